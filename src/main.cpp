@@ -1,0 +1,3 @@
+#include "platform/app.h"
+
+int main(int argc, char** argv) { return ps::RunApp(argc, argv); }

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/reflect.h"
+#include "support/harness.h"
+
+namespace ps {
+namespace {
+
+std::vector<std::string>& Events() {
+  static std::vector<std::string> e;
+  return e;
+}
+
+class Recorder : public Component {
+ public:
+  int spawn_on_frame = -1;  // makes a child Recorder on this frame step
+  void OnCreate() override { Events().push_back(Name() + ":create"); }
+  void OnStart() override { Events().push_back(Name() + ":start@" + std::to_string(world().FrameCount())); }
+  void OnFrame() override {
+    Events().push_back(Name() + ":frame@" + std::to_string(world().FrameCount()));
+    if (static_cast<int>(world().FrameCount()) == spawn_on_frame) {
+      world().CreateObject(Name() + "-child")->Add<Recorder>();
+    }
+  }
+  void OnDestroyed() override { Events().push_back(Name() + ":destroyed"); }
+  static void Describe(TypeBuilder<Recorder>& t) {
+    t.Field("spawn_on_frame", &Recorder::spawn_on_frame);
+  }
+};
+PS_COMPONENT(Recorder)
+
+class Early : public Recorder {
+ public:
+  static void Describe(TypeBuilder<Early>& t) { t.Base<Recorder>().Order(-100); }
+};
+PS_COMPONENT(Early)
+
+class Late : public Recorder {
+ public:
+  static void Describe(TypeBuilder<Late>& t) { t.Base<Recorder>().Order(100); }
+};
+PS_COMPONENT(Late)
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Events().clear(); }
+  test::Harness h;
+};
+
+std::vector<std::string> Filter(const std::string& needle) {
+  std::vector<std::string> out;
+  for (auto& e : Events())
+    if (e.find(needle) != std::string::npos) out.push_back(e);
+  return out;
+}
+
+TEST_F(WorldTest, ObjectCreatedDuringFrameStartsBeforeItsFirstFrameStep) {
+  Object* a = h.world().CreateObject("a");
+  a->Add<Recorder>()->spawn_on_frame = 2;
+  h.Step(3);
+  // The child is made in frame 2's frame step: no frame step in frame 2, start in frame 3
+  // before its first frame step.
+  EXPECT_EQ(Filter("a-child"),
+            (std::vector<std::string>{"a-child:create", "a-child:start@3", "a-child:frame@3"}));
+}
+
+TEST_F(WorldTest, ObjectCreatedBeforeTheFirstFrameStepsInIt) {
+  Object* a = h.world().CreateObject("a");
+  a->Add<Recorder>();
+  h.Step(1);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"a:create", "a:start@1", "a:frame@1"}));
+}
+
+TEST_F(WorldTest, FrameStepsFollowExecutionOrderThenCreationOrder) {
+  auto add = [&](const char* name, auto tag) {
+    using T = decltype(tag);
+    h.world().CreateObject(name)->Add<T>();
+  };
+  add("late", Late{});
+  add("plain1", Recorder{});
+  add("early", Early{});
+  add("plain2", Recorder{});
+  h.Step(1);
+  Events().clear();
+  h.Step(1);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"early:frame@2", "plain1:frame@2", "plain2:frame@2",
+                                                "late:frame@2"}));
+}
+
+TEST_F(WorldTest, InactiveObjectRunsCreationWhenActivated) {
+  Object* o = h.Build(Json::parse(R"({"name": "x", "active": false,
+      "components": [{"type": "Recorder"}]})"));
+  h.Step(2);
+  EXPECT_TRUE(Events().empty());
+  o->SetActive(true);
+  h.Step(1);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"x:create", "x:start@3", "x:frame@3"}));
+}
+
+TEST_F(WorldTest, DisabledComponentGetsNoFrameStep) {
+  Object* o = h.world().CreateObject("x");
+  auto* r = o->Add<Recorder>();
+  r->SetEnabled(false);
+  h.Step(2);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"x:create"}));
+  r->SetEnabled(true);
+  h.Step(1);
+  EXPECT_EQ(Filter("frame").size(), 1u);
+}
+
+TEST_F(WorldTest, DestroyIsDeferredAndHandlesEmptyAtOnce) {
+  Object* parent = h.world().CreateObject("p");
+  Object* child = h.world().CreateObject("c", parent);
+  child->Add<Recorder>();
+  Handle<Object> hp(parent), hc(child);
+  Handle<Recorder> hr(child->Get<Recorder>());
+  h.Step(1);
+  h.world().Destroy(parent);
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(hr);
+  EXPECT_EQ(h.world().FindByName("p"), nullptr);
+  EXPECT_EQ(Filter("destroyed").size(), 0u);  // still in memory until the frame ends
+  h.Step(1);
+  EXPECT_EQ(Filter("destroyed").size(), 1u);
+  EXPECT_EQ(Filter("frame@2").size(), 0u);  // no further frame step
+  EXPECT_EQ(h.world().ObjectCount(), 0u);
+}
+
+TEST_F(WorldTest, PathLookupsAndCloneNames) {
+  Object* root = h.Build(Json::parse(R"({"name": "Canvas", "children": [
+      {"name": "Line", "children": [{"name": "Icon", "children": [{"name": "Text"}]}]},
+      {"name": "Hidden", "active": false, "children": [{"name": "Inner"}]}]})"));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Find("Line/Icon/Text")->Path(), "Canvas/Line/Icon/Text");
+  EXPECT_EQ(h.world().FindByPath("Canvas/Line/Icon")->Name(), "Icon");
+  EXPECT_EQ(h.world().FindByPath("Canvas/Hidden/Inner")->Name(), "Inner");  // paths find inactive
+  EXPECT_EQ(h.world().FindByName("Inner"), nullptr);                        // names do not
+  EXPECT_EQ(root->Find("Line/Nope"), nullptr);
+  EXPECT_EQ(root->Find("Line/Icon/..")->Name(), "Line");
+  EXPECT_EQ(root->Child(1)->Name(), "Hidden");
+  EXPECT_EQ(root->LastChild()->Name(), "Hidden");
+}
+
+TEST_F(WorldTest, ComponentLookupOnParent) {
+  Object* p = h.world().CreateObject("p");
+  auto* r = p->Add<Recorder>();
+  Object* c = h.world().CreateObject("c", p);
+  EXPECT_EQ(c->Get<Recorder>(), nullptr);
+  EXPECT_EQ(c->GetInParent<Recorder>(), r);
+  EXPECT_EQ(p->GetInChildren<Recorder>(), r);
+}
+
+class Pausable : public Component {
+ public:
+  std::vector<bool> seen;
+  void OnAppPause(bool p) override { seen.push_back(p); }
+};
+PS_COMPONENT(Pausable)
+
+TEST_F(WorldTest, AppPauseAndResumeReachComponents) {
+  auto* p = h.world().CreateObject("p")->Add<Pausable>();
+  h.Step(1);
+  h.Pause(true);
+  h.Pause(true);
+  h.Pause(false);
+  EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
+}
+
+class Named : public Component {
+ public:
+  std::string log;
+  void Ping() { log += "ping;"; }
+  void SetAlpha(float a) { log += "alpha=" + std::to_string(a).substr(0, 4) + ";"; }
+  void Count(int n) { log += "count=" + std::to_string(n) + ";"; }
+  void Say(const std::string& s) { log += "say=" + s + ";"; }
+  static void Describe(TypeBuilder<Named>& t) {
+    t.Method("Ping", &Named::Ping).Method("SetAlpha", &Named::SetAlpha).Method("Count", &Named::Count);
+    t.Method("Say", &Named::Say);
+  }
+};
+PS_COMPONENT(Named)
+
+TEST_F(WorldTest, NamedMethods) {
+  Object* o = h.world().CreateObject("o");
+  auto* n = o->Add<Named>();
+  EXPECT_TRUE(o->SendMessage("Ping"));
+  EXPECT_TRUE(o->SendMessage("SetAlpha", 0.5f));
+  EXPECT_TRUE(o->SendMessage("Count", 3));
+  EXPECT_TRUE(o->SendMessage("Say", std::string("hi")));
+  EXPECT_FALSE(o->SendMessage("Nope"));               // unknown: an error, not a crash
+  EXPECT_FALSE(n->Call("Say", MethodArg(2.0f)));      // wrong argument
+  EXPECT_EQ(n->log, "ping;alpha=0.50;count=3;say=hi;");
+}
+
+TEST_F(WorldTest, TimeScaleAndClampedDelta) {
+  h.world().Step(5.0);  // a hitch
+  EXPECT_FLOAT_EQ(h.world().DeltaTime(), 0.1f);
+  World::SetTimeScale(0.5f);
+  h.world().Step(0.02);
+  EXPECT_FLOAT_EQ(h.world().DeltaTime(), 0.01f);
+  World::SetTimeScale(0);
+  double t = h.world().Time();
+  h.Step(10);
+  EXPECT_EQ(h.world().Time(), t);
+}
+
+TEST_F(WorldTest, SceneLoadTakesEffectAtTheEndOfTheFrame) {
+  h.world().CreateObject("old");
+  h.world().LoadScene("Velquin");
+  EXPECT_NE(h.world().FindByName("old"), nullptr);
+  h.Step(1);
+  EXPECT_EQ(h.world().FindByName("old"), nullptr);
+  EXPECT_EQ(h.world().SceneName(), "Velquin");
+}
+
+}  // namespace
+}  // namespace ps

@@ -1,0 +1,62 @@
+#pragma once
+// Plays the game headless in tests: load a scene, step frames, inject input, read state.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/random.h"
+#include "platform/world.h"
+
+namespace ps::test {
+
+struct HarnessOptions {
+  double delta = 1.0 / 60.0;
+  std::uint64_t seed = 12345;
+  std::string assets_dir;  // empty: the project's assets
+};
+
+class Harness {
+ public:
+  explicit Harness(HarnessOptions options = {});
+  ~Harness();
+
+  World& world() { return *world_; }
+
+  void LoadScene(const std::string& name);
+  // Builds an inline fixture tree (same format as the asset files).
+  Object* Build(const Json& description, Object* parent = nullptr);
+  Object* Instantiate(const std::string& path, Object* parent = nullptr);
+
+  void Step(int frames = 1);
+  // Steps until at least `seconds` of game time have passed; returns the frames stepped.
+  int StepSeconds(double seconds);
+  // Steps until the condition holds or max_frames ran out; returns whether it held.
+  bool StepUntil(const std::function<bool()>& condition, int max_frames = 6000);
+
+  // By scene path first ("Canvas/UiTransition"), then by name.
+  Object* Find(const std::string& path_or_name) const;
+  template <typename T>
+  T* Get(const std::string& path_or_name) const {
+    Object* o = Find(path_or_name);
+    return o ? o->Get<T>() : nullptr;
+  }
+
+  // Input for the next frame.
+  void Tap(const std::string& path_or_name);
+  void SetStick(float horizontal, float vertical);
+  void PressBack();
+  void SetAttackHeld(bool held);
+  void Pause(bool paused);
+
+  // The UI layer supplies taps; without it Tap fails the test.
+  using TapHandler = std::function<bool(World&, Object&)>;
+  static void SetTapHandler(TapHandler handler);
+
+ private:
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace ps::test

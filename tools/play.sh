@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what the game needs, builds it and starts it.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+bash tools/install-deps.sh
+cmake --preset release
+cmake --build --preset release
+exec ./build/release/pawstrike "$@"
