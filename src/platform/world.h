@@ -118,6 +118,13 @@ class World {
   void SetAppPaused(bool paused);
 
   InputState& Input() { return input_; }
+  // The screen (or window) size in pixels; headless runs use 1280 x 720.
+  int ScreenWidth() const { return screen_w_; }
+  int ScreenHeight() const { return screen_h_; }
+  void SetScreenSize(int w, int h) {
+    screen_w_ = w;
+    screen_h_ = h;
+  }
   // Requests the program to end after this frame.
   void Quit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
@@ -178,6 +185,7 @@ class World {
   std::uint64_t next_routine_ = 1;
 
   InputState input_;
+  int screen_w_ = 1280, screen_h_ = 720;
   std::uint64_t frame_ = 0;
   double time_ = 0;
   double real_time_ = 0;
