@@ -386,7 +386,10 @@ void World::Step(double real_delta) {
   if (!options_.headless)
     for (System* s : system_order_) s->Render(*this);
   for (System* s : system_order_) s->EndFrame(*this);
+  // Edges last one frame.
   input_.back_down = false;
+  input_.pointer.pressed = input_.pointer.released = false;
+  input_.pointer.delta = vec2(0);
   in_frame_ = false;
   CurrentWorld() = prev ? prev : this;
 }

@@ -39,10 +39,21 @@ void RegisterSystem(std::type_index type, SystemFactory factory);
 void RegisterStaticReset(std::function<void()> reset);
 void ResetStatics();
 
+// The first touch, or the mouse acting as one.
+struct PointerState {
+  bool down = false;      // held now
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame
+  vec2 position{0};       // screen pixels, origin at the top left
+  vec2 delta{0};          // movement since the last frame
+  int touch_count = 0;    // 0 or 1 for a mouse
+};
+
 struct InputState {
   float horizontal = 0, vertical = 0;  // the virtual stick, each in [-1, 1]
   bool back_down = false;              // the back key went down this frame
   bool attack_held = false;            // keyboard or gamepad attack button held
+  PointerState pointer;
 };
 
 struct WorldOptions {
