@@ -271,6 +271,8 @@ TEST_F(ParamsStartUpTest, StartKilledInTheFirstRunBatchLeavesNoHalfWrittenSave) 
   ASSERT_TRUE(WIFEXITED(status));
   std::set<std::string> seen = KeysSeenByFreshProcess();
   for (const auto& k : first_run) EXPECT_TRUE(seen.count(k)) << k;
+  Prefs::DeleteAll();
+  Prefs::Flush();
 }
 
 }  // namespace
