@@ -1,0 +1,752 @@
+#include "core/params.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "core/localize.h"
+#include "platform/clock.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/reflect.h"
+#include "platform/settings.h"
+#include "platform/world.h"
+
+namespace ps {
+
+// ---- Storage (initial values come from ResetDefaults) ----
+bool Params::SettingBgm;
+bool Params::SettingSe;
+int Params::LevelNo;
+int Params::StageLevelNo;
+int Params::GloveNo;
+int Params::BootsNo;
+int Params::NecklaceNo;
+int Params::CatNo;
+int Params::CoinCount;
+int Params::AttackPowerCount;
+int Params::ComboCount;
+int Params::TargetCount;
+std::array<Params::ShopGloveStatusType, Params::ItemCount> Params::ShopGloveStatus;
+std::array<Params::ShopBootsStatusType, Params::ItemCount> Params::ShopBootsStatus;
+std::array<Params::ShopNecklaceStatusType, Params::ItemCount> Params::ShopNecklaceStatus;
+std::array<Params::ShopCatStatusType, Params::ItemCount> Params::ShopCatStatus;
+std::array<Params::StageStatusType, Params::StageCount> Params::StageStatus;
+std::string Params::DailyDate;
+bool Params::NewIconShop;
+bool Params::NewIconShopGlove;
+bool Params::NewIconShopBoots;
+bool Params::NewIconShopNecklace;
+bool Params::NewIconShopCat;
+bool Params::NewStage;
+bool Params::NewDaily;
+int Params::AutoDialogCount;
+std::string Params::RestoreID;
+std::string Params::RestorePass;
+std::string Params::RestoreDate;
+Params::CoinStatusType Params::CoinStatus;
+int Params::CoinShowCount;
+int Params::CoinDiv10;
+Params::AttackPowerStatusType Params::AttackPowerStatus;
+Params::ComboStatusType Params::ComboStatus;
+Params::TargetStatusType Params::TargetStatus;
+int Params::ShopGloveNo;
+int Params::ShopBootsNo;
+int Params::ShopNecklaceNo;
+int Params::ShopCatNo;
+int Params::ShopAttackPowerCountNo;
+int Params::TitleStageNo;
+int Params::StageNo;
+int Params::TitleRoomNo;
+int Params::BallColor;
+int Params::BalloonColor;
+int Params::BoxColor;
+int Params::HopingColor;
+int Params::ComboCheckCount;
+bool Params::isStageRnd;
+bool Params::isMaskNow;
+bool Params::isUiShop;
+bool Params::isContinue;
+bool Params::isStageClear;
+bool Params::isVelquin;
+bool Params::isVelquinAd;
+bool Params::isGame;
+bool Params::isCatSpecial;
+bool Params::isBoss;
+Params::PresentType Params::PresentConfirmType;
+std::string Params::PassText;
+std::string Params::ServerData;
+int Params::isRestoreError;
+bool Params::AdMobRewardCompletet;
+bool Params::AdMobRewardInit;
+std::function<void(std::string_view)> Params::OnKeySaved;
+
+void Params::ResetDefaults() {
+  SettingBgm = true;
+  SettingSe = true;
+  LevelNo = 0;
+  StageLevelNo = 0;
+  GloveNo = BootsNo = NecklaceNo = -1;
+  CatNo = 0;
+  CoinCount = 0;
+  AttackPowerCount = 1;
+  ComboCount = 0;
+  TargetCount = 0;
+  ShopGloveStatus.fill(ShopGloveStatusType::Disable);
+  ShopBootsStatus.fill(ShopBootsStatusType::Disable);
+  ShopNecklaceStatus.fill(ShopNecklaceStatusType::Disable);
+  ShopCatStatus.fill(ShopCatStatusType::Disable);
+  StageStatus.fill(StageStatusType::Disable);
+  DailyDate.clear();
+  NewIconShop = NewIconShopGlove = NewIconShopBoots = NewIconShopNecklace = NewIconShopCat = false;
+  NewStage = NewDaily = false;
+  AutoDialogCount = 0;
+  RestoreID.clear();
+  RestorePass.clear();
+  RestoreDate.clear();
+  CoinStatus = CoinStatusType::Stay;
+  CoinShowCount = 0;
+  CoinDiv10 = 0;
+  AttackPowerStatus = AttackPowerStatusType::Stay;
+  ComboStatus = ComboStatusType::Stay;
+  TargetStatus = TargetStatusType::Stay;
+  ShopGloveNo = ShopBootsNo = ShopNecklaceNo = ShopCatNo = ShopAttackPowerCountNo = 0;
+  TitleStageNo = 0;
+  StageNo = 0;
+  TitleRoomNo = 1;
+  BallColor = BalloonColor = BoxColor = HopingColor = 0;
+  ComboCheckCount = 0;
+  isStageRnd = isMaskNow = isUiShop = isContinue = isStageClear = false;
+  isVelquin = isVelquinAd = isGame = isCatSpecial = isBoss = false;
+  PresentConfirmType = PresentType::Non;
+  PassText.clear();
+  ServerData.clear();
+  isRestoreError = 0;
+  AdMobRewardCompletet = false;
+  AdMobRewardInit = false;
+  OnKeySaved = nullptr;
+}
+
+namespace {
+
+const bool kStaticInit = [] {
+  Params::ResetDefaults();
+  RegisterStaticReset(&Params::ResetDefaults);
+  return true;
+}();
+
+const std::string& kStoreAppUrl = Settings::Define(
+    "store_app_url", "market://details?id=com.velquin.pawstrike", "store page of this app");
+const std::string& kStoreVelquinUrl = Settings::Define(
+    "store_velquin_url", "market://search?q=pub:Velquin", "store search for the maker's apps");
+const std::string& kAdMobAppId =
+    Settings::Define("admob_app_id", "pawstrike-app-0000000001", "first video network: app id");
+const std::string& kAdMobRewordId = Settings::Define(
+    "admob_reward_id", "pawstrike-reward-0000000001", "first video network: rewarded unit id");
+
+constexpr int kCountMax = 999999999;
+constexpr const char* kDayDefault = "20000101";
+constexpr const char* kHourDefault = "2000010100";
+constexpr const char* kDialogPresentName = "DialogPresent(Clone)";
+
+constexpr std::array<std::string_view, 4> kItemNames{"Disable", "New", "View", "Buy"};
+constexpr std::array<std::string_view, 3> kStageNames{"Disable", "New", "Cleared"};
+
+using P = Params;
+
+// The saved booleans and integers, in the order of the save-key table and the transfer text.
+struct BoolKey {
+  const char* key;
+  bool* field;
+  bool def;
+};
+const std::array<BoolKey, 9> kBools{{
+    {"SettingBgm", &P::SettingBgm, true},
+    {"SettingSe", &P::SettingSe, true},
+    {"NewIconShop", &P::NewIconShop, true},
+    {"NewIconShopGlove", &P::NewIconShopGlove, true},
+    {"NewIconShopBoots", &P::NewIconShopBoots, true},
+    {"NewIconShopNecklace", &P::NewIconShopNecklace, true},
+    {"NewIconShopCat", &P::NewIconShopCat, true},
+    {"NewStage", &P::NewStage, true},
+    {"NewDaily", &P::NewDaily, false},
+}};
+struct IntKey {
+  const char* key;
+  int* field;
+  int def, lo, hi;
+};
+const std::array<IntKey, 11> kInts{{
+    {"LevelNo", &P::LevelNo, 0, 0, 62},
+    {"StageLevelNo", &P::StageLevelNo, 0, 0, P::StageCount},
+    {"CoinCount", &P::CoinCount, 0, 0, kCountMax},
+    {"AttackPowerCount", &P::AttackPowerCount, 1, 0, kCountMax},
+    {"ComboCount", &P::ComboCount, 0, 0, kCountMax},
+    {"TargetCount", &P::TargetCount, 0, 0, kCountMax},
+    {"GloveNo", &P::GloveNo, -1, -1, P::ItemCount - 1},
+    {"BootsNo", &P::BootsNo, -1, -1, P::ItemCount - 1},
+    {"NecklaceNo", &P::NecklaceNo, -1, -1, P::ItemCount - 1},
+    {"CatNo", &P::CatNo, 0, 0, P::ItemCount - 1},
+    {"AutoDialogCount", &P::AutoDialogCount, 0, 0, kCountMax},
+}};
+constexpr size_t kCoinRow = 2;  // kInts row of "CoinCount"
+
+constexpr const char* kGlovePattern = "ShopGloveStatus{0:D3}";
+constexpr const char* kBootsPattern = "ShopBootsStatus{0:D3}";
+constexpr const char* kNecklacePattern = "ShopNecklaceStatus{0:D3}";
+constexpr const char* kCatPattern = "ShopCatStatus{0:D3}";
+constexpr const char* kStagePattern = "StageStatus{0:D3}";
+
+// Calls f(key pattern, status array, value names) for the five status arrays in saved order.
+template <typename F>
+void ForEachStatusArray(F&& f) {
+  f(kGlovePattern, P::ShopGloveStatus, kItemNames);
+  f(kBootsPattern, P::ShopBootsStatus, kItemNames);
+  f(kNecklacePattern, P::ShopNecklaceStatus, kItemNames);
+  f(kCatPattern, P::ShopCatStatus, kItemNames);
+  f(kStagePattern, P::StageStatus, kStageNames);
+}
+
+void SaveInt(std::string_view key, int value) {
+  Prefs::SetInt(key, value);
+  if (P::OnKeySaved) P::OnKeySaved(key);
+}
+void SaveBool(std::string_view key, bool value) { SaveInt(key, value ? 1 : 0); }
+void SaveString(std::string_view key, std::string_view value) {
+  Prefs::SetString(key, value);
+  if (P::OnKeySaved) P::OnKeySaved(key);
+}
+
+template <size_t N>
+bool ParseName(std::string_view text, const std::array<std::string_view, N>& names, int& out) {
+  for (size_t i = 0; i < N; ++i)
+    if (names[i] == text) {
+      out = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+// Strictly decimal: an optional minus sign and digits, nothing else.
+bool ParseDecimal(std::string_view text, int& out) {
+  if (text.empty() || text[0] == '+') return false;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size();
+}
+
+bool IsDayStamp(std::string_view text) {
+  return text.size() == 8 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int LoadInt(const char* key, int def, int lo, int hi) {
+  int v = Prefs::GetInt(key, def);
+  if (v < lo || v > hi) {
+    LogWarning(std::string("Params: saved '") + key + "' out of range, using its default");
+    return def;
+  }
+  return v;
+}
+
+template <size_t N>
+int LoadStatus(const std::string& key, const std::array<std::string_view, N>& names) {
+  int v = 0;
+  if (!ParseName(Prefs::GetString(key, names[0]), names, v)) {
+    LogWarning("Params: saved '" + key + "' is no status name, using its default");
+    return 0;
+  }
+  return v;
+}
+
+bool ValidItem(int No, const char* op) {
+  if (No >= 0 && No < P::ItemCount) return true;
+  LogError(std::string("Params.") + op + ": item " + std::to_string(No) + " out of range");
+  return false;
+}
+
+template <typename Array, typename E>
+void SetItemStatus(Array& items, const char* pattern, int No, E status) {
+  items[No] = status;
+  SaveString(Format(pattern, No), kItemNames[static_cast<int>(status)]);
+}
+
+template <typename Array>
+void BuyItem(Array& items, const char* pattern, int No, const char* op) {
+  using E = typename Array::value_type;
+  if (!ValidItem(No, op)) return;
+  SetItemStatus(items, pattern, No, E::Buy);
+  if (No != P::ItemCount - 1) SetItemStatus(items, pattern, No + 1, E::New);
+  P::CalcLevelUp();
+}
+
+template <typename Array>
+void ViewItem(Array& items, const char* pattern, int No, const char* op) {
+  if (ValidItem(No, op)) SetItemStatus(items, pattern, No, Array::value_type::View);
+}
+
+void SetEquipment(int& field, const char* key, int No, int lo) {
+  if (No < lo || No >= P::ItemCount) {
+    LogError(std::string("Params: ") + key + " " + std::to_string(No) + " out of range");
+    return;
+  }
+  field = No;
+  SaveInt(key, No);
+}
+
+void ClearMark(bool& field, const char* key) {
+  field = false;
+  SaveBool(key, false);
+}
+
+int ClampCount(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, 0, kCountMax));
+}
+
+int Lang() {
+  int l = Localize::Language;
+  return l >= 0 && l < Localize::LanguageCount ? l : Localize::En;
+}
+std::string Today() { return Clock::NowText("yyyyMMdd"); }
+std::string ThisHour() { return Clock::NowText("yyyyMMddHH"); }
+
+// A transfer file parsed and checked, not yet applied.
+struct Transfer {
+  std::array<bool, kBools.size()> bools{};
+  std::array<int, kInts.size()> ints{};
+  std::array<std::vector<int>, 5> statuses;
+  std::string daily;
+};
+
+std::vector<std::string_view> SplitCrLf(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    size_t at = text.find("\r\n", start);
+    if (at == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, at - start));
+    start = at + 2;
+  }
+}
+
+// Pieces: 0 password, 1 date, then transfer line L at piece L + 1.
+bool ParseTransfer(std::string_view file, Transfer& t) {
+  std::vector<std::string_view> piece = SplitCrLf(file);
+  if (piece.size() < static_cast<size_t>(P::TransferLineCount) + 2) {
+    LogWarning("Params: transfer file too short");
+    return false;
+  }
+  auto line = [&](int L) { return piece[static_cast<size_t>(L) + 1]; };
+  // Lines 1-2 and 4-10 are the booleans; line 3 is skipped.
+  for (size_t i = 0; i < kBools.size(); ++i) {
+    int L = i < 2 ? static_cast<int>(i) + 1 : static_cast<int>(i) + 2;
+    t.bools[i] = line(L) != "False";
+  }
+  // Lines 11-13 and 15-22 are the integers; line 14 is skipped.
+  for (size_t i = 0; i < kInts.size(); ++i) {
+    int L = i <= kCoinRow ? static_cast<int>(i) + 11 : static_cast<int>(i) + 12;
+    int v = 0;
+    if (!ParseDecimal(line(L), v) || v < kInts[i].lo || v > kInts[i].hi) {
+      LogWarning("Params: transfer line " + std::to_string(L) + " (" + kInts[i].key +
+                 ") is not a number in range");
+      return false;
+    }
+    t.ints[i] = v;
+  }
+  int L = 23;
+  size_t k = 0;
+  bool ok = true;
+  ForEachStatusArray([&](const char*, const auto& items, const auto& names) {
+    auto& out = t.statuses[k++];
+    for (size_t i = 0; i < items.size() && ok; ++i, ++L) {
+      int v = 0;
+      if (!ParseName(line(L), names, v)) {
+        LogWarning("Params: transfer line " + std::to_string(L) + " is no status name");
+        ok = false;
+      }
+      out.push_back(v);
+    }
+  });
+  if (!ok) return false;
+  t.daily = std::string(line(P::TransferLineCount));
+  if (!IsDayStamp(t.daily)) {
+    LogWarning("Params: transfer day stamp is not yyyyMMdd");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Params::RewardVideoHooks& Params::VideoHooks() {
+  static RewardVideoHooks hooks;
+  return hooks;
+}
+
+std::string Params::StoreAppUrl() { return Settings::Get(kStoreAppUrl); }
+std::string Params::StoreVelquinUrl() { return Settings::Get(kStoreVelquinUrl); }
+std::string Params::AdMobAppId() { return Settings::Get(kAdMobAppId); }
+std::string Params::AdMobRewordId() { return Settings::Get(kAdMobRewordId); }
+
+std::string_view Params::ItemStatusName(int value) { return kItemNames[value]; }
+std::string_view Params::StatusName(StageStatusType s) { return kStageNames[static_cast<int>(s)]; }
+
+// ---- Start-up ----
+
+void Params::OnCreate() { StartUp(); }
+
+void Params::StartUp() {
+  GetPrefsAll();
+  if (ShopCatStatus[0] == ShopCatStatusType::Disable) {
+    // One batch: a start cut short never leaves a save with no playable stage.
+    Prefs::Batch batch;
+    CalkCatBuy(0);
+    for (int i = 1; i < ItemCount; ++i)
+      SetItemStatus(ShopCatStatus, kCatPattern, i, ShopCatStatusType::New);
+    SetItemStatus(ShopGloveStatus, kGlovePattern, 0, ShopGloveStatusType::New);
+    SetItemStatus(ShopBootsStatus, kBootsPattern, 0, ShopBootsStatusType::New);
+    SetItemStatus(ShopNecklaceStatus, kNecklacePattern, 0, ShopNecklaceStatusType::New);
+    for (int s = 0; s < 8; ++s) SetStageStatus(s, StageStatusType::New);
+  }
+  if (VideoHooks().AdMobStartUp)
+    VideoHooks().AdMobStartUp(AdMobAppId(), AdMobRewordId(), !AdMobRewardInit);
+  AdMobRewardInit = true;
+  AdMobRewardCompletet = false;
+}
+
+void Params::GetPrefsAll() {
+  for (const auto& b : kBools) *b.field = Prefs::GetInt(b.key, b.def ? 1 : 0) != 0;
+  for (const auto& i : kInts) *i.field = LoadInt(i.key, i.def, i.lo, i.hi);
+  CoinShowCount = CoinCount;
+  ForEachStatusArray([](const char* pattern, auto& items, const auto& names) {
+    using E = typename std::remove_reference_t<decltype(items)>::value_type;
+    for (size_t i = 0; i < items.size(); ++i)
+      items[i] = static_cast<E>(LoadStatus(Format(pattern, i), names));
+  });
+  DailyDate = Prefs::GetString("DailyDate", kDayDefault);
+  if (!IsDayStamp(DailyDate)) {
+    LogWarning("Params: saved 'DailyDate' is not yyyyMMdd, using its default");
+    DailyDate = kDayDefault;
+  }
+  RestoreID = Prefs::GetString("RestoreID", "");
+  RestorePass = Prefs::GetString("RestorePass", "");
+  RestoreDate = Prefs::GetString("RestoreDate", "");
+}
+
+// ---- Counters ----
+
+void Params::AddCoinCount(int add) {
+  CoinStatus = CoinStatusType::Add;
+  CoinCount = ClampCount(std::int64_t{CoinCount} + add);
+  CoinDiv10 = (CoinCount - CoinShowCount) / 10;
+  if (CoinDiv10 == 0) CoinDiv10 = 1;
+  SaveInt("CoinCount", CoinCount);
+}
+
+void Params::SubCoinCount(int sub) {
+  CoinStatus = CoinStatusType::Sub;
+  CoinCount = ClampCount(std::int64_t{CoinCount} - sub);
+  CoinDiv10 = (CoinShowCount - CoinCount) / 10;
+  if (CoinDiv10 == 0) CoinDiv10 = 1;
+  SaveInt("CoinCount", CoinCount);
+}
+
+int Params::CalkCoinCount() {
+  if (CoinStatus == CoinStatusType::Add) {
+    CoinShowCount += CoinDiv10;
+    if (CoinShowCount >= CoinCount) {
+      CoinStatus = CoinStatusType::Stay;
+      CoinShowCount = CoinCount;
+    }
+  } else if (CoinStatus == CoinStatusType::Sub) {
+    CoinShowCount -= CoinDiv10;
+    if (CoinCount >= CoinShowCount) {
+      CoinStatus = CoinStatusType::Stay;
+      CoinShowCount = CoinCount;
+    }
+  }
+  return CoinShowCount;
+}
+
+void Params::SetComboCount(int count) {
+  ComboStatus = ComboStatusType::Set;
+  ComboCount = count;
+  SaveInt("ComboCount", count);
+}
+
+int Params::CalkComboCount() {
+  ComboStatus = ComboStatusType::Stay;
+  return ComboCount;
+}
+
+void Params::SetAttackPowerCount(int count) {
+  AttackPowerStatus = AttackPowerStatusType::Set;
+  AttackPowerCount = count;
+  SaveInt("AttackPowerCount", count);
+}
+
+int Params::CalkAttackPowerCount() {
+  AttackPowerStatus = AttackPowerStatusType::Stay;
+  return AttackPowerCount;
+}
+
+void Params::SetTargetCount(int count) {
+  TargetStatus = TargetStatusType::Set;
+  TargetCount = count;
+  SaveInt("TargetCount", count);
+}
+
+int Params::CalkTargetCount() {
+  TargetStatus = TargetStatusType::Stay;
+  return TargetCount;
+}
+
+// ---- Item and stage statuses ----
+
+void Params::SetGloveView(int No) { ViewItem(ShopGloveStatus, kGlovePattern, No, "SetGloveView"); }
+void Params::SetBootsView(int No) { ViewItem(ShopBootsStatus, kBootsPattern, No, "SetBootsView"); }
+void Params::SetNecklaceView(int No) {
+  ViewItem(ShopNecklaceStatus, kNecklacePattern, No, "SetNecklaceView");
+}
+void Params::SetCatView(int No) { ViewItem(ShopCatStatus, kCatPattern, No, "SetCatView"); }
+
+void Params::CalkGloveBuy(int No) { BuyItem(ShopGloveStatus, kGlovePattern, No, "CalkGloveBuy"); }
+void Params::CalkBootsBuy(int No) { BuyItem(ShopBootsStatus, kBootsPattern, No, "CalkBootsBuy"); }
+void Params::CalkNecklaceBuy(int No) {
+  BuyItem(ShopNecklaceStatus, kNecklacePattern, No, "CalkNecklaceBuy");
+}
+void Params::CalkCatBuy(int No) {
+  if (ValidItem(No, "CalkCatBuy"))
+    SetItemStatus(ShopCatStatus, kCatPattern, No, ShopCatStatusType::Buy);
+}
+
+void Params::CalcLevelUp() {
+  // LevelCoin is indexed by the level: it never passes its last entry.
+  if (LevelNo >= static_cast<int>(LevelCoin.size()) - 1) return;
+  ++LevelNo;
+  SaveInt("LevelNo", LevelNo);
+}
+
+void Params::SetStageStatus(int No, StageStatusType status) {
+  if (No < 0 || No >= StageCount) {
+    LogError("Params.SetStageStatus: stage " + std::to_string(No) + " out of range");
+    return;
+  }
+  StageStatus[No] = status;
+  SaveString(Format(kStagePattern, No), StatusName(status));
+}
+
+void Params::CalcStageLevelUp() {
+  if (isStageRnd || StageNo < 0 || StageNo >= StageCount) return;
+  if (StageStatus[StageNo] != StageStatusType::New) return;
+  SetStageStatus(StageNo, StageStatusType::Cleared);
+  StageLevelNo = std::min(StageLevelNo + 1, static_cast<int>(StageCount));
+  SaveInt("StageLevelNo", StageLevelNo);
+  if (StageLevelNo % 4 != 0) return;
+  for (int i = 4; i <= 7; ++i) {
+    int s = StageLevelNo + i;
+    if (s > StageCount - 1) continue;
+    SetStageStatus(s, StageStatusType::New);
+    NewStage = true;
+    SaveBool("NewStage", true);
+  }
+}
+
+// ---- Equipment ----
+
+void Params::SetGloveNo(int No) { SetEquipment(GloveNo, "GloveNo", No, -1); }
+void Params::SetBootsNo(int No) { SetEquipment(BootsNo, "BootsNo", No, -1); }
+void Params::SetNecklaceNo(int No) { SetEquipment(NecklaceNo, "NecklaceNo", No, -1); }
+void Params::SetCatNo(int No) { SetEquipment(CatNo, "CatNo", No, 0); }
+
+// ---- Marks and settings ----
+
+void Params::NewDailyCheck() {
+  std::string today = Today();
+  if (DailyDate == today) return;
+  DailyDate = today;
+  SaveString("DailyDate", DailyDate);
+  NewDaily = true;
+  SaveBool("NewDaily", true);
+}
+
+void Params::ClearNewStage() { ClearMark(NewStage, "NewStage"); }
+void Params::ClearNewDaily() { ClearMark(NewDaily, "NewDaily"); }
+void Params::DisableNewIconShop() { ClearMark(NewIconShop, "NewIconShop"); }
+void Params::DisableNewIconShopGlove() { ClearMark(NewIconShopGlove, "NewIconShopGlove"); }
+void Params::DisableNewIconShopBoots() { ClearMark(NewIconShopBoots, "NewIconShopBoots"); }
+void Params::DisableNewIconShopNecklace() { ClearMark(NewIconShopNecklace, "NewIconShopNecklace"); }
+void Params::DisableNewIconShopCat() { ClearMark(NewIconShopCat, "NewIconShopCat"); }
+
+void Params::SetSettingBgm(bool Setting) {
+  SettingBgm = Setting;
+  SaveBool("SettingBgm", Setting);
+}
+
+void Params::SetSettingSe(bool Setting) {
+  SettingSe = Setting;
+  SaveBool("SettingSe", Setting);
+}
+
+// ---- Transfer text ----
+
+std::string Params::GetRestoreData() {
+  std::string out;
+  auto add = [&out](std::string_view line) {
+    out += line;
+    out += "\r\n";
+  };
+  auto flag = [](bool b) { return b ? "True" : "False"; };
+  for (size_t i = 0; i < kBools.size(); ++i) {
+    if (i == 2) add("True");
+    add(flag(*kBools[i].field));
+  }
+  for (size_t i = 0; i < kInts.size(); ++i) {
+    add(std::to_string(*kInts[i].field));
+    if (i == kCoinRow) add(std::to_string(CoinCount));
+  }
+  ForEachStatusArray([&](const char*, const auto& items, const auto&) {
+    for (auto s : items) add(StatusName(s));
+  });
+  add(DailyDate);
+  return out;
+}
+
+bool Params::CheckRestoreData(std::string_view server_data) {
+  Transfer t;
+  return ParseTransfer(server_data, t);
+}
+
+bool Params::SetRestoreData() {
+  Transfer t;
+  if (!ParseTransfer(ServerData, t)) return false;
+  for (size_t i = 0; i < kBools.size(); ++i) *kBools[i].field = t.bools[i];
+  for (size_t i = 0; i < kInts.size(); ++i) *kInts[i].field = t.ints[i];
+  CoinShowCount = CoinCount;
+  size_t k = 0;
+  ForEachStatusArray([&](const char*, auto& items, const auto&) {
+    using E = typename std::remove_reference_t<decltype(items)>::value_type;
+    for (size_t i = 0; i < items.size(); ++i) items[i] = static_cast<E>(t.statuses[k][i]);
+    ++k;
+  });
+  DailyDate = t.daily;
+
+  Prefs::Batch batch;
+  for (const auto& b : kBools) SaveBool(b.key, *b.field);
+  for (const auto& i : kInts) SaveInt(i.key, *i.field);
+  ForEachStatusArray([](const char* pattern, const auto& items, const auto&) {
+    for (size_t i = 0; i < items.size(); ++i) SaveString(Format(pattern, i), StatusName(items[i]));
+  });
+  SaveString("DailyDate", DailyDate);
+  return true;
+}
+
+void Params::SetRestoreData(const std::string& id, const std::string& pass,
+                            const std::string& date) {
+  RestoreID = id;
+  RestorePass = pass;
+  RestoreDate = date;
+  SaveString("RestoreID", RestoreID);
+  SaveString("RestorePass", RestorePass);
+  SaveString("RestoreDate", RestoreDate);
+}
+
+// ---- Title offer checks ----
+
+namespace {
+std::string_view ResultName(Params::AutoDialogType t) {
+  constexpr std::array<std::string_view, 3> names{"Non", "Review", "Ad"};
+  return names[static_cast<int>(t)];
+}
+std::string_view ResultName(Params::PresentType t) {
+  constexpr std::array<std::string_view, 4> names{"Non", "Review", "Twitter", "Ad"};
+  return names[static_cast<int>(t)];
+}
+}  // namespace
+
+Params::AutoDialogType Params::CheckAutoDialogType() {
+  const int L = Lang();
+  AutoDialogCount = std::min(AutoDialogCount + 1, kCountMax);
+  SaveInt("AutoDialogCount", AutoDialogCount);
+  if (AutoDialogCount < Localize::VelquinDatDialogOpen[L]) {
+    LogDebug("AutoDialogType:Non " + std::to_string(AutoDialogCount));
+    return AutoDialogType::Non;
+  }
+  AutoDialogCount = 0;
+  SaveInt("AutoDialogCount", 0);
+  const int finish = Prefs::GetInt("ReviewRequestFinish", 0);
+  const std::string date = Prefs::GetString("ReviewRequestDate", kDayDefault);
+  AutoDialogType result = AutoDialogType::Non;
+  if (Localize::VelquinDatReviewBonus[L] == 0 && finish != 1 &&
+      LevelNo >= Localize::VelquinDatReviewRequest[L]) {
+    const std::string today = Today();
+    if (date != today) {
+      SaveString("ReviewRequestDate", today);
+      result = AutoDialogType::Review;
+    }
+  }
+  LogDebug(std::string("AutoDialogType:") + std::string(ResultName(result)));
+  return result;
+}
+
+Params::PresentType Params::CheckPresentType() {
+  const int L = Lang();
+  const std::string today = Today();
+  PresentType result = PresentType::Non;
+  const int r = Localize::VelquinDatReviewBonus[L];
+  if (r != 0 && Prefs::GetInt("ReviewRequestFinish", 0) != 1 && LevelNo >= r &&
+      Prefs::GetString("ReviewRequestDate", kDayDefault) != today) {
+    result = PresentType::Review;
+  } else {
+    const int t = Localize::VelquinDatTwitterBonus[L];
+    if (t != 0 && LevelNo >= t && Prefs::GetString("TwitterDate", kDayDefault) != today &&
+        Prefs::GetString("TwitterHour", kHourDefault) != ThisHour()) {
+      result = PresentType::Twitter;
+    }
+  }
+  LogDebug(std::string("PresentType:") + std::string(ResultName(result)));
+  return result;
+}
+
+Params::PresentType Params::CheckPresentMovieType() {
+  const int L = Lang();
+  int n = LoadInt("AdHourCount", 0, 0, kCountMax);
+  if (Prefs::GetString("AdHour", kHourDefault) != ThisHour()) {
+    SaveInt("AdHourCount", 0);
+    n = 0;
+  }
+  if (VideoHooks().AppLovinSetUp) VideoHooks().AppLovinSetUp(kDialogPresentName);
+  if (VideoHooks().CheckAllCount) VideoHooks().CheckAllCount();
+  auto available = [](const std::function<bool()>& f) { return f && f(); };
+  PresentType result = PresentType::Non;
+  if (n < Localize::VelquinDatAdBonus[L] &&
+      (available(VideoHooks().AdMobAvailable) || available(VideoHooks().AppLovinAvailable) ||
+       available(VideoHooks().VidmoAvailable))) {
+    result = PresentType::Ad;
+  }
+  LogDebug(std::string("PresentType:") + std::string(ResultName(result)));
+  return result;
+}
+
+bool Params::CheckVelquinAd() {
+  const int L = Lang();
+  // A count of 0 or below turns the promotion off.
+  if (!isVelquinAd || LevelNo < Localize::VelquinDatVelquinAd[L] || Localize::VelquinAdMax <= 0)
+    return false;
+  const int b = LoadInt("VelquinAdBlink", 0, 0, kCountMax - 1) + 1;
+  SaveInt("VelquinAdBlink", b);
+  if (b < Localize::VelquinDatDialogOpen[L]) return false;
+  SaveInt("VelquinAdBlink", 0);
+  const int c = LoadInt("VelquinAdCount", 0, 0, kCountMax - 1) + 1;
+  SaveInt("VelquinAdCount", c < Localize::VelquinAdMax ? c : 0);
+  return true;
+}
+
+PS_COMPONENT(Params)
+
+}  // namespace ps
