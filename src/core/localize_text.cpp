@@ -1,4 +1,4 @@
-#include "core/localize_text.h"
+#include "core/localize.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,8 @@
 namespace ps {
 namespace {
 
-using Table = LocalizeText::Table;
-using Grid = LocalizeText::Grid;
+using Table = Localize::Table;
+using Grid = Localize::Grid;
 
 // Lower case, '_' read as '-', and a POSIX locale's ".UTF-8" or "@euro" dropped.
 std::vector<std::string> Subtags(const std::string& tag) {
@@ -41,8 +41,8 @@ bool ChineseIsTraditional(const std::vector<std::string>& subtags) {
 // "<word> Level1" .. "<word> Level16" in each language.
 Grid LevelNames(const Table& word) {
   Grid g;
-  for (int l = 0; l < LocalizeText::kLanguageCount; ++l) {
-    for (int i = 0; i < LocalizeText::kItemCount; ++i) {
+  for (int l = 0; l < Localize::kLanguageCount; ++l) {
+    for (int i = 0; i < Localize::kItemCount; ++i) {
       g[l][i] = word[l] + " Level" + std::to_string(i + 1);
     }
   }
@@ -55,7 +55,7 @@ Table AdPictureUrls() {
   const std::string base = Settings::Get(kServer);
   Table t;
   static constexpr const char* kSuffix[] = {"jp", "en", "cn", "tw", "sp"};
-  for (int l = 0; l < LocalizeText::kLanguageCount; ++l) {
+  for (int l = 0; l < Localize::kLanguageCount; ++l) {
     t[l] = base + "/img/velquin_ad/{0}_" + kSuffix[l] + ".jpg";
   }
   return t;
@@ -63,7 +63,7 @@ Table AdPictureUrls() {
 
 }  // namespace
 
-int LocalizeText::LanguageFromSystem(const std::string& tag) {
+int Localize::LanguageFromSystem(const std::string& tag) {
   const std::vector<std::string> subtags = Subtags(tag);
   const std::string& lang = subtags.front();
   if (lang == "ja") return Jp;
@@ -73,38 +73,38 @@ int LocalizeText::LanguageFromSystem(const std::string& tag) {
 }
 
 // Order: Jp, En, Cn, Tw, Sp.
-const Table LocalizeText::ShopText = {"ショップ", "Shop", "商店", "商店", "tienda"};
-const Table LocalizeText::GloveText = {"てぶくろ", "Glove", "手套", "手套", "Guante"};
-const Table LocalizeText::BootsText = {"くつした", "Socks", "袜子", "襪子", "Calcetines"};
-const Table LocalizeText::NecklaceText = {"首輪", "Necklace", "项链", "項鍊", "Collar"};
-const Table LocalizeText::CatText = {"ネコ", "Cat", "猫", "貓", "Gato"};
-const Table LocalizeText::ComboText = {"コンボ", "Combo", "Combo", "Combo", "Combo"};
-const Table LocalizeText::ComboText2 = {"コンボ {0}", "Combo {0}", "Combo {0}", "Combo {0}",
+const Table Localize::ShopText = {"ショップ", "Shop", "商店", "商店", "tienda"};
+const Table Localize::GloveText = {"てぶくろ", "Glove", "手套", "手套", "Guante"};
+const Table Localize::BootsText = {"くつした", "Socks", "袜子", "襪子", "Calcetines"};
+const Table Localize::NecklaceText = {"首輪", "Necklace", "项链", "項鍊", "Collar"};
+const Table Localize::CatText = {"ネコ", "Cat", "猫", "貓", "Gato"};
+const Table Localize::ComboText = {"コンボ", "Combo", "Combo", "Combo", "Combo"};
+const Table Localize::ComboText2 = {"コンボ {0}", "Combo {0}", "Combo {0}", "Combo {0}",
                                         "Combo {0}"};
-const Table LocalizeText::LockOnText = {"ロックオン", "LockOn", "LockOn", "LockOn", "LockOn"};
-const Table LocalizeText::UnlockText = {"アンロック", "Unlock", "Unlock", "Unlock", "Unlock"};
-const Table LocalizeText::TargetText = {"ターゲット", "Target", "目标", "目標", "Objetivo"};
-const Table LocalizeText::SuperPawstrikeText = {"スーパー\nパウストライク", "Super\nPawstrike",
+const Table Localize::LockOnText = {"ロックオン", "LockOn", "LockOn", "LockOn", "LockOn"};
+const Table Localize::UnlockText = {"アンロック", "Unlock", "Unlock", "Unlock", "Unlock"};
+const Table Localize::TargetText = {"ターゲット", "Target", "目标", "目標", "Objetivo"};
+const Table Localize::SuperPawstrikeText = {"スーパー\nパウストライク", "Super\nPawstrike",
                                                 "超级爪击", "超級爪擊", "Súper\nzarpazo"};
-const Table LocalizeText::AttackPowerCountText = {"スーパーパウ\nストライク回数",
+const Table Localize::AttackPowerCountText = {"スーパーパウ\nストライク回数",
                                                   "Number of\nsuper paw strikes", "超级爪击\n次数",
                                                   "超級爪擊\n次數", "Número de\nsúper zarpazos"};
-const Table LocalizeText::AttackPowerCountText2 = {"スーパーパウストライク回数",
+const Table Localize::AttackPowerCountText2 = {"スーパーパウストライク回数",
                                                    "Number of super paw strikes", "超级爪击次数",
                                                    "超級爪擊次數", "Número de súper zarpazos"};
-const Table LocalizeText::AttackPowerText = {"攻撃力", "Attack Power", "攻击力", "攻擊力",
+const Table Localize::AttackPowerText = {"攻撃力", "Attack Power", "攻击力", "攻擊力",
                                              "Poder de ataque"};
-const Table LocalizeText::SpecialAttackPowerText = {
+const Table Localize::SpecialAttackPowerText = {
     "スーパーパウストライク攻撃力", "Super paw strike attack power", "超级爪击攻击力",
     "超級爪擊攻擊力", "Poder del súper zarpazo"};
-const Table LocalizeText::SpecialAttackPowerTimeText = {
+const Table Localize::SpecialAttackPowerTimeText = {
     "スーパーパウストライク持続時間", "Super paw strike duration", "超级爪击持续时间",
     "超級爪擊持續時間", "Duración del súper zarpazo"};
 
-const Grid LocalizeText::GloveName = LevelNames(GloveText);
-const Grid LocalizeText::BootsName = LevelNames(BootsText);
-const Grid LocalizeText::NecklaceName = LevelNames(NecklaceText);
-const Grid LocalizeText::CatName = {{
+const Grid Localize::GloveName = LevelNames(GloveText);
+const Grid Localize::BootsName = LevelNames(BootsText);
+const Grid Localize::NecklaceName = LevelNames(NecklaceText);
+const Grid Localize::CatName = {{
     {"ミケ", "トラ", "ハナ", "クロ", "モモ", "ミミ", "レオ", "タマ", "ムギ", "ルナ", "チビ",
      "コテツ", "ソラ", "マル", "チャチャ", "ヨル"},
     {"Bella", "Tigger", "Chloe", "Shadow", "Lucy", "Molly", "Jasper", "Kitty", "Smokey", "Luna",
@@ -117,43 +117,43 @@ const Grid LocalizeText::CatName = {{
      "Trasto", "Rey", "Rayo", "Pillo", "Bebé", "Medianoche"},
 }};
 
-const Table LocalizeText::DialogUiShopGloveBuyTitleText = {"てぶくろ購入", "Buy Glove", "购买手套",
+const Table Localize::DialogUiShopGloveBuyTitleText = {"てぶくろ購入", "Buy Glove", "购买手套",
                                                            "購買手套", "Comprar guante"};
-const Table LocalizeText::DialogUiShopBootsBuyTitleText = {"くつした購入", "Buy Socks", "购买袜子",
+const Table Localize::DialogUiShopBootsBuyTitleText = {"くつした購入", "Buy Socks", "购买袜子",
                                                            "購買襪子", "Comprar calcetines"};
-const Table LocalizeText::DialogUiShopNecklaceBuyTitleText = {
+const Table Localize::DialogUiShopNecklaceBuyTitleText = {
     "首輪購入", "Buy Necklace", "购买项链", "購買項鍊", "Comprar collar"};
-const Table LocalizeText::DialogUiShopCatBuyTitleText = {"ネコ購入", "Buy Cat", "购买猫", "購買貓",
+const Table Localize::DialogUiShopCatBuyTitleText = {"ネコ購入", "Buy Cat", "购买猫", "購買貓",
                                                          "Comprar gato"};
-const Table LocalizeText::DialogUiShopAttackPowerCountBuyTitleText = {
+const Table Localize::DialogUiShopAttackPowerCountBuyTitleText = {
     "スーパーパウストライク購入", "Buy super paw strikes", "购买超级爪击", "購買超級爪擊",
     "Comprar súper zarpazos"};
-const Table LocalizeText::DialogUiShopItemSetText = {
+const Table Localize::DialogUiShopItemSetText = {
     "{0}を装備しますか？", "Equip the {0}?", "要装备{0}吗？", "要裝備{0}嗎？", "¿Equipar {0}?"};
-const Table LocalizeText::DialogAppQuitIconText = {"アプリ終了", "Quit application", "退出应用程序",
+const Table Localize::DialogAppQuitIconText = {"アプリ終了", "Quit application", "退出应用程序",
                                                    "退出應用程序", "Salir de la aplicación"};
-const Table LocalizeText::DialogAppQuitText = {"アプリを終了しますか？", "Quit the application？",
+const Table Localize::DialogAppQuitText = {"アプリを終了しますか？", "Quit the application？",
                                                "退出应用程序？", "退出應用程序？",
                                                "Salir de la aplicación?"};
-const Table LocalizeText::DialogUiShopItemSetingText = {"装備する", "Equip", "装备", "裝備",
+const Table Localize::DialogUiShopItemSetingText = {"装備する", "Equip", "装备", "裝備",
                                                         "Equipar"};
-const Table LocalizeText::DialogUiShopItemSetNowText = {"装備中", "Equiping", "装备中", "裝備中",
+const Table Localize::DialogUiShopItemSetNowText = {"装備中", "Equiping", "装备中", "裝備中",
                                                         "Equipado"};
-const Table LocalizeText::DialogUiShopCatSetText = {
+const Table Localize::DialogUiShopCatSetText = {
     "{0}にしますか？", "Equip the {0}?", "要选择{0}吗？", "要選擇{0}嗎？", "¿Elegir a {0}?"};
-const Table LocalizeText::DialogUiShopCatSetingText = {"えらぶ", "Equip", "选择", "選擇", "Elegir"};
-const Table LocalizeText::DialogUiShopCatSetNowText = {"選択中", "Equiping", "已选择", "已選擇",
+const Table Localize::DialogUiShopCatSetingText = {"えらぶ", "Equip", "选择", "選擇", "Elegir"};
+const Table Localize::DialogUiShopCatSetNowText = {"選択中", "Equiping", "已选择", "已選擇",
                                                        "Elegido"};
-const Table LocalizeText::Faq1Text = {"移動ボタン", "Move button", "移动按钮", "移動按鈕",
+const Table Localize::Faq1Text = {"移動ボタン", "Move button", "移动按钮", "移動按鈕",
                                       "Botón de movimiento"};
-const Table LocalizeText::Faq2Text = {
+const Table Localize::Faq2Text = {
     "攻撃ボタン\nボタンを長押しすると必殺技が出せます。",
     "Attack button\nHold down the button for a lethal attack.",
     "攻击按钮\n长按按钮可发动必杀攻击。",
     "攻擊按鈕\n長按按鈕可發動必殺攻擊。",
     "Botón de ataque\nMantenlo pulsado para un ataque letal.",
 };
-const Table LocalizeText::Faq3Text = {
+const Table Localize::Faq3Text = {
     "敵を続けて倒すとコンボになります。\n10コンボでスーパーパウストライクの回数が増えます！",
     "If you beat your enemies continously you will have a combo.\nIncrease your number of super "
     "paw strikes by reaching 10 combo!",
@@ -162,154 +162,159 @@ const Table LocalizeText::Faq3Text = {
     "Si derrotas enemigos seguidos harás un combo.\n¡Llega a 10 de combo para ganar más súper "
     "zarpazos!",
 };
-const Table LocalizeText::continueText = {"コンティニュー?", "continue?", "continue?", "continue?",
+const Table Localize::continueText = {"コンティニュー?", "continue?", "continue?", "continue?",
                                           "continue?"};
-const Table LocalizeText::YesText = {"はい", "Yes", "是的", "是的", "sí"};
-const Table LocalizeText::NoText = {"いいえ", "No", "没有", "沒有", "no"};
-const Table LocalizeText::BuyText = {"購入", "Buy", "购买", "購買", "comprar"};
-const Table LocalizeText::DialogUiShopBuyFinishTitleText = {"購入完了", "Purchased", "购买成功",
+const Table Localize::YesText = {"はい", "Yes", "是的", "是的", "sí"};
+const Table Localize::NoText = {"いいえ", "No", "没有", "沒有", "no"};
+const Table Localize::BuyText = {"購入", "Buy", "购买", "購買", "comprar"};
+const Table Localize::DialogUiShopBuyFinishTitleText = {"購入完了", "Purchased", "购买成功",
                                                             "購買成功", "Comprado"};
-const Table LocalizeText::DialogUiShopBuyCheckText = {
+const Table Localize::DialogUiShopBuyCheckText = {
     "{0}を購入しますか？", "Buy {0}？", "要购买{0}吗？", "要購買{0}嗎？", "¿Comprar {0}?"};
-const Table LocalizeText::DialogPresentTextMovie = {
+const Table Localize::DialogPresentTextMovie = {
     "動画を見て<size=25>{0}</size>コインゲット！",
     "Watch ad to get <size=25>{0}</size> coins!",
     "观看广告获得<size=25>{0}</size>金币！",
     "觀看廣告獲得<size=25>{0}</size>金幣！",
     "¡Mira un anuncio y gana <size=25>{0}</size> monedas!",
 };
-const Table LocalizeText::DialogPresentTextReview = {
+const Table Localize::DialogPresentTextReview = {
     "レビューで<size=25>{0}</size>コインゲット！",
     "Review for <size=25>{0}</size> coins！",
     "评价即可获得<size=25>{0}</size>金币！",
     "評價即可獲得<size=25>{0}</size>金幣！",
     "¡Valora la app y gana <size=25>{0}</size> monedas!",
 };
-const Table LocalizeText::DialogPresentTextTwitter = {
+const Table Localize::DialogPresentTextTwitter = {
     "ツイートで<size=25>{0}</size>コインゲット！", "Tweet to get <size=25>{0}</size> coins!",
     "发推文获得<size=25>{0}</size>金币！",         "發推文獲得<size=25>{0}</size>金幣！",
     "¡Tuitea y gana <size=25>{0}</size> monedas!",
 };
-const Table LocalizeText::DialogPresentGetTextCoin = {
+const Table Localize::DialogPresentGetTextCoin = {
     "<size=25>{0}</size>コインゲット！",
     "You got <size=25>{0}</size> coins！",
     "获得了<size=25>{0}</size>金币！",
     "獲得了<size=25>{0}</size>金幣！",
     "¡Has conseguido <size=25>{0}</size> monedas!",
 };
-const Table LocalizeText::DialogReviewTitleText = {"アプリのレビュー", "Review app", "评价应用",
+const Table Localize::DialogReviewTitleText = {"アプリのレビュー", "Review app", "评价应用",
                                                    "評價應用程式", "Valorar la app"};
-const Table LocalizeText::DialogReviewMessageText = {
+const Table Localize::DialogReviewMessageText = {
     "このアプリを\nレビューしてください(´・ω・`)",
     "Please review this app(´・ω・`)",
     "请为本应用评分(´・ω・`)",
     "請為本應用程式評分(´・ω・`)",
     "Por favor, valora esta app(´・ω・`)",
 };
-const Table LocalizeText::StageText = {"ステージ", "stage", "stage", "stage", "stage"};
-const Table LocalizeText::DailyText = {"日替わり", "daily", "daily", "daily", "daily"};
-const Table LocalizeText::DailyStageText = {"日替わりステージ", "daily stage", "daily stage",
+const Table Localize::StageText = {"ステージ", "stage", "stage", "stage", "stage"};
+const Table Localize::DailyText = {"日替わり", "daily", "daily", "daily", "daily"};
+const Table Localize::DailyStageText = {"日替わりステージ", "daily stage", "daily stage",
                                             "daily stage", "daily stage"};
-const Table LocalizeText::PresentText = {"プレゼント", "Present", "礼品", "禮品", "regalo"};
-const Table LocalizeText::OsusumeGameText = {"おすすめゲーム", "Recommended games", "推荐游戏",
+const Table Localize::PresentText = {"プレゼント", "Present", "礼品", "禮品", "regalo"};
+const Table Localize::OsusumeGameText = {"おすすめゲーム", "Recommended games", "推荐游戏",
                                              "推薦遊戲", "Juegos recomendados"};
-const Table LocalizeText::SettingText = {"設定", "Configuration", "设置", "設定", "Configuración"};
-const Table LocalizeText::Osusume2Text = {
+const Table Localize::SettingText = {"設定", "Configuration", "设置", "設定", "Configuración"};
+const Table Localize::Osusume2Text = {
     "Velquinのアプリを\nストアで見る",   "More Velquin apps\nin the store",
     "更多Velquin应用\n请到商店查看",     "更多Velquin應用程式\n請到商店查看",
     "Más apps de Velquin\nen la tienda",
 };
-const Table LocalizeText::VelquinTwitterText = {"開発者Twitter", "Developer Twitter",
+const Table Localize::VelquinTwitterText = {"開発者Twitter", "Developer Twitter",
                                                 "开发者Twitter", "開發者Twitter",
                                                 "Twitter del desarrollador"};
-const Table LocalizeText::LicenseText = {"ライセンス", "License", "许可证", "授權條款", "Licencia"};
-const Table LocalizeText::PrivacyText = {"プライバシーポリシー", "Privacy policy", "隐私政策",
+const Table Localize::LicenseText = {"ライセンス", "License", "许可证", "授權條款", "Licencia"};
+const Table Localize::PrivacyText = {"プライバシーポリシー", "Privacy policy", "隐私政策",
                                          "隱私權政策", "Política de privacidad"};
-const Table LocalizeText::TransactionText = {"特定商取引法に基づく表記",
+const Table Localize::TransactionText = {"特定商取引法に基づく表記",
                                              "Act on Specified Commercial Transaction.",
                                              "特定商业交易法相关标示", "特定商業交易法相關標示",
                                              "Ley de transacciones comerciales específicas"};
-const Table LocalizeText::Migrate = {"データ引き継ぎ", "Migrate user data", "迁移用户数据",
+const Table Localize::Migrate = {"データ引き継ぎ", "Migrate user data", "迁移用户数据",
                                      "轉移用戶資料", "Transferir datos"};
-const Table LocalizeText::MigrateDialogText = {
+const Table Localize::MigrateDialogText = {
     "引き継ぎ用のパスワードを\n作成してください。", "Create a restore password.",
     "请设置恢复密码。", "請設定恢復密碼。", "Crea una contraseña de restauración."};
-const Table LocalizeText::RestoreId = {"引き継ぎID", "Restore ID", "恢复ID", "恢復ID",
+const Table Localize::RestoreId = {"引き継ぎID", "Restore ID", "恢复ID", "恢復ID",
                                        "ID de restauración"};
-const Table LocalizeText::RestorePassword = {"引き継ぎパスワード", "Restore password", "恢复密码",
+const Table Localize::RestorePassword = {"引き継ぎパスワード", "Restore password", "恢复密码",
                                              "恢復密碼", "Contraseña de restauración"};
-const Table LocalizeText::Expiration = {"有効期限", "Expiration date", "有效期限", "有效期限",
+const Table Localize::Expiration = {"有効期限", "Expiration date", "有效期限", "有效期限",
                                         "Fecha de caducidad"};
-const Table LocalizeText::RestorePasswordInput = {
+const Table Localize::RestorePasswordInput = {
     "引き継ぎパスワードを入力してください。", "Please enter restore password.", "请输入恢复密码。",
     "請輸入恢復密碼。", "Introduce la contraseña de restauración."};
-const Table LocalizeText::CreateNew = {"再作成", "Re-create", "重新创建", "重新建立",
+const Table Localize::CreateNew = {"再作成", "Re-create", "重新创建", "重新建立",
                                        "Volver a crear"};
-const Table LocalizeText::TimeOut = {"タイムアウト", "Time out", "超时", "逾時", "Tiempo agotado"};
-const Table LocalizeText::CommunicationError = {
+const Table Localize::TimeOut = {"タイムアウト", "Time out", "超时", "逾時", "Tiempo agotado"};
+const Table Localize::CommunicationError = {
     "通信できません。", "Communication is not possible.", "无法连接网络。", "無法連線網路。",
     "No se puede establecer la conexión."};
-const Table LocalizeText::Restore = {"データ復元", "Restore user data", "恢复用户数据",
+const Table Localize::Restore = {"データ復元", "Restore user data", "恢复用户数据",
                                      "恢復用戶資料", "Restaurar datos"};
-const Table LocalizeText::RestoreDialogText = {
+const Table Localize::RestoreDialogText = {
     "復元に使うIDとパスワードを\n入力してください。",
     "Please enter ID and password to use for restoration.", "请输入用于恢复的ID和密码。",
     "請輸入用於恢復的ID和密碼。", "Introduce el ID y la contraseña para restaurar."};
-const Table LocalizeText::RestoreError = {"復元できません", "Can not restore", "无法恢复",
+const Table Localize::RestoreError = {"復元できません", "Can not restore", "无法恢复",
                                           "無法恢復", "No se puede restaurar"};
-const Table LocalizeText::RestoreIdError = {"引き継ぎIDが正しくありません。",
+const Table Localize::RestoreIdError = {"引き継ぎIDが正しくありません。",
                                             "Restore ID is invalid.", "恢复ID无效。",
                                             "恢復ID無效。", "El ID de restauración no es válido."};
-const Table LocalizeText::RestorePassError = {
+const Table Localize::RestorePassError = {
     "引き継ぎパスワードが違います。", "Restore Password is incorrect.", "恢复密码错误。",
     "恢復密碼錯誤。", "La contraseña de restauración es incorrecta."};
-const Table LocalizeText::RestoreExpiredError = {"有効期限が切れています。", "Expired.", "已过期。",
+const Table Localize::RestoreExpiredError = {"有効期限が切れています。", "Expired.", "已过期。",
                                                  "已過期。", "Ha caducado."};
-const Table LocalizeText::RestoreRestored = {"復元しました。", "Restored.", "恢复成功。",
+const Table Localize::RestoreRestored = {"復元しました。", "Restored.", "恢复成功。",
                                              "恢復成功。", "Restaurado."};
 
-Table LocalizeText::VelquinAdTextuerUrl = AdPictureUrls();
+Table Localize::VelquinAdTextuerUrl = AdPictureUrls();
 
-void LocalizeText::LoadServerAddresses() { VelquinAdTextuerUrl = AdPictureUrls(); }
+void Localize::LoadServerAddresses() { VelquinAdTextuerUrl = AdPictureUrls(); }
 
-Table LocalizeText::VelquinAdMessage;
-Table LocalizeText::SocialText;
-std::array<LocalizeText::RewardAdCompanyType, LocalizeText::kLanguageCount>
-    LocalizeText::RewardAdCompany{};
-LocalizeText::IntTable LocalizeText::RewardAdAdMobMax{};
-LocalizeText::IntTable LocalizeText::RewardAdAppLovinMax{};
-LocalizeText::IntTable LocalizeText::RewardAdVidmoMax{};
-LocalizeText::IntTable LocalizeText::VelquinDatReviewBonus{};
-LocalizeText::IntTable LocalizeText::VelquinDatTwitterBonus{};
-LocalizeText::IntTable LocalizeText::VelquinDatAdBonus{};
-LocalizeText::IntTable LocalizeText::VelquinDatDialogOpen{};
-LocalizeText::IntTable LocalizeText::VelquinDatReviewRequest{};
-LocalizeText::IntTable LocalizeText::VelquinDatVelquinAd{};
-std::string LocalizeText::TwitterMovieURL;
+Table Localize::VelquinAdMessage;
+Table Localize::SocialText;
+std::array<Localize::RewardAdCompanyType, Localize::kLanguageCount>
+    Localize::RewardAdCompany{};
+Localize::IntTable Localize::RewardAdAdMobMax{};
+Localize::IntTable Localize::RewardAdAppLovinMax{};
+Localize::IntTable Localize::RewardAdVidmoMax{};
+Localize::IntTable Localize::VelquinDatReviewBonus{};
+Localize::IntTable Localize::VelquinDatTwitterBonus{};
+Localize::IntTable Localize::VelquinDatAdBonus{};
+Localize::IntTable Localize::VelquinDatDialogOpen{};
+Localize::IntTable Localize::VelquinDatReviewRequest{};
+Localize::IntTable Localize::VelquinDatVelquinAd{};
+std::string Localize::TwitterMovieURL;
 
 namespace {
 const bool kResetRegistered = [] {
   RegisterStaticReset([] {
-    LocalizeText::LoadServerAddresses();
-    LocalizeText::VelquinAdMessage = {};
-    LocalizeText::SocialText = {};
-    LocalizeText::RewardAdCompany = {};
-    for (auto* t : {&LocalizeText::RewardAdAdMobMax, &LocalizeText::RewardAdAppLovinMax,
-                    &LocalizeText::RewardAdVidmoMax, &LocalizeText::VelquinDatReviewBonus,
-                    &LocalizeText::VelquinDatTwitterBonus, &LocalizeText::VelquinDatAdBonus,
-                    &LocalizeText::VelquinDatDialogOpen, &LocalizeText::VelquinDatReviewRequest,
-                    &LocalizeText::VelquinDatVelquinAd}) {
+    Localize::LoadServerAddresses();
+    Localize::VelquinAdMessage = {};
+    Localize::SocialText = {};
+    Localize::RewardAdCompany = {};
+    for (auto* t : {&Localize::RewardAdAdMobMax, &Localize::RewardAdAppLovinMax,
+                    &Localize::RewardAdVidmoMax, &Localize::VelquinDatReviewBonus,
+                    &Localize::VelquinDatTwitterBonus, &Localize::VelquinDatAdBonus,
+                    &Localize::VelquinDatDialogOpen, &Localize::VelquinDatReviewRequest,
+                    &Localize::VelquinDatVelquinAd}) {
       t->fill(0);
     }
-    LocalizeText::TwitterMovieURL.clear();
+    Localize::TwitterMovieURL.clear();
+    Localize::Language = Localize::Jp;
+    Localize::VelquinAdMax = 0;
+    Localize::VelquinAdTextuerFile.clear();
+    Localize::VelquinAdUrl.clear();
+    Localize::RewardAdAdMobCount = Localize::RewardAdAppLovinCount = Localize::RewardAdVidmoCount = 0;
   });
   return true;
 }();
 }  // namespace
 
-std::vector<std::pair<std::string_view, const Table*>> LocalizeText::TextTables() {
+std::vector<std::pair<std::string_view, const Table*>> Localize::TextTables() {
 #define PS_TABLE(name) \
-  { #name, &LocalizeText::name }
+  { #name, &Localize::name }
   return {
       PS_TABLE(ShopText),
       PS_TABLE(GloveText),
@@ -386,7 +391,7 @@ std::vector<std::pair<std::string_view, const Table*>> LocalizeText::TextTables(
 #undef PS_TABLE
 }
 
-std::vector<std::pair<std::string_view, const Grid*>> LocalizeText::NameGrids() {
+std::vector<std::pair<std::string_view, const Grid*>> Localize::NameGrids() {
   return {{"GloveName", &GloveName},
           {"BootsName", &BootsName},
           {"NecklaceName", &NecklaceName},

@@ -305,10 +305,7 @@ int ClampCount(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, 0, kCountMax));
 }
 
-int Lang() {
-  int l = Localize::Language;
-  return l >= 0 && l < Localize::LanguageCount ? l : Localize::En;
-}
+int Lang() { return Localize::L(); }
 std::string Today() { return Clock::NowText("yyyyMMdd"); }
 std::string ThisHour() { return Clock::NowText("yyyyMMddHH"); }
 

@@ -1,4 +1,4 @@
-#include "core/localize_text.h"
+#include "core/localize.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 namespace ps {
 namespace {
 
-using LT = LocalizeText;
+using LT = Localize;
 
-TEST(LocalizeText, LanguageFromSystemTag) {
+TEST(Localize, LanguageFromSystemTag) {
   struct Case {
     const char* tag;
     int language;
@@ -40,7 +40,7 @@ std::vector<std::string> Markup(const std::string& text) {
   return out;
 }
 
-TEST(LocalizeText, EveryTableHasFiveEntriesWithTheSameMarkup) {
+TEST(Localize, EveryTableHasFiveEntriesWithTheSameMarkup) {
   for (const auto& [name, table] : LT::TextTables()) {
     const auto english = Markup((*table)[LT::En]);
     for (int l = 0; l < LT::kLanguageCount; ++l) {
@@ -60,7 +60,7 @@ TEST(LocalizeText, EveryTableHasFiveEntriesWithTheSameMarkup) {
   }
 }
 
-TEST(LocalizeText, ExactEntries) {
+TEST(Localize, ExactEntries) {
   EXPECT_EQ(LT::GloveName[LT::En][15], "Glove Level16");
   EXPECT_EQ(LT::GloveName[LT::En][0], "Glove Level1");
   EXPECT_EQ(LT::BootsName[LT::Cn][0], "袜子 Level1");
@@ -90,7 +90,7 @@ TEST(LocalizeText, ExactEntries) {
   EXPECT_EQ(LT::DialogReviewMessageText[LT::En], "Please review this app(´・ω・`)");
 }
 
-TEST(LocalizeText, PictureAddressesFollowTheServerSetting) {
+TEST(Localize, PictureAddressesFollowTheServerSetting) {
   Settings::Reset();
   LT::LoadServerAddresses();
   EXPECT_EQ(LT::VelquinAdTextuerUrl[LT::Jp],
@@ -111,7 +111,7 @@ TEST(LocalizeText, PictureAddressesFollowTheServerSetting) {
             "https://www.velquin.example/img/velquin_ad/{0}_en.jpg");
 }
 
-TEST(LocalizeText, ResetEmptiesTheDataFileArrays) {
+TEST(Localize, ResetEmptiesTheDataFileArrays) {
   LT::SocialText[LT::Cn] = "share";
   LT::VelquinAdMessage[LT::Jp] = "message";
   LT::RewardAdCompany[LT::Tw] = LT::VidmoAds_AppLovin_AdMob;

@@ -16,7 +16,9 @@ namespace ps::test {
 
 class ParamsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Fresh(); }
+  // Everything back to the fixture's starting point (tests that loop over cases call it again).
+  void Fresh() {
     ResetStatics();
     Prefs::DeleteAll();
     Clock::SetFixed(Clock::Make(2024, 5, 17, 14, 30));

@@ -42,8 +42,7 @@ TEST_F(ParamsOfferTest, AutoReviewRequestInLanguagesWithoutAReviewBonus) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(i);
-    Prefs::DeleteAll();
-    ResetStatics();
+    Fresh();
     Localize::Language = c.language;
     P::LevelNo = c.level;
     Prefs::SetInt("ReviewRequestFinish", c.finish);
