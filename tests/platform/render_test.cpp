@@ -172,6 +172,18 @@ TEST_F(RenderTest, CamerasDrawByDepthAndTheFirstClears) {
   ExpectNear(ReadPng(file).At(5, 5), {0, 255, 0, 255}, 1, "the lowest depth clears");
 }
 
+TEST_F(RenderTest, PolledEventsReachTheWorld) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_LEFT;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  EXPECT_TRUE(frontend_->Poll(*world_));
+  EXPECT_EQ(world_->Input().horizontal, -1);
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  EXPECT_FALSE(frontend_->Poll(*world_)) << "closing the window ends the loop";
+}
+
 TEST_F(RenderTest, ProgramWritesScreenshotOption) {
   std::string file = dir_.File("program.png");
   std::string cmd = std::string(PS_BINARY) + " --window 200x100 --frames 2 --screenshot '" + file + "'";
@@ -213,6 +225,120 @@ TEST(Screenshot, HeadlessWritesTheClearColour) {
   Picture pic = ReadPng(file);
   ASSERT_EQ(pic.width, 1280);
   EXPECT_EQ(pic.At(640, 360), glm::ivec4(255, 0, 0, 255));
+}
+
+// Materials from files and inline, shared until a renderer asks for its own copy.
+class MaterialTest : public ::testing::Test {
+ protected:
+  MaterialTest() {
+    dir_.Write("Materials/red.mat", R"({"color": "#ff0000", "offset": [0.25, 0], "lit": false})");
+    dir_.Write("Materials/broken.mat", R"({"colour": "#ff0000"})");
+    ClearMaterialCache();
+  }
+  ~MaterialTest() override { ClearMaterialCache(); }
+  test::TempDir dir_;
+  test::Harness h_{{.assets_dir = dir_.path().string()}};
+};
+
+TEST_F(MaterialTest, RenderersShareUntilOneTakesItsOwnCopy) {
+  Object* root = h_.Build(Json::parse(R"({"name": "Cat", "children": [
+    {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Capsule",
+      "materials": ["Materials/red", {"color": [0, 0, 1]}]}]},
+    {"name": "Eye", "components": [{"type": "MeshRenderer", "mesh": "Sphere",
+      "material_owner": "Body", "material_slot": 1}]},
+    {"name": "Other", "components": [{"type": "MeshRenderer", "material": "Materials/red"}]}]})"));
+  ASSERT_NE(root, nullptr);
+  auto* body = root->Find("Body")->Get<MeshRenderer>();
+  auto* eye = root->Find("Eye")->Get<MeshRenderer>();
+  auto* other = root->Find("Other")->Get<MeshRenderer>();
+  ASSERT_EQ(body->SharedMaterial(), other->SharedMaterial()) << "one cached material file";
+  EXPECT_EQ(body->SharedMaterial()->texture_offset, vec2(0.25f, 0));
+  EXPECT_FALSE(body->SharedMaterial()->lit);
+  EXPECT_EQ(eye->DrawMaterial()->color, Color(0, 0, 1, 1)) << "the eye draws the body's slot 1";
+
+  Material& own = body->MaterialAt(0);
+  own.color = Color(0, 1, 0, 1);
+  EXPECT_EQ(&body->MaterialAt(0), &own) << "the copy is made once";
+  EXPECT_EQ(other->SharedMaterial()->color, Color(1, 0, 0, 1)) << "the other renderer keeps the original";
+  EXPECT_EQ(LoadMaterial("Materials/red")->color, Color(1, 0, 0, 1));
+
+  // The dressing pattern: take the own list, replace a slot, write it back.
+  std::vector<MaterialPtr> list = body->Materials();
+  list[1] = LoadMaterial("Materials/red");
+  body->SetMaterials(list);
+  EXPECT_EQ(eye->DrawMaterial(), LoadMaterial("Materials/red").get());
+  EXPECT_NE(&body->MaterialAt(1), LoadMaterial("Materials/red").get()) << "a shared slot is copied on use";
+  EXPECT_EQ(&body->MaterialAt(0), &own) << "slot 0 stays the renderer's own copy";
+}
+
+TEST_F(MaterialTest, BadMaterialsFailTheLoadWithTheirName) {
+  struct Case {
+    const char* field;
+    const char* expected;
+  } cases[] = {
+      {R"("material": "Materials/missing")", "Materials/missing"},
+      {R"("material": "Materials/broken")", "unknown material field"},
+      {R"("material": {"color": "#12"})", "colour"},
+      {R"("material": {"texture": "Textures/none.png"})", "Textures/none.png"},
+      {R"("mesh": "Cone")", "Cone"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    Json j = Json::parse(std::string(R"({"name": "X", "components": [{"type": "MeshRenderer", )") + c.field + "}]}");
+    EXPECT_EQ(Assets::Build(h_.world(), j, "bad", nullptr, &error), nullptr) << c.field;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.field << ": " << error;
+  }
+}
+
+TEST(Particles, BurstsRatesLifetimeAndGravitySimulateHeadless) {
+  test::Harness h;
+  Object* o = h.Build(Json::parse(R"({"name": "Fx", "position": [0, 5, 0], "components": [
+    {"type": "ParticleEmitter", "loop": false, "duration": 1, "rate": 30, "lifetime": 0.5,
+     "start_speed": 0, "gravity": 1, "bursts": [{"time": 0, "count": 20}, {"time": 0.5, "count": 5}]}]})"));
+  auto* fx = o->Get<ParticleEmitter>();
+  h.Step();  // start step plays it; the first simulation emits the burst at 0
+  EXPECT_TRUE(fx->IsPlaying());
+  EXPECT_EQ(fx->Particles().size(), 20u);
+  h.Step(10);
+  EXPECT_LT(fx->Particles().front().position.y, 5.0f) << "gravity pulls them down";
+  h.StepSeconds(0.45);
+  // The first burst has expired; the second burst and the rate remain.
+  size_t live = fx->Particles().size();
+  EXPECT_GE(live, 5u + 13u);
+  EXPECT_LE(live, 5u + 16u);
+  h.StepSeconds(0.6);
+  EXPECT_FALSE(fx->IsPlaying()) << "a cycle that does not loop ends";
+  h.StepSeconds(0.6);
+  EXPECT_FALSE(fx->IsAlive());
+
+  fx->Emit(3);
+  EXPECT_EQ(fx->Particles().size(), 3u);
+  fx->max_particles = 4;
+  fx->Emit(10);
+  EXPECT_EQ(fx->Particles().size(), 4u);
+  fx->Clear();
+  fx->loop = true;
+  fx->Play();
+  h.StepSeconds(2.05);
+  EXPECT_TRUE(fx->IsPlaying()) << "a looping cycle goes on";
+  EXPECT_GE(fx->Particles().size(), 4u);
+}
+
+TEST(PrimitiveMeshes, AreClosedLowPolyAndUnitSized) {
+  for (MeshKind k : {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane}) {
+    const MeshData& m = PrimitiveMesh(k);
+    ASSERT_FALSE(m.indices.empty());
+    EXPECT_LE(m.indices.size() / 3, 240u) << static_cast<int>(k);
+    vec3 lo(1e9f), hi(-1e9f);
+    for (vec3 p : m.positions) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    float height = k == MeshKind::Capsule || k == MeshKind::Cylinder ? 2.0f : k == MeshKind::Plane ? 0.0f : 1.0f;
+    EXPECT_NEAR(hi.x - lo.x, 1, 1e-4f);
+    EXPECT_NEAR(hi.y - lo.y, height, 1e-4f);
+    for (size_t i : {size_t{0}, m.normals.size() / 2}) EXPECT_NEAR(glm::length(m.normals[i]), 1, 1e-4f);
+  }
 }
 
 }  // namespace
