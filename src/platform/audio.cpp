@@ -32,11 +32,13 @@ std::uint32_t Le32(const unsigned char* p) {
 // sample rate of the identification header.
 bool OggLength(const std::string& file, float* seconds) {
   std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   if (data.size() < 58 || std::memcmp(data.data(), "OggS", 4) != 0) return false;
   size_t segments = data[26];
   size_t packet = 27 + segments;
-  if (packet + 16 > data.size() || data[packet] != 1 || std::memcmp(&data[packet + 1], "vorbis", 6) != 0)
+  if (packet + 16 > data.size() || data[packet] != 1 ||
+      std::memcmp(&data[packet + 1], "vorbis", 6) != 0)
     return false;
   std::uint32_t rate = Le32(&data[packet + 12]);
   if (rate == 0) return false;
@@ -72,8 +74,10 @@ AudioClipPtr LoadClip(const std::string& asset_path, std::string* error) {
   clip->name = clip->name.substr(0, clip->name.rfind('.'));
   std::string ext = asset_path.size() > 4 ? asset_path.substr(asset_path.size() - 4) : "";
   bool ok = false;
-  if (ext == ".wav") ok = WavLength(clip->file, &clip->length);
-  else if (ext == ".ogg") ok = OggLength(clip->file, &clip->length);
+  if (ext == ".wav")
+    ok = WavLength(clip->file, &clip->length);
+  else if (ext == ".ogg")
+    ok = OggLength(clip->file, &clip->length);
   else {
     *error = "sound '" + asset_path + "' is neither .wav nor .ogg";
     return nullptr;
@@ -150,7 +154,8 @@ class RecordingBackend : public AudioBackend, public RecordingAudio {
   void SetPaused(int voice, bool paused) override {
     if (Voice* v = Find(voice); v && v->paused != paused) {
       v->paused = paused;
-      events_.push_back({paused ? AudioEvent::Pause : AudioEvent::Resume, v->clip, 0, world_.RealTime()});
+      events_.push_back(
+          {paused ? AudioEvent::Pause : AudioEvent::Resume, v->clip, 0, world_.RealTime()});
     }
   }
   void SetVolume(int, float) override {}
@@ -219,7 +224,8 @@ class MixerAudio : public AudioBackend {
     if (int ch = Channel(voice); ch >= 0) paused ? Mix_Pause(ch) : Mix_Resume(ch);
   }
   void SetVolume(int voice, float volume) override {
-    if (int ch = Channel(voice); ch >= 0) Mix_Volume(ch, static_cast<int>(Clamp01(volume) * MIX_MAX_VOLUME));
+    if (int ch = Channel(voice); ch >= 0)
+      Mix_Volume(ch, static_cast<int>(Clamp01(volume) * MIX_MAX_VOLUME));
   }
   bool Playing(int voice) const override {
     int ch = Channel(voice);

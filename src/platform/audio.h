@@ -13,10 +13,10 @@
 namespace ps {
 
 struct AudioClip {
-  std::string name;   // the file name without folder and extension ("se_click")
-  std::string path;   // the asset path ("Sounds/se_click.wav")
-  std::string file;   // the file on disk
-  float length = 0;   // seconds
+  std::string name;  // the file name without folder and extension ("se_click")
+  std::string path;  // the asset path ("Sounds/se_click.wav")
+  std::string file;  // the file on disk
+  float length = 0;  // seconds
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 

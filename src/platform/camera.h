@@ -14,7 +14,7 @@ struct ScreenRay {
 // one clears the screen with its colour, later ones clear only depth.
 class Camera : public Component {
  public:
-  float fov = 60;          // vertical, degrees
+  float fov = 60;  // vertical, degrees
   float near_clip = 0.3f;
   float far_clip = 1000;
   Color clear_color{0.19f, 0.3f, 0.47f, 1};

@@ -124,7 +124,8 @@ InputTranslator::Action InputTranslator::Handle(World& world, const SDL_Event& e
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad_stick_.x = StickAxis(e.caxis.value);
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad_stick_.y = -StickAxis(e.caxis.value);  // SDL's y points down
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        pad_stick_.y = -StickAxis(e.caxis.value);  // SDL's y points down
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) in.back_down = true;
@@ -165,8 +166,10 @@ void InputTranslator::Update(InputState& in) const {
   h -= held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A) ? 1.0f : 0.0f;
   v += held(SDL_SCANCODE_UP, SDL_SCANCODE_W) ? 1.0f : 0.0f;
   v -= held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S) ? 1.0f : 0.0f;
-  h += (pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) - (pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f);
-  v += (pad(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.0f : 0.0f) - (pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.0f : 0.0f);
+  h += (pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f) -
+       (pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f);
+  v += (pad(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.0f : 0.0f) -
+       (pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.0f : 0.0f);
   h += pad_stick_.x;
   v += pad_stick_.y;
   in.horizontal = std::clamp(h, -1.0f, 1.0f);

@@ -32,14 +32,22 @@ void ReadMaterial(const Json& j, FieldContext& c, Material& m) {
   std::string base = c.field;
   for (auto& [key, value] : j.items()) {
     c.field = base + "." + key;
-    if (key == "color") FieldCodec<vec4>::Read(value, c, m.color);
-    else if (key == "texture") FieldCodec<TexturePtr>::Read(value, c, m.texture);
-    else if (key == "offset") FieldCodec<vec2>::Read(value, c, m.texture_offset);
-    else if (key == "scale") FieldCodec<vec2>::Read(value, c, m.texture_scale);
-    else if (key == "transparent") FieldCodec<bool>::Read(value, c, m.transparent);
-    else if (key == "lit") FieldCodec<bool>::Read(value, c, m.lit);
-    else if (key == "name") FieldCodec<std::string>::Read(value, c, m.name);
-    else c.Fail("unknown material field");
+    if (key == "color")
+      FieldCodec<vec4>::Read(value, c, m.color);
+    else if (key == "texture")
+      FieldCodec<TexturePtr>::Read(value, c, m.texture);
+    else if (key == "offset")
+      FieldCodec<vec2>::Read(value, c, m.texture_offset);
+    else if (key == "scale")
+      FieldCodec<vec2>::Read(value, c, m.texture_scale);
+    else if (key == "transparent")
+      FieldCodec<bool>::Read(value, c, m.transparent);
+    else if (key == "lit")
+      FieldCodec<bool>::Read(value, c, m.lit);
+    else if (key == "name")
+      FieldCodec<std::string>::Read(value, c, m.name);
+    else
+      c.Fail("unknown material field");
   }
   c.field = base;
 }
@@ -60,7 +68,8 @@ MaterialPtr LoadMaterialFile(const std::string& asset_path, std::string* error) 
   auto m = std::make_shared<Material>();
   m->name = asset_path.substr(asset_path.rfind('/') + 1);
   FieldContext c;
-  c.file = asset_path + ".mat";
+  c.file = "material file";
+  c.object_path = asset_path + ".mat";
   c.field = "material";
   try {
     ReadMaterial(j, c, *m);
@@ -108,7 +117,8 @@ void FieldCodec<TexturePtr>::Read(const Json& j, FieldContext& c, TexturePtr& ou
 // ---- Mesh renderer ----
 
 const std::vector<std::string>* EnumNames<MeshKind>::Names() {
-  static const std::vector<std::string> names{"None", "Box", "Sphere", "Capsule", "Cylinder", "Plane"};
+  static const std::vector<std::string> names{"None",    "Box",      "Sphere",
+                                              "Capsule", "Cylinder", "Plane"};
   return &names;
 }
 
@@ -116,9 +126,10 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
   b.Field("mesh", &MeshRenderer::mesh)
       .Field("material_slot", &MeshRenderer::material_slot)
       .Field("material_owner", &MeshRenderer::material_owner)
-      .Custom("materials", [](MeshRenderer& r, const Json& j, FieldContext& c) {
-        FieldCodec<std::vector<MaterialPtr>>::Read(j, c, r.materials_);
-      })
+      .Custom("materials",
+              [](MeshRenderer& r, const Json& j, FieldContext& c) {
+                FieldCodec<std::vector<MaterialPtr>>::Read(j, c, r.materials_);
+              })
       .Custom("material", [](MeshRenderer& r, const Json& j, FieldContext& c) {
         MaterialPtr m;
         FieldCodec<MaterialPtr>::Read(j, c, m);
@@ -155,12 +166,15 @@ std::vector<MaterialPtr> MeshRenderer::Materials() {
 
 const Material* MeshRenderer::DrawMaterial() const {
   const MeshRenderer* from = material_owner ? material_owner.Get() : this;
-  if (material_slot < 0 || static_cast<size_t>(material_slot) >= from->materials_.size()) return nullptr;
+  if (material_slot < 0 || static_cast<size_t>(material_slot) >= from->materials_.size())
+    return nullptr;
   return from->materials_[static_cast<size_t>(material_slot)].get();
 }
 
 void Light::Describe(TypeBuilder<Light>& b) {
-  b.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
+  b.Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("ambient", &Light::ambient);
 }
 
 void BlobShadow::Describe(TypeBuilder<BlobShadow>& b) {
@@ -247,7 +261,8 @@ MeshData Build(MeshKind kind) {
     case MeshKind::Capsule: {
       std::vector<std::pair<float, float>> rings;
       for (int i = 0; i <= 4; ++i) rings.push_back({kPi / 2 * static_cast<float>(i) / 4, 0.5f});
-      for (int i = 0; i <= 4; ++i) rings.push_back({kPi / 2 * (1 + static_cast<float>(i) / 4), -0.5f});
+      for (int i = 0; i <= 4; ++i)
+        rings.push_back({kPi / 2 * (1 + static_cast<float>(i) / 4), -0.5f});
       return Lathe(rings, 2);
     }
     case MeshKind::Cylinder: {
@@ -259,8 +274,10 @@ MeshData Build(MeshKind kind) {
           float th = 2 * kPi * static_cast<float>(s) / kSlices;
           vec3 p(0.5f * std::cos(th), y, 0.5f * std::sin(th));
           auto i = b.Vertex(p, n, {0.5f + p.x, 0.5f + p.z});
-          if (s == 0) first = i;
-          else b.Tri(centre, static_cast<std::uint16_t>(i - 1), i);
+          if (s == 0)
+            first = i;
+          else
+            b.Tri(centre, static_cast<std::uint16_t>(i - 1), i);
         }
         (void)first;
       }
@@ -294,8 +311,8 @@ MeshData Build(MeshKind kind) {
 }  // namespace
 
 const MeshData& PrimitiveMesh(MeshKind kind) {
-  static const MeshData meshes[] = {Build(MeshKind::None),    Build(MeshKind::Box),
-                                    Build(MeshKind::Sphere),  Build(MeshKind::Capsule),
+  static const MeshData meshes[] = {Build(MeshKind::None),     Build(MeshKind::Box),
+                                    Build(MeshKind::Sphere),   Build(MeshKind::Capsule),
                                     Build(MeshKind::Cylinder), Build(MeshKind::Plane)};
   return meshes[static_cast<int>(kind)];
 }
@@ -305,9 +322,12 @@ const MeshData& PrimitiveMesh(MeshKind kind) {
 void FieldCodec<ParticleBurst>::Read(const Json& j, FieldContext& c, ParticleBurst& out) {
   if (!j.is_object()) c.Fail("expected a burst {\"time\", \"count\"}");
   for (auto& [key, value] : j.items()) {
-    if (key == "time") FieldCodec<float>::Read(value, c, out.time);
-    else if (key == "count") FieldCodec<int>::Read(value, c, out.count);
-    else c.Fail("unknown burst field '" + key + "'");
+    if (key == "time")
+      FieldCodec<float>::Read(value, c, out.time);
+    else if (key == "count")
+      FieldCodec<int>::Read(value, c, out.count);
+    else
+      c.Fail("unknown burst field '" + key + "'");
   }
 }
 

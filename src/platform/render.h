@@ -19,10 +19,10 @@ namespace ps {
 struct Material {
   std::string name;
   Color color{1};
-  TexturePtr texture;         // nullptr: plain colour
-  vec2 texture_offset{0};     // added to the texture coordinates after scaling
+  TexturePtr texture;      // nullptr: plain colour
+  vec2 texture_offset{0};  // added to the texture coordinates after scaling
   vec2 texture_scale{1};
-  bool transparent = false;   // alpha blended, drawn after the solid objects
+  bool transparent = false;  // alpha blended, drawn after the solid objects
   bool lit = true;
 };
 using MaterialPtr = std::shared_ptr<Material>;
@@ -80,7 +80,9 @@ class MeshRenderer : public Component {
   Material& material() { return MaterialAt(0); }
   // Own copies of every slot; assigning a list takes it as this renderer's list.
   std::vector<MaterialPtr> Materials();
-  void SetMaterials(std::vector<MaterialPtr> materials) { SetSharedMaterials(std::move(materials)); }
+  void SetMaterials(std::vector<MaterialPtr> materials) {
+    SetSharedMaterials(std::move(materials));
+  }
 
   // The material this renderer draws with, or nullptr.
   const Material* DrawMaterial() const;
@@ -136,17 +138,17 @@ class ParticleEmitter : public Component {
  public:
   bool play_on_start = true;
   bool loop = true;
-  float duration = 1;        // seconds of one emission cycle
-  float rate = 10;           // particles per second while playing
+  float duration = 1;  // seconds of one emission cycle
+  float rate = 10;     // particles per second while playing
   std::vector<ParticleBurst> bursts;
   float lifetime = 1;
   float start_speed = 3;
   float start_size = 0.3f;
   Color color{1};
-  float gravity = 0;         // multiples of 9.81 downward
-  float spread = 180;        // cone half-angle in degrees; 180 emits in every direction
+  float gravity = 0;   // multiples of 9.81 downward
+  float spread = 180;  // cone half-angle in degrees; 180 emits in every direction
   int max_particles = 500;
-  TexturePtr texture;        // nullptr: a soft round dot
+  TexturePtr texture;  // nullptr: a soft round dot
   std::uint64_t seed = 1;
 
   void Play();

@@ -150,7 +150,9 @@ TexturePtr SoftDisc() {
   t->rgba.resize(32 * 32 * 4);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      float d = glm::length(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - vec2(16)) / 16;
+      float d =
+          glm::length(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - vec2(16)) /
+          16;
       float a = std::clamp((1 - d) * 2.5f, 0.0f, 1.0f);
       std::uint8_t* p = &t->rgba[static_cast<size_t>((y * 32 + x) * 4)];
       p[0] = p[1] = p[2] = 255;
@@ -174,8 +176,8 @@ struct Renderer::Gl {
   };
 
   GLuint mesh_program = 0, batch_program = 0;
-  GLint u_mvp = -1, u_normal = -1, u_uv = -1, u_color = -1, u_lit = -1, u_to_light = -1, u_light = -1,
-        u_ambient = -1, u_matrix = -1;
+  GLint u_mvp = -1, u_normal = -1, u_uv = -1, u_color = -1, u_lit = -1, u_to_light = -1,
+        u_light = -1, u_ambient = -1, u_matrix = -1;
   GpuMesh meshes[6];
   GLuint batch_vao = 0, batch_vbo = 0;
   GLuint samplers[4] = {};  // [clamp][point]
@@ -203,27 +205,30 @@ struct Renderer::Gl {
       const MeshData& m = PrimitiveMesh(static_cast<MeshKind>(k));
       std::vector<float> data;
       for (size_t i = 0; i < m.positions.size(); ++i) {
-        data.insert(data.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,
-                                 m.normals[i].y, m.normals[i].z, m.uvs[i].x, m.uvs[i].y});
+        data.insert(data.end(),
+                    {m.positions[i].x, m.positions[i].y, m.positions[i].z, m.normals[i].x,
+                     m.normals[i].y, m.normals[i].z, m.uvs[i].x, m.uvs[i].y});
       }
       GpuMesh& g = meshes[k];
       glGenVertexArrays(1, &g.vao);
       glBindVertexArray(g.vao);
       glGenBuffers(1, &g.vbo);
       glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                   GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                   data.data(), GL_STATIC_DRAW);
       glGenBuffers(1, &g.ibo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 2), m.indices.data(),
-                   GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 2),
+                   m.indices.data(), GL_STATIC_DRAW);
       const GLsizei stride = 8 * sizeof(float);
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
       glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(3 * sizeof(float)));
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(6 * sizeof(float)));
       g.count = static_cast<GLsizei>(m.indices.size());
     }
 
@@ -233,9 +238,11 @@ struct Renderer::Gl {
     glBindBuffer(GL_ARRAY_BUFFER, batch_vbo);
     const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, pos)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, color)));
@@ -295,7 +302,8 @@ struct Renderer::Gl {
   // Pictures unused for a while are dropped, so a freed one cannot linger under its address.
   void EvictUnused() {
     for (auto it = textures.begin(); it != textures.end();) {
-      if (frame - it->second.last_used > 120 && it->first != white.get() && it->first != disc.get()) {
+      if (frame - it->second.last_used > 120 && it->first != white.get() &&
+          it->first != disc.get()) {
         glDeleteTextures(1, &it->second.id);
         it = textures.erase(it);
       } else {
@@ -306,7 +314,8 @@ struct Renderer::Gl {
 
   void Quad(const vec3 (&p)[4], const vec2 (&uv)[4], const Color& c, const Texture* tex, bool clamp,
             int clip) {
-    if (runs.empty() || runs.back().texture != tex || runs.back().clamp != clamp || runs.back().clip != clip)
+    if (runs.empty() || runs.back().texture != tex || runs.back().clamp != clamp ||
+        runs.back().clip != clip)
       runs.push_back({tex, clamp, clip, static_cast<GLint>(vertices.size()), 0});
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back({p[i], uv[i], c});
     runs.back().count += 6;
@@ -324,7 +333,8 @@ struct Renderer::Gl {
         if (clips && r.clip >= 0 && static_cast<size_t>(r.clip) < clips->size()) {
           const UiClip& c = (*clips)[static_cast<size_t>(r.clip)];
           glEnable(GL_SCISSOR_TEST);
-          glScissor(static_cast<GLint>(c.min.x), static_cast<GLint>(static_cast<float>(screen_h) - c.max.y),
+          glScissor(static_cast<GLint>(c.min.x),
+                    static_cast<GLint>(static_cast<float>(screen_h) - c.max.y),
                     std::max(0, static_cast<GLsizei>(c.max.x - c.min.x)),
                     std::max(0, static_cast<GLsizei>(c.max.y - c.min.y)));
         } else {
@@ -354,12 +364,15 @@ void Renderer::EndFrame(World& world) {
   Visible v = Collect(world, false);
   Color clear(0, 0, 0, 1);
   if (!v.cameras.empty())
-    clear = (*std::min_element(v.cameras.begin(), v.cameras.end(),
-                               [](Camera* a, Camera* b) { return a->depth < b->depth; }))->clear_color;
+    clear = (*std::min_element(v.cameras.begin(), v.cameras.end(), [](Camera* a, Camera* b) {
+              return a->depth < b->depth;
+            }))->clear_color;
   int w = world.ScreenWidth(), h = world.ScreenHeight();
   std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   for (size_t i = 0; i < pixels.size(); i += 4)
-    for (int k = 0; k < 4; ++k) pixels[i + static_cast<size_t>(k)] = static_cast<std::uint8_t>(Clamp01(clear[k]) * 255 + 0.5f);
+    for (int k = 0; k < 4; ++k)
+      pixels[i + static_cast<size_t>(k)] =
+          static_cast<std::uint8_t>(Clamp01(clear[k]) * 255 + 0.5f);
   for (auto& path : screenshots_) {
     std::string error;
     if (!WritePng(path, w, h, pixels.data(), &error)) LogError(error);
@@ -380,7 +393,8 @@ void Renderer::Render(World& world) {
   glDepthMask(GL_TRUE);
 
   Visible v = Collect(world, false);
-  std::stable_sort(v.cameras.begin(), v.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(v.cameras.begin(), v.cameras.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (v.cameras.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -456,7 +470,8 @@ void Renderer::Render(World& world) {
       p.y = s->height;
       float r = s->radius;
       vec3 q[4] = {p + vec3(-r, 0, r), p + vec3(r, 0, r), p + vec3(r, 0, -r), p + vec3(-r, 0, -r)};
-      g.Quad(q, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, Color(0, 0, 0, s->opacity), g.disc.get(), true, -1);
+      g.Quad(q, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, Color(0, 0, 0, s->opacity), g.disc.get(), true,
+             -1);
     }
     glDisable(GL_CULL_FACE);
     g.FlushBatch(view_proj, nullptr, sh);
@@ -471,7 +486,8 @@ void Renderer::Render(World& world) {
       for (const Particle& p : e->Particles()) {
         float h = p.size * 0.5f;
         vec3 rx = right * h, uy = up * h;
-        vec3 q[4] = {p.position - rx + uy, p.position + rx + uy, p.position + rx - uy, p.position - rx - uy};
+        vec3 q[4] = {p.position - rx + uy, p.position + rx + uy, p.position + rx - uy,
+                     p.position - rx - uy};
         Color c = e->color;
         c.a *= 1 - p.age / std::max(p.lifetime, 1e-4f);
         g.Quad(q, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, c, tex, true, -1);
@@ -494,8 +510,9 @@ void Renderer::Render(World& world) {
     g.Quad(p, q.uv, q.color, q.texture, q.clamp, q.clip);
   }
   draw_calls_ += static_cast<int>(g.runs.size());
-  g.FlushBatch(glm::orthoLH_NO(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f),
-               &ui.clips, sh);
+  g.FlushBatch(
+      glm::orthoLH_NO(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f),
+      &ui.clips, sh);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 
@@ -506,7 +523,8 @@ void Renderer::Render(World& world) {
     std::vector<std::uint8_t> flipped(pixels.size());
     size_t row = static_cast<size_t>(sw) * 4;
     for (int y = 0; y < sh; ++y)
-      std::copy_n(&pixels[static_cast<size_t>(sh - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+      std::copy_n(&pixels[static_cast<size_t>(sh - 1 - y) * row], row,
+                  &flipped[static_cast<size_t>(y) * row]);
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     for (auto& path : screenshots_) {
       std::string error;

@@ -65,7 +65,8 @@ TEST_F(AudioTest, ClipsKnowTheirLengthAndBadFilesFail) {
     EXPECT_EQ(LoadAudioClip(bad), nullptr) << bad;
 
   std::string error;
-  Json j = Json::parse(R"({"name": "S", "components": [{"type": "AudioSource", "clip": "Sounds/missing.ogg"}]})");
+  Json j = Json::parse(
+      R"({"name": "S", "components": [{"type": "AudioSource", "clip": "Sounds/missing.ogg"}]})");
   EXPECT_EQ(Assets::Build(h_.world(), j, "bad", nullptr, &error), nullptr);
   EXPECT_NE(error.find("Sounds/missing.ogg"), std::string::npos) << error;
 }
@@ -166,8 +167,10 @@ TEST_F(AudioTest, NoDeviceFallsBackToSilenceAndSaysSoOnce) {
     EXPECT_FALSE(src->IsPlaying());
   }
   SetLogSink(previous);
-  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("silently"), std::string::npos);
 }

@@ -84,13 +84,27 @@ TEST_F(InputTest, KeysAndGamepadMakeTheStickAxes) {
       {{Key(SDL_KEYDOWN, SDL_SCANCODE_W)}, 1, 1, "and W: a full diagonal, not normalised"},
       {{Key(SDL_KEYUP, SDL_SCANCODE_RIGHT), Key(SDL_KEYDOWN, SDL_SCANCODE_A)}, -1, 1, "A and W"},
       {{Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT)}, -1, 1, "A and left together stay at -1"},
-      {{Key(SDL_KEYUP, SDL_SCANCODE_LEFT), Key(SDL_KEYUP, SDL_SCANCODE_A), Key(SDL_KEYUP, SDL_SCANCODE_W)},
-       0, 0, "all released"},
-      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), Axis(SDL_CONTROLLER_AXIS_LEFTY, -32767)}, 1, 1,
+      {{Key(SDL_KEYUP, SDL_SCANCODE_LEFT), Key(SDL_KEYUP, SDL_SCANCODE_A),
+        Key(SDL_KEYUP, SDL_SCANCODE_W)},
+       0,
+       0,
+       "all released"},
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), Axis(SDL_CONTROLLER_AXIS_LEFTY, -32767)},
+       1,
+       1,
        "stick right and up (SDL's y points down)"},
-      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), Axis(SDL_CONTROLLER_AXIS_LEFTY, 0)}, 0, 0, "inside the dead zone"},
-      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, -16384)}, -0.375f, 0, "half left, rescaled past the dead zone"},
-      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 0), Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, 0, -1,
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), Axis(SDL_CONTROLLER_AXIS_LEFTY, 0)},
+       0,
+       0,
+       "inside the dead zone"},
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, -16384)},
+       -0.375f,
+       0,
+       "half left, rescaled past the dead zone"},
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 0),
+        Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN)},
+       0,
+       -1,
        "d-pad down"},
       {{Button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, 0, 0, "d-pad released"},
   };
@@ -126,13 +140,15 @@ TEST_F(InputTest, BackKeyIsAnEdgeAttackIsHeld) {
 }
 
 TEST_F(InputTest, MouseActsAsTheFirstTouch) {
-  const PointerState& p = Feed({Mouse(SDL_MOUSEMOTION, 100, 50), Mouse(SDL_MOUSEBUTTONDOWN, 100, 50)}).pointer;
+  const PointerState& p =
+      Feed({Mouse(SDL_MOUSEMOTION, 100, 50), Mouse(SDL_MOUSEBUTTONDOWN, 100, 50)}).pointer;
   EXPECT_TRUE(p.down);
   EXPECT_TRUE(p.pressed);
   EXPECT_EQ(p.touch_count, 1);
   EXPECT_EQ(p.position, vec2(100, 50));
 
-  PointerState drag = Feed({Mouse(SDL_MOUSEMOTION, 110, 40), Mouse(SDL_MOUSEMOTION, 130, 45)}).pointer;
+  PointerState drag =
+      Feed({Mouse(SDL_MOUSEMOTION, 110, 40), Mouse(SDL_MOUSEMOTION, 130, 45)}).pointer;
   EXPECT_TRUE(drag.down);
   EXPECT_FALSE(drag.pressed);
   EXPECT_EQ(drag.delta, vec2(30, -5)) << "motion summed over the frame";
@@ -147,7 +163,8 @@ TEST_F(InputTest, MouseActsAsTheFirstTouch) {
   right.button.button = SDL_BUTTON_RIGHT;
   SDL_Event from_touch = Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
   from_touch.button.which = SDL_TOUCH_MOUSEID;
-  EXPECT_FALSE(Feed({right, from_touch}).pointer.down) << "right button and touch-made mouse events are no touch";
+  EXPECT_FALSE(Feed({right, from_touch}).pointer.down)
+      << "right button and touch-made mouse events are no touch";
 }
 
 TEST_F(InputTest, FirstFingerLeadsAndCountsTouches) {
@@ -159,7 +176,8 @@ TEST_F(InputTest, FirstFingerLeadsAndCountsTouches) {
     e.tfinger.y = y;
     return e;
   };
-  PointerState p = Feed({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f)}).pointer;
+  PointerState p =
+      Feed({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f)}).pointer;
   EXPECT_TRUE(p.pressed);
   EXPECT_EQ(p.position, vec2(640, 360));
   EXPECT_EQ(p.touch_count, 2);
@@ -176,7 +194,8 @@ TEST_F(InputTest, FocusAndMinimisePauseAndResume) {
   Object* o = h_.world().CreateObject("Listener");
   auto* pauses = o->Add<Pauses>();
   Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_D), Mouse(SDL_MOUSEBUTTONDOWN, 10, 10)});
-  const InputState& away = Feed({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED)});
+  const InputState& away =
+      Feed({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED)});
   EXPECT_EQ(away.horizontal, 0) << "keys held while leaving are let go";
   EXPECT_TRUE(away.pointer.released);
   Feed({Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)});

@@ -1,3 +1,5 @@
+#include "platform/render.h"
+
 #include <png.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/desktop.h"
-#include "platform/render.h"
 #include "platform/ui_draw.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
@@ -38,8 +39,8 @@ Picture ReadPng(const std::string& file) {
 
 void ExpectNear(glm::ivec4 got, glm::ivec4 want, int tolerance, const char* what) {
   for (int k = 0; k < 3; ++k)
-    EXPECT_NEAR(got[k], want[k], tolerance) << what << " channel " << k << ": got (" << got.r << ", "
-                                            << got.g << ", " << got.b << ")";
+    EXPECT_NEAR(got[k], want[k], tolerance)
+        << what << " channel " << k << ": got (" << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
 const char* kScene = R"({
@@ -118,7 +119,8 @@ TEST_F(RenderTest, SceneAndUiReachThePicture) {
   TexturePtr checker = Checker();
   SetUiDrawSource([&](World&, UiDrawList& list) {
     list.clips.push_back({{200, 150}, {240, 230}});
-    list.quads.push_back(Rect({200, 150}, {300, 230}, Color(1, 0, 1, 1), nullptr, 0));  // clipped at x 240
+    list.quads.push_back(
+        Rect({200, 150}, {300, 230}, Color(1, 0, 1, 1), nullptr, 0));  // clipped at x 240
     list.quads.push_back(Rect({250, 20}, {310, 80}, Color(1), checker.get()));
     list.quads.push_back(Rect({10, 200}, {60, 230}, Color(1, 1, 1, 0.5f)));  // half over the floor
   });
@@ -156,7 +158,8 @@ TEST_F(RenderTest, SceneAndUiReachThePicture) {
   ExpectNear(pic.At(265, 65), {0, 0, 255, 255}, 1, "texture bottom left");
   ExpectNear(pic.At(295, 65), {255, 255, 255, 255}, 1, "texture bottom right");
   glm::ivec4 under = pic.At(35, 235), blended = pic.At(35, 215);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(blended[k], (under[k] + 255) / 2, 3) << "half-transparent quad";
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(blended[k], (under[k] + 255) / 2, 3) << "half-transparent quad";
 }
 
 TEST_F(RenderTest, CamerasDrawByDepthAndTheFirstClears) {
@@ -186,7 +189,8 @@ TEST_F(RenderTest, PolledEventsReachTheWorld) {
 
 TEST_F(RenderTest, ProgramWritesScreenshotOption) {
   std::string file = dir_.File("program.png");
-  std::string cmd = std::string(PS_BINARY) + " --window 200x100 --frames 2 --screenshot '" + file + "'";
+  std::string cmd =
+      std::string(PS_BINARY) + " --window 200x100 --frames 2 --screenshot '" + file + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   Picture pic = ReadPng(file);
   EXPECT_EQ(pic.width, 200);
@@ -259,7 +263,8 @@ TEST_F(MaterialTest, RenderersShareUntilOneTakesItsOwnCopy) {
   Material& own = body->MaterialAt(0);
   own.color = Color(0, 1, 0, 1);
   EXPECT_EQ(&body->MaterialAt(0), &own) << "the copy is made once";
-  EXPECT_EQ(other->SharedMaterial()->color, Color(1, 0, 0, 1)) << "the other renderer keeps the original";
+  EXPECT_EQ(other->SharedMaterial()->color, Color(1, 0, 0, 1))
+      << "the other renderer keeps the original";
   EXPECT_EQ(LoadMaterial("Materials/red")->color, Color(1, 0, 0, 1));
 
   // The dressing pattern: take the own list, replace a slot, write it back.
@@ -267,7 +272,8 @@ TEST_F(MaterialTest, RenderersShareUntilOneTakesItsOwnCopy) {
   list[1] = LoadMaterial("Materials/red");
   body->SetMaterials(list);
   EXPECT_EQ(eye->DrawMaterial(), LoadMaterial("Materials/red").get());
-  EXPECT_NE(&body->MaterialAt(1), LoadMaterial("Materials/red").get()) << "a shared slot is copied on use";
+  EXPECT_NE(&body->MaterialAt(1), LoadMaterial("Materials/red").get())
+      << "a shared slot is copied on use";
   EXPECT_EQ(&body->MaterialAt(0), &own) << "slot 0 stays the renderer's own copy";
 }
 
@@ -284,7 +290,8 @@ TEST_F(MaterialTest, BadMaterialsFailTheLoadWithTheirName) {
   };
   for (const Case& c : cases) {
     std::string error;
-    Json j = Json::parse(std::string(R"({"name": "X", "components": [{"type": "MeshRenderer", )") + c.field + "}]}");
+    Json j = Json::parse(std::string(R"({"name": "X", "components": [{"type": "MeshRenderer", )") +
+                         c.field + "}]}");
     EXPECT_EQ(Assets::Build(h_.world(), j, "bad", nullptr, &error), nullptr) << c.field;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.field << ": " << error;
   }
@@ -325,7 +332,8 @@ TEST(Particles, BurstsRatesLifetimeAndGravitySimulateHeadless) {
 }
 
 TEST(PrimitiveMeshes, AreClosedLowPolyAndUnitSized) {
-  for (MeshKind k : {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane}) {
+  for (MeshKind k :
+       {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane}) {
     const MeshData& m = PrimitiveMesh(k);
     ASSERT_FALSE(m.indices.empty());
     EXPECT_LE(m.indices.size() / 3, 240u) << static_cast<int>(k);
@@ -334,10 +342,13 @@ TEST(PrimitiveMeshes, AreClosedLowPolyAndUnitSized) {
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
     }
-    float height = k == MeshKind::Capsule || k == MeshKind::Cylinder ? 2.0f : k == MeshKind::Plane ? 0.0f : 1.0f;
+    float height = k == MeshKind::Capsule || k == MeshKind::Cylinder ? 2.0f
+                   : k == MeshKind::Plane                            ? 0.0f
+                                                                     : 1.0f;
     EXPECT_NEAR(hi.x - lo.x, 1, 1e-4f);
     EXPECT_NEAR(hi.y - lo.y, height, 1e-4f);
-    for (size_t i : {size_t{0}, m.normals.size() / 2}) EXPECT_NEAR(glm::length(m.normals[i]), 1, 1e-4f);
+    for (size_t i : {size_t{0}, m.normals.size() / 2})
+      EXPECT_NEAR(glm::length(m.normals[i]), 1, 1e-4f);
   }
 }
 
