@@ -1,0 +1,214 @@
+#include "platform/input.h"
+
+#include "support/harness.h"
+
+namespace ps {
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Scancode sc, Uint16 mod = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
+SDL_Event Axis(SDL_GameControllerAxis axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = static_cast<Uint8>(axis);
+  e.caxis.value = value;
+  return e;
+}
+
+SDL_Event Button(Uint32 type, SDL_GameControllerButton b) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.button = static_cast<Uint8>(b);
+  return e;
+}
+
+SDL_Event Window(SDL_WindowEventID id, int w = 0, int h = 0) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(id);
+  e.window.data1 = w;
+  e.window.data2 = h;
+  return e;
+}
+
+class Pauses : public Component {
+ public:
+  std::vector<bool> seen;
+  void OnAppPause(bool paused) override { seen.push_back(paused); }
+};
+PS_COMPONENT(Pauses)
+
+class InputTest : public ::testing::Test {
+ protected:
+  // Feeds events as one frame's poll and returns the input the frame sees.
+  const InputState& Feed(std::initializer_list<SDL_Event> events) {
+    for (const SDL_Event& e : events) last_action_ = in_.Handle(h_.world(), e);
+    in_.Update(h_.world().Input());
+    seen_ = h_.world().Input();
+    h_.Step();  // the frame clears its edges
+    return seen_;
+  }
+  test::Harness h_;
+  InputTranslator in_;
+  InputState seen_;
+  InputTranslator::Action last_action_ = InputTranslator::Action::None;
+};
+
+TEST_F(InputTest, KeysAndGamepadMakeTheStickAxes) {
+  struct Case {
+    std::vector<SDL_Event> events;
+    float h, v;
+    const char* what;
+  } cases[] = {
+      {{Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT)}, 1, 0, "right arrow"},
+      {{Key(SDL_KEYDOWN, SDL_SCANCODE_W)}, 1, 1, "and W: a full diagonal, not normalised"},
+      {{Key(SDL_KEYUP, SDL_SCANCODE_RIGHT), Key(SDL_KEYDOWN, SDL_SCANCODE_A)}, -1, 1, "A and W"},
+      {{Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT)}, -1, 1, "A and left together stay at -1"},
+      {{Key(SDL_KEYUP, SDL_SCANCODE_LEFT), Key(SDL_KEYUP, SDL_SCANCODE_A),
+        Key(SDL_KEYUP, SDL_SCANCODE_W)},
+       0,
+       0,
+       "all released"},
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), Axis(SDL_CONTROLLER_AXIS_LEFTY, -32767)},
+       1,
+       1,
+       "stick right and up (SDL's y points down)"},
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), Axis(SDL_CONTROLLER_AXIS_LEFTY, 0)},
+       0,
+       0,
+       "inside the dead zone"},
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, -16384)},
+       -0.375f,
+       0,
+       "half left, rescaled past the dead zone"},
+      {{Axis(SDL_CONTROLLER_AXIS_LEFTX, 0),
+        Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN)},
+       0,
+       -1,
+       "d-pad down"},
+      {{Button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, 0, 0, "d-pad released"},
+  };
+  for (const Case& c : cases) {
+    for (const SDL_Event& e : c.events) in_.Handle(h_.world(), e);
+    in_.Update(h_.world().Input());
+    EXPECT_NEAR(h_.world().Input().horizontal, c.h, 1e-3f) << c.what;
+    EXPECT_NEAR(h_.world().Input().vertical, c.v, 1e-3f) << c.what;
+    h_.Step();
+  }
+}
+
+TEST_F(InputTest, BackKeyIsAnEdgeAttackIsHeld) {
+  EXPECT_TRUE(Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)}).back_down);
+  EXPECT_FALSE(Feed({}).back_down) << "one frame only, though the key is still down";
+  SDL_Event repeat = Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  repeat.key.repeat = 1;
+  EXPECT_FALSE(Feed({repeat}).back_down) << "key repeat is no new press";
+  EXPECT_TRUE(Feed({Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK)}).back_down);
+
+  EXPECT_TRUE(Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE)}).attack_held);
+  EXPECT_TRUE(Feed({}).attack_held);
+  EXPECT_FALSE(Feed({Key(SDL_KEYUP, SDL_SCANCODE_SPACE)}).attack_held);
+  EXPECT_TRUE(Feed({Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)}).attack_held);
+  EXPECT_FALSE(Feed({Button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)}).attack_held);
+
+  Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_F11)});
+  EXPECT_EQ(last_action_, InputTranslator::Action::ToggleFullscreen);
+  Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT)});
+  EXPECT_EQ(last_action_, InputTranslator::Action::ToggleFullscreen);
+  Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN)});
+  EXPECT_EQ(last_action_, InputTranslator::Action::None);
+}
+
+TEST_F(InputTest, MouseActsAsTheFirstTouch) {
+  const PointerState& p =
+      Feed({Mouse(SDL_MOUSEMOTION, 100, 50), Mouse(SDL_MOUSEBUTTONDOWN, 100, 50)}).pointer;
+  EXPECT_TRUE(p.down);
+  EXPECT_TRUE(p.pressed);
+  EXPECT_EQ(p.touch_count, 1);
+  EXPECT_EQ(p.position, vec2(100, 50));
+
+  PointerState drag =
+      Feed({Mouse(SDL_MOUSEMOTION, 110, 40), Mouse(SDL_MOUSEMOTION, 130, 45)}).pointer;
+  EXPECT_TRUE(drag.down);
+  EXPECT_FALSE(drag.pressed);
+  EXPECT_EQ(drag.delta, vec2(30, -5)) << "motion summed over the frame";
+
+  PointerState up = Feed({Mouse(SDL_MOUSEBUTTONUP, 130, 45)}).pointer;
+  EXPECT_FALSE(up.down);
+  EXPECT_TRUE(up.released);
+  EXPECT_EQ(up.touch_count, 0);
+  EXPECT_FALSE(Feed({}).pointer.released);
+
+  SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+  right.button.button = SDL_BUTTON_RIGHT;
+  SDL_Event from_touch = Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+  from_touch.button.which = SDL_TOUCH_MOUSEID;
+  EXPECT_FALSE(Feed({right, from_touch}).pointer.down)
+      << "right button and touch-made mouse events are no touch";
+}
+
+TEST_F(InputTest, FirstFingerLeadsAndCountsTouches) {
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  PointerState p =
+      Feed({finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f)}).pointer;
+  EXPECT_TRUE(p.pressed);
+  EXPECT_EQ(p.position, vec2(640, 360));
+  EXPECT_EQ(p.touch_count, 2);
+  p = Feed({finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), finger(SDL_FINGERUP, 8, 0.2f, 0.2f)}).pointer;
+  EXPECT_TRUE(p.down) << "the second finger neither moves nor ends the first touch";
+  EXPECT_EQ(p.position, vec2(640, 360));
+  EXPECT_EQ(p.touch_count, 1);
+  p = Feed({finger(SDL_FINGERUP, 7, 0.25f, 0.5f)}).pointer;
+  EXPECT_TRUE(p.released);
+  EXPECT_EQ(p.position, vec2(320, 360));
+}
+
+TEST_F(InputTest, FocusAndMinimisePauseAndResume) {
+  Object* o = h_.world().CreateObject("Listener");
+  auto* pauses = o->Add<Pauses>();
+  Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_D), Mouse(SDL_MOUSEBUTTONDOWN, 10, 10)});
+  const InputState& away =
+      Feed({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED)});
+  EXPECT_EQ(away.horizontal, 0) << "keys held while leaving are let go";
+  EXPECT_TRUE(away.pointer.released);
+  Feed({Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+  EXPECT_EQ(pauses->seen, (std::vector<bool>{true, false})) << "each change reported once";
+
+  Feed({Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600)});
+  EXPECT_EQ(h_.world().ScreenWidth(), 800);
+  EXPECT_EQ(h_.world().ScreenHeight(), 600);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Feed({quit});
+  EXPECT_EQ(last_action_, InputTranslator::Action::Quit);
+}
+
+}  // namespace
+}  // namespace ps
