@@ -62,11 +62,16 @@ ShapeKey KeyOf(const Collider& c, const Object* frame) {
     float h = std::abs(cap->height) * s[axis];
     k.dims = vec3(r, std::max(0.0f, h - 2 * r), static_cast<float>(axis));
   }
-  vec3 world_center = t.TransformPoint(c.center);
-  quat frame_rot = frame->transform().Rotation();
-  quat inv = glm::inverse(frame_rot);
-  k.offset = inv * (world_center - frame->transform().Position());
-  k.rotation = frame == &c.object() ? kIdentity : glm::normalize(inv * t.Rotation());
+  // From local values only, so that a moving body does not change its shape's key.
+  vec3 p = c.center;
+  quat r = kIdentity;
+  for (const Object* o = &c.object(); o && o != frame; o = o->Parent()) {
+    const Transform& ot = o->transform();
+    p = ot.LocalPosition() + ot.LocalRotation() * (ot.LocalScale() * p);
+    r = ot.LocalRotation() * r;
+  }
+  k.offset = frame->transform().LossyScale() * p;
+  k.rotation = r;
   return k;
 }
 
@@ -685,11 +690,6 @@ vec3 Physics::Gravity() {
   return s ? s->Gravity() : vec3(0);
 }
 
-void Physics::SetGravity(const vec3& g) {
-  if (World* w = World::Current())
-    if (auto* s = w->GetSystem<PhysicsSystem>()) s->SetGravity(g);
-}
-
 // ---- Components ----
 
 void Collider::OnEnabled() {
@@ -721,11 +721,6 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
 PS_COMPONENT(BoxCollider)
 PS_COMPONENT(SphereCollider)
 PS_COMPONENT(CapsuleCollider)
-
-const std::vector<std::string>* EnumNames<ForceMode>::Names() {
-  static const std::vector<std::string> names{"Force", "Acceleration", "Impulse", "VelocityChange"};
-  return &names;
-}
 
 void FieldCodec<glm::bvec3>::Read(const Json& j, FieldContext& c, glm::bvec3& out) {
   if (!j.is_array() || j.size() != 3) c.Fail("expected an array of 3 true or false");

@@ -102,11 +102,6 @@ class CapsuleCollider : public Collider {
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
-template <>
-struct EnumNames<ForceMode> {
-  static const std::vector<std::string>* Names();
-};
-
 // Axes as [x, y, z] booleans in data files.
 template <>
 struct FieldCodec<glm::bvec3> {
@@ -189,7 +184,6 @@ class Physics {
                       RaycastHit* hit = nullptr, LayerMask mask = kDefaultRaycastLayers,
                       const Object* ignore = nullptr);
   static vec3 Gravity();
-  static void SetGravity(const vec3& g);
 };
 
 // Steps Bullet in fixed steps of game time and reports contacts.

@@ -88,6 +88,13 @@ TEST_F(PhysicsTest, BallDroppedOnFloorComesToRestOnIt) {
   EXPECT_NEAR(first.contacts[0].point.y, 0.0f, 0.1f);
   EXPECT_NEAR(first.contacts[0].normal.y, 1.0f, 1e-3f) << "from the floor towards the ball";
   EXPECT_EQ(&first.contacts[0].this_collider->object(), ball);
+
+  // Lifted off: the contact ends, and a new one begins when it lands again.
+  ball->transform().SetPosition({0, 2, 0});
+  h.Step(1);
+  EXPECT_EQ(probe->log.back(), "exit:Floor");
+  h.StepSeconds(1);
+  EXPECT_EQ(probe->Count("enter:Floor"), 2);
 }
 
 TEST_F(PhysicsTest, TriggerReportsEnterStayExitAndANewEnterAfterOffAndOn) {
@@ -207,6 +214,13 @@ TEST_F(PhysicsTest, FrozenAxesAndRotationsFromData) {
   EXPECT_EQ(p.z, 0);
   EXPECT_NEAR(p.y, 6, 0.01f);
   EXPECT_LT(Angle(o->transform().Rotation(), kIdentity), 0.01f);
+}
+
+TEST_F(PhysicsTest, BadBodyFieldInDataFailsTheLoad) {
+  std::string error;
+  Json bad = Ball("Body", {0, 0, 0}, R"({"freeze_position": [true]})");
+  EXPECT_EQ(Assets::Build(h.world(), bad, "fixture", nullptr, &error), nullptr);
+  EXPECT_NE(error.find("freeze_position"), std::string::npos) << error;
 }
 
 TEST_F(PhysicsTest, RayCasts) {
