@@ -160,7 +160,7 @@ struct PhysicsSystem::PairState {
   std::vector<ContactPoint> points;  // from a's side
 };
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world), bt_(std::make_unique<Bullet>()) {
+PhysicsSystem::PhysicsSystem(World&) : bt_(std::make_unique<Bullet>()) {
   bt_->world.setGravity(Bt(gravity_));
 }
 
@@ -510,6 +510,7 @@ void PhysicsSystem::Dispatch() {
       bool swap = a->physics_id_ > b->physics_id_;
       if (swap) std::swap(a, b);
       auto& slot = pairs_[{a->physics_id_, b->physics_id_}];
+      if (slot && slot->trigger != trigger) slot.reset();  // a collider became a trigger
       if (!slot) {
         slot = std::make_unique<PairState>();
         slot->a = Handle<Collider>(a);

@@ -227,7 +227,6 @@ class PhysicsSystem : public System {
   void ApplySettings(Entry& e);
   vec3 VelocityBefore(const Collider* c) const;
 
-  World& world_;
   std::unique_ptr<Bullet> bt_;
   vec3 gravity_{0, -9.81f, 0};
   double accumulator_ = 0;
