@@ -6,6 +6,9 @@
 // follows its transform when moved (as a kinematic object). Triggers stand alone and follow
 // their transform. Events reach every enabled component of the collider's object and, when
 // different, of its body's object, in the frame's physics phase after each fixed step.
+// Static and kinematic solids meet only dynamic bodies and triggers that ride on a body; a
+// trigger without a body reports only bodies (dynamic or kinematic); a trigger never
+// reports the body it rides on.
 //
 // A collider or body that is disabled, deactivated or destroyed leaves the simulation at
 // once; its open contacts and overlaps end silently (no exit is reported), and enabling it
@@ -34,7 +37,9 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr LayerMask kAllLayers = ~LayerMask{0};
 inline constexpr LayerMask kDefaultRaycastLayers =
     kAllLayers & ~(LayerMask{1} << kIgnoreRaycastLayer);
-constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << layer; }
+constexpr LayerMask LayerBit(int layer) {
+  return layer >= 0 && layer < 32 ? LayerMask{1} << layer : 0;
+}
 
 struct ContactPoint {
   vec3 point{0};
@@ -49,7 +54,7 @@ struct Collision {
   Collider* collider = nullptr;        // the other collider
   Object* object = nullptr;            // the other collider's object
   Rigidbody* rigidbody = nullptr;      // the other collider's body, or null when static
-  vec3 relative_velocity{0};           // this body's velocity minus the other's
+  vec3 relative_velocity{0};           // this body's velocity minus the other's, before the step
   std::vector<ContactPoint> contacts;  // empty on exit
 };
 
