@@ -128,7 +128,7 @@ class PrefsSystem : public System {
 PS_SYSTEM(PrefsSystem)
 
 const bool reset_registered = [] {
-  RegisterStaticReset(&Prefs::ResetForTests);
+  RegisterStaticReset(&Prefs::Close);
   return true;
 }();
 
@@ -242,12 +242,6 @@ Prefs::Batch::~Batch() {
   if (--S().batch_depth == 0) Flush();
 }
 
-void Prefs::ResetForTests() {
-  Store& s = S();
-  if (s.open) {
-    for (const std::string& f : {MainFile(), BackupFile(), MainFile() + ".tmp"}) Files::Delete(f);
-  }
-  s = Store{};
-}
+void Prefs::Close() { S() = Store{}; }
 
 }  // namespace ps

@@ -40,8 +40,9 @@ class Prefs {
   static std::string FilePath();
   // File writes since the start (or the last reset).
   static std::uint64_t WriteCount();
-  // Tests: forgets everything, removes the store's files and closes it (ResetStatics).
-  static void ResetForTests();
+  // Forgets what is in memory, pending writes too, as a killed process would; the next use
+  // opens the store again. ResetStatics calls it, so a new test harness is a restart.
+  static void Close();
 };
 
 }  // namespace ps
