@@ -145,20 +145,24 @@ bool Device::NetworkReachable() {
 }
 
 bool Device::OpenUrl(std::string_view url) {
-  // No logging of the link's query: it is not ours to show.
+  // The query is not logged (it is not ours to show), nor control characters.
   std::string shown(url.substr(0, url.find('?')));
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7f) {
-      LogError("link '" + shown + "' refused: it holds spaces or control characters");
-      return false;
-    }
+  bool control = false;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  for (unsigned char c : url) control = control || c < 0x20 || c == 0x7f;
   size_t colon = url.find(':');
   std::string scheme = colon == std::string_view::npos ? "" : LowerCopy(url.substr(0, colon));
   std::string target;
-  if ((scheme == "http" || scheme == "https") && url.substr(colon + 1).starts_with("//") &&
-      url.size() > colon + 3) {
+  if (control) {
+    LogError("link '" + shown + "' refused: it holds control characters");
+    return false;
+  } else if ((scheme == "http" || scheme == "https") &&
+             url.substr(colon + 1).starts_with("//") && url.size() > colon + 3 &&
+             url.find(' ') == std::string_view::npos) {
     target = std::string(url);
   } else if (scheme == "market") {
+    // The search text is plain text: it is encoded here.
     target = WebStorePage(url.substr(colon + 1));
     if (target.empty()) {
       LogError("store link '" + shown + "' refused: not a details or search link");

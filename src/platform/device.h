@@ -21,7 +21,8 @@ class Device {
 
   // Opens a web or store link without a shell: the link is the one argument of xdg-open.
   // Only http, https and market links; market://details?id=ID and market://search?q=TEXT
-  // open the web store of the setting "store_web_base". Anything else is refused, logged,
+  // open the web store of the setting "store_web_base" (TEXT is plain text, encoded here).
+  // Anything else (also control characters, spaces in a web link) is refused, logged,
   // starts nothing and returns false. With the setting "open_url" = "record" the links are
   // only remembered (OpenedUrls) instead.
   static bool OpenUrl(std::string_view url);
