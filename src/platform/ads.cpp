@@ -101,8 +101,10 @@ const bool reset_registered = [] {
 void SetVideoPresenter(VideoPresenter presenter) { State().presenter = std::move(presenter); }
 
 void PresentVideo(std::string_view network, std::function<void(bool watched)> done) {
-  if (State().presenter) State().presenter(network, std::move(done));
-  else done(true);
+  if (State().presenter)
+    State().presenter(network, std::move(done));
+  else
+    done(true);
 }
 
 AdMob& AdMob::Get() { return *detail::ServiceSlot<AdMob, DesktopAdMob>(); }
@@ -136,7 +138,8 @@ void AppLovin::SendEvent(std::string text) {
   PostServiceResult([text = std::move(text)] {
     const AdState& s = State();
     World* w = World::Current();
-    Object* receiver = (w && !s.applovin_receiver.empty()) ? w->FindByName(s.applovin_receiver) : nullptr;
+    Object* receiver =
+        (w && !s.applovin_receiver.empty()) ? w->FindByName(s.applovin_receiver) : nullptr;
     if (!receiver) {
       LogDebug("AppLovin: event " + text + " has no receiver '" + s.applovin_receiver + "'");
       return;

@@ -101,7 +101,8 @@ std::string Device::LanguageTag(std::string_view locale) {
   std::string rest = sep == std::string_view::npos ? "" : LowerCopy(s.substr(sep + 1));
   for (size_t start = 0; start <= rest.size();) {
     size_t end = rest.find_first_of("_-", start);
-    std::string part = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string part =
+        rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (part == "hant" || part == "tw" || part == "hk" || part == "mo") return "zh-Hant";
     if (part == "hans") return "zh-Hans";
     if (end == std::string::npos) break;
@@ -157,9 +158,8 @@ bool Device::OpenUrl(std::string_view url) {
   if (control) {
     LogError("link '" + shown + "' refused: it holds control characters");
     return false;
-  } else if ((scheme == "http" || scheme == "https") &&
-             url.substr(colon + 1).starts_with("//") && url.size() > colon + 3 &&
-             url.find(' ') == std::string_view::npos) {
+  } else if ((scheme == "http" || scheme == "https") && url.substr(colon + 1).starts_with("//") &&
+             url.size() > colon + 3 && url.find(' ') == std::string_view::npos) {
     target = std::string(url);
   } else if (scheme == "market") {
     // The search text is plain text: it is encoded here.

@@ -51,8 +51,10 @@ std::string Files::DataDir() {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     fs::create_directories(dir, ec);
-    if (ec) LogError("data folder '" + dir + "' cannot be made: " + ec.message());
-    else ::chmod(dir.c_str(), 0700);
+    if (ec)
+      LogError("data folder '" + dir + "' cannot be made: " + ec.message());
+    else
+      ::chmod(dir.c_str(), 0700);
   }
   return dir;
 }
@@ -106,7 +108,8 @@ bool Files::WriteAtomic(std::string_view path, std::span<const std::uint8_t> byt
 
 bool Files::WriteAtomic(std::string_view path, std::string_view text, std::string* error,
                         unsigned mode) {
-  return WriteAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+  return WriteAtomic(path,
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                      error, mode);
 }
 

@@ -45,8 +45,7 @@ std::string MainFile() { return S().folder + "/prefs.json"; }
 std::string BackupFile() { return S().folder + "/prefs.json.bak"; }
 
 // The values of a store file; nullopt (with a reason) when it is missing or does not load.
-std::optional<ValueMap> ReadStoreFile(const std::string& path, std::string* reason,
-                                      bool* missing) {
+std::optional<ValueMap> ReadStoreFile(const std::string& path, std::string* reason, bool* missing) {
   *missing = false;
   if (!Files::Exists(path)) {
     *missing = true;
@@ -102,17 +101,17 @@ Store& Loaded() {
   return S();
 }
 
-void Change() {
-  Loaded().dirty = true;
-}
+void Change() { Loaded().dirty = true; }
 
 std::string Serialise(const ValueMap& values) {
   Json doc = Json::object();
   doc["format"] = 1;
   Json& out = doc["values"] = Json::object();
   for (auto& [k, v] : values) {
-    if (v.is_int) out[k] = v.i;
-    else out[k] = v.s;
+    if (v.is_int)
+      out[k] = v.i;
+    else
+      out[k] = v.s;
   }
   // Bytes that are not UTF-8 cannot go into the file as they are.
   return doc.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -239,7 +238,8 @@ void Prefs::Flush() {
 Prefs::Batch::Batch() { ++Loaded().batch_depth; }
 
 Prefs::Batch::~Batch() {
-  if (--S().batch_depth == 0) Flush();
+  // A Close while the batch was open already dropped its count.
+  if (S().batch_depth > 0 && --S().batch_depth == 0) Flush();
 }
 
 void Prefs::Close() { S() = Store{}; }

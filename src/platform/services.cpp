@@ -36,7 +36,8 @@ PS_SYSTEM(ServiceResultSystem)
 
 class DesktopShare : public Share {
  public:
-  void Post(const std::string& text, const std::string&, std::function<void(ShareResult)> done) override {
+  void Post(const std::string& text, const std::string&,
+            std::function<void(ShareResult)> done) override {
     bool copied = SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
     if (!copied) LogInfo("share: no clipboard to copy the text to");
     ShareResult result = copied ? ShareResult::Done : ShareResult::Cancelled;
@@ -53,8 +54,10 @@ class DesktopAnalytics : public Analytics {
     std::tm tm{};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &tm);
-    Json line = {{"event", "select_content"}, {"content_type", content_type},
-                 {"item_name", item_name},    {"value", value},
+    Json line = {{"event", "select_content"},
+                 {"content_type", content_type},
+                 {"item_name", item_name},
+                 {"value", value},
                  {"time", stamp}};
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     std::string path = Files::Path("analytics.log");

@@ -24,7 +24,8 @@ void DefineBuiltIns(std::map<std::string, Entry, std::less<>>& t) {
   auto def = [&t](const char* name, const char* value, const char* help) {
     t[name].spec = SettingSpec{name, value, help};
   };
-  def("server_base", "https://www.velquin.example", "the maker's server (data file, pictures, transfer)");
+  def("server_base", "https://www.velquin.example",
+      "the maker's server (data file, pictures, transfer)");
   def("data_dir", "", "folder of the saved preferences and pictures (empty: XDG data folder)");
   def("language", "", "language override such as ja, en, zh-Hans, zh-Hant, es (empty: locale)");
   def("store_app_id", "com.velquin.pawstrike", "this app's store identifier");
@@ -172,8 +173,8 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos || Trim(t.substr(0, eq)).empty()) {
-      *error = "settings file '" + path + "' line " + std::to_string(number) +
-               ": expected NAME = VALUE";
+      *error =
+          "settings file '" + path + "' line " + std::to_string(number) + ": expected NAME = VALUE";
       return false;
     }
     values.emplace_back(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
@@ -197,7 +198,9 @@ bool Settings::LoadConfiguredFile(std::string* error) {
   return LoadFile(path, error);
 }
 
-std::string Settings::ConfigDir() { return XdgBaseDir("XDG_CONFIG_HOME", ".config") + "/pawstrike"; }
+std::string Settings::ConfigDir() {
+  return XdgBaseDir("XDG_CONFIG_HOME", ".config") + "/pawstrike";
+}
 
 std::string Settings::HelpText() {
   std::string s =

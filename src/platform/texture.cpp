@@ -2,10 +2,10 @@
 
 #include <png.h>
 // jpeglib.h needs size_t and FILE declared first.
-#include <cstdio>
-#include <csetjmp>
 #include <jpeglib.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -102,7 +102,8 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimits& limits
   out->height = static_cast<int>(info.output_height);
   out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = out->rgba.data() + static_cast<std::size_t>(info.output_scanline) * out->width * 4;
+    JSAMPROW row =
+        out->rgba.data() + static_cast<std::size_t>(info.output_scanline) * out->width * 4;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
@@ -141,8 +142,10 @@ TexturePtr LoadPictureFile(std::string_view path, std::string* error, const Pict
   auto bytes = Files::Read(path, error, limits.max_bytes);
   if (!bytes) return nullptr;
   TexturePtr t = DecodePicture(*bytes, error, limits);
-  if (!t) *error = "'" + std::string(path) + "': " + *error;
-  else t->name = std::string(path);
+  if (!t)
+    *error = "'" + std::string(path) + "': " + *error;
+  else
+    t->name = std::string(path);
   return t;
 }
 

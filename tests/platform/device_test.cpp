@@ -1,3 +1,5 @@
+#include "platform/device.h"
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "support/harness.h"
@@ -29,8 +30,10 @@ class LocaleEnv {
   }
   ~LocaleEnv() {
     for (size_t i = 0; i < saved_.size(); ++i) {
-      if (saved_[i].first) setenv(kNames[i], saved_[i].second.c_str(), 1);
-      else unsetenv(kNames[i]);
+      if (saved_[i].first)
+        setenv(kNames[i], saved_[i].second.c_str(), 1);
+      else
+        unsetenv(kNames[i]);
     }
     Settings::Reset();
   }
@@ -44,13 +47,26 @@ TEST(Device, LanguageTable) {
     const char* locale;
     const char* tag;
   } cases[] = {
-      {"ja", "ja"},           {"ja_JP.UTF-8", "ja"},     {"zh", "zh-Hans"},
-      {"zh_CN", "zh-Hans"},   {"zh_CN.GB18030", "zh-Hans"}, {"zh_TW", "zh-Hant"},
-      {"zh_HK.UTF-8", "zh-Hant"}, {"zh-Hant", "zh-Hant"}, {"zh_Hans_HK", "zh-Hans"},
-      {"es_ES", "es"},        {"es_ES.UTF-8@euro", "es"}, {"pt_BR", "pt"},
-      {"de", "de"},           {"C", "en"},               {"C.UTF-8", "en"},
-      {"POSIX", "en"},        {"", "en"},                {"en_US", "en"},
-      {"1234", "en"},         {"x", "en"},
+      {"ja", "ja"},
+      {"ja_JP.UTF-8", "ja"},
+      {"zh", "zh-Hans"},
+      {"zh_CN", "zh-Hans"},
+      {"zh_CN.GB18030", "zh-Hans"},
+      {"zh_TW", "zh-Hant"},
+      {"zh_HK.UTF-8", "zh-Hant"},
+      {"zh-Hant", "zh-Hant"},
+      {"zh_Hans_HK", "zh-Hans"},
+      {"es_ES", "es"},
+      {"es_ES.UTF-8@euro", "es"},
+      {"pt_BR", "pt"},
+      {"de", "de"},
+      {"C", "en"},
+      {"C.UTF-8", "en"},
+      {"POSIX", "en"},
+      {"", "en"},
+      {"en_US", "en"},
+      {"1234", "en"},
+      {"x", "en"},
   };
   for (const Case& c : cases) EXPECT_EQ(Device::LanguageTag(c.locale), c.tag) << c.locale;
 }
@@ -89,14 +105,25 @@ TEST(Device, OnlyWebAndStoreLinksAreOpened) {
   EXPECT_TRUE(Device::OpenUrl("market://details?id=com.velquin.pawstrike"));
   EXPECT_TRUE(Device::OpenUrl("market://search?q=pub:Velquin Inc."));
   const char* refused[] = {
-      "file:///etc/passwd", "javascript:alert(1)", "ftp://x.example/", "intent://x#Intent;end",
-      "", "https:", "http:/x.example", "www.velquin.example", "https://x.example/a b",
-      "https://x.example/\n--help", "market://details?id=com.x;rm -rf /", "market://other", "market://search?q=",
+      "file:///etc/passwd",
+      "javascript:alert(1)",
+      "ftp://x.example/",
+      "intent://x#Intent;end",
+      "",
+      "https:",
+      "http:/x.example",
+      "www.velquin.example",
+      "https://x.example/a b",
+      "https://x.example/\n--help",
+      "market://details?id=com.x;rm -rf /",
+      "market://other",
+      "market://search?q=",
   };
   for (const char* url : refused) EXPECT_FALSE(Device::OpenUrl(url)) << url;
   EXPECT_EQ(Device::OpenedUrls(),
             (std::vector<std::string>{
-                "https://www.velquin.example/privacy.html", "HTTP://x.example/a?b=c",
+                "https://www.velquin.example/privacy.html",
+                "HTTP://x.example/a?b=c",
                 "https://store.velquin.example/apps/details?id=com.velquin.pawstrike",
                 "https://store.velquin.example/apps/search?q=pub%3AVelquin%20Inc.",
             }));

@@ -100,8 +100,12 @@ TEST(Pictures, OversizedDamagedAndNonPicturesAreRefusedClearly) {
       {"too tall JPEG", Jpeg(8, 4097), "8 x 4097 pixels"},
       {"text", text("<html>not found</html>"), "not a PNG or JPEG picture"},
       {"empty", {}, "not a PNG or JPEG picture"},
-      {"cut-short PNG", {png.begin(), png.begin() + static_cast<long>(png.size() / 2)}, "PNG picture"},
-      {"cut-short JPEG", {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)}, "JPEG picture"},
+      {"cut-short PNG",
+       {png.begin(), png.begin() + static_cast<long>(png.size() / 2)},
+       "PNG picture"},
+      {"cut-short JPEG",
+       {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)},
+       "JPEG picture"},
       {"PNG header only", {png.begin(), png.begin() + 8}, "PNG picture does not decode"},
   };
   for (const Case& c : cases) {

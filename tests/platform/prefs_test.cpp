@@ -1,3 +1,5 @@
+#include "platform/prefs.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <sstream>
 
 #include "platform/files.h"
-#include "platform/prefs.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -144,7 +145,7 @@ TEST_F(PrefsTest, ABatchCutBySigkillLeavesNoneOfItsKeys) {
     Prefs::Batch batch;
     Prefs::SetInt("Before", 2);
     for (int i = 0; i < 20; ++i) Prefs::SetInt("first" + std::to_string(i), i);
-    h.Step(2);  // frames inside the batch write nothing
+    h.Step(2);         // frames inside the batch write nothing
     ::raise(SIGKILL);  // before the batch closes
   });
   Prefs::Open(folder);
@@ -162,7 +163,8 @@ TEST_F(PrefsTest, BatchesKilledAtAnyMomentLeaveAllOrNoneOfTheirKeys) {
             {
               Prefs::Batch batch;
               for (int i = 0; i < kKeys; ++i)
-                Prefs::SetString("key" + std::to_string(i), std::string(200, 'a') + std::to_string(round));
+                Prefs::SetString("key" + std::to_string(i),
+                                 std::string(200, 'a') + std::to_string(round));
               Prefs::SetInt("round", round);
             }
             if (round == 1) (void)!::write(ready_fd, "x", 1);

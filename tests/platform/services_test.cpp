@@ -1,3 +1,5 @@
+#include "platform/services.h"
+
 #include <SDL.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 #include "platform/ads.h"
 #include "platform/files.h"
 #include "platform/reflect.h"
-#include "platform/services.h"
 #include "platform/settings.h"
 #include "support/harness.h"
 #include "support/scripted_services.h"
@@ -60,8 +61,8 @@ TEST_F(ServicesTest, FirstNetworkReportsRewardThenCloseInTheNextFrame) {
   h.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"2 reward", "2 close", "4 close"}));
   EXPECT_EQ(admob.calls, (std::vector<std::string>{"Initialize velquin-pawstrike-app-0001",
-                                                  "Load velquin-pawstrike-rewarded-0001", "Show",
-                                                  "Load unit", "Show", "Show"}));
+                                                   "Load velquin-pawstrike-rewarded-0001", "Show",
+                                                   "Load unit", "Show", "Show"}));
 }
 
 TEST_F(ServicesTest, SecondNetworkSendsEventTextsToTheNamedObject) {
@@ -133,15 +134,17 @@ TEST_F(ServicesTest, DesktopNetworksFollowTheirReadySettingsAndReportAtOnce) {
   Settings::Reset();  // every network has a video again
   AdMob::Get().Load("u");
   AppLovin::Get().PreloadRewarded();
-  ASSERT_TRUE(AdMob::Get().IsLoaded() && AppLovin::Get().IsRewardedReady() && Vidmo::Get().IsReady());
+  ASSERT_TRUE(AdMob::Get().IsLoaded() && AppLovin::Get().IsRewardedReady() &&
+              Vidmo::Get().IsReady());
   AdMob::Get().Show();
   AppLovin::Get().ShowRewarded();
-  Vidmo::Get().Show([note](VidmoShowResult r) { note("vidmo " + std::to_string(static_cast<int>(r))); });
+  Vidmo::Get().Show(
+      [note](VidmoShowResult r) { note("vidmo " + std::to_string(static_cast<int>(r))); });
   h.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"1 reward", "1 close", "1 vidmo 2"}));
-  EXPECT_EQ(got->events,
-            (std::vector<std::string>{"1 LOADREWARDEDFAILED", "1 LOADEDREWARDED", "1 DISPLAYEDREWARDED",
-                                      "1 REWARDAPPROVEDINFO", "1 HIDDENREWARDED"}));
+  EXPECT_EQ(got->events, (std::vector<std::string>{"1 LOADREWARDEDFAILED", "1 LOADEDREWARDED",
+                                                   "1 DISPLAYEDREWARDED", "1 REWARDAPPROVEDINFO",
+                                                   "1 HIDDENREWARDED"}));
 }
 
 // The UI's seam: a presenter holds the video until the player closes it.
@@ -159,7 +162,8 @@ TEST_F(ServicesTest, APresenterDecidesWhenAndHowTheVideoEnds) {
   AdMob::Get().Load("u");
   AdMob::Get().Show();
   Vidmo::Get().Initialize("c");
-  Vidmo::Get().Show([note](VidmoShowResult r) { note("vidmo " + std::to_string(static_cast<int>(r))); });
+  Vidmo::Get().Show(
+      [note](VidmoShowResult r) { note("vidmo " + std::to_string(static_cast<int>(r))); });
   h.Step(3);
   EXPECT_TRUE(log.empty());
   ASSERT_EQ(open.size(), 2u);

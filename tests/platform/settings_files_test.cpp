@@ -69,7 +69,8 @@ TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   };
   std::string help;
   ASSERT_EQ(run("--help", &help), 0);
-  for (const SettingSpec& s : Settings::All()) EXPECT_NE(help.find("  " + s.name + " = "), std::string::npos) << s.name;
+  for (const SettingSpec& s : Settings::All())
+    EXPECT_NE(help.find("  " + s.name + " = "), std::string::npos) << s.name;
   EXPECT_NE(help.find("server_base = https://www.velquin.example"), std::string::npos);
   EXPECT_NE(help.find("--data-dir DIR"), std::string::npos);
   std::string out;

@@ -12,7 +12,9 @@ T& InstallNew() {
 }  // namespace
 
 ScriptedAdMob& ScriptedAdMob::Install() { return InstallNew<ScriptedAdMob, AdMob>(); }
-void ScriptedAdMob::Initialize(const std::string& app_id) { calls.push_back("Initialize " + app_id); }
+void ScriptedAdMob::Initialize(const std::string& app_id) {
+  calls.push_back("Initialize " + app_id);
+}
 void ScriptedAdMob::Load(const std::string& unit_id) {
   calls.push_back("Load " + unit_id);
   loaded_ = load_succeeds;

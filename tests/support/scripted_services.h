@@ -48,7 +48,7 @@ class ScriptedVidmo : public Vidmo {
  public:
   static ScriptedVidmo& Install();
   std::vector<std::string> calls;  // "Initialize <id>", "Show"
-  bool ready = true;  // once initialised
+  bool ready = true;               // once initialised
   VidmoShowResult show_result = VidmoShowResult::Finished;
 
   void Initialize(const std::string& game_id) override;
