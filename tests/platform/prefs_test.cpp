@@ -155,7 +155,7 @@ TEST_F(PrefsTest, ABatchCutBySigkillLeavesNoneOfItsKeys) {
 
 TEST_F(PrefsTest, BatchesKilledAtAnyMomentLeaveAllOrNoneOfTheirKeys) {
   constexpr int kKeys = 60;
-  for (int delay_us : {0, 300, 1000, 2500, 7000}) {
+  for (int delay_us : {0, 1000, 4000, 10000, 25000}) {
     RunKilledChild(
         [&](int ready_fd) {
           Prefs::Open(folder);

@@ -79,6 +79,13 @@ TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   out.clear();
   EXPECT_EQ(run("--headless --frames 1 --settings /nonexistent/file.conf", &out), 2);
   EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
+  // The config folder's file is read by itself.
+  std::filesystem::create_directories(Settings::ConfigDir());
+  std::ofstream(Settings::ConfigDir() + "/settings.conf")
+      << "server_base = http://127.0.0.1\nbroken\n";
+  out.clear();
+  EXPECT_EQ(run("--headless --frames 1", &out), 2);
+  EXPECT_NE(out.find("settings.conf' line 2"), std::string::npos) << out;
 }
 
 TEST(Files, DataFolderWritesReadsAndDeletes) {
