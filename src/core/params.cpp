@@ -142,10 +142,9 @@ const std::string& kStoreAppUrl = Settings::Define(
     "store_app_url", "market://details?id=com.velquin.pawstrike", "store page of this app");
 const std::string& kStoreVelquinUrl = Settings::Define(
     "store_velquin_url", "market://search?q=pub:Velquin", "store search for the maker's apps");
-const std::string& kAdMobAppId =
-    Settings::Define("admob_app_id", "pawstrike-app-0000000001", "first video network: app id");
-const std::string& kAdMobRewordId = Settings::Define(
-    "admob_reward_id", "pawstrike-reward-0000000001", "first video network: rewarded unit id");
+// The network ids are engine settings ("admob_app_id", "admob_unit_id").
+constexpr const char* kAdMobAppId = "admob_app_id";
+constexpr const char* kAdMobRewordId = "admob_unit_id";
 
 constexpr int kCountMax = 999999999;
 constexpr const char* kDayDefault = "20000101";
