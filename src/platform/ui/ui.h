@@ -181,7 +181,19 @@ class Text : public Graphic {
   static void Describe(TypeBuilder<Text>& t);
 
  private:
-  std::string cache_key_;
+  struct CacheKey {
+    std::string text, font;
+    float size = 0;
+    vec2 box{-1};
+    float scale = 0;
+    text::Align align{};
+    float spacing = 0;
+    bool rich = false, wrap = false;
+    int language = -1;
+    std::uint64_t epoch = 0;
+    bool operator==(const CacheKey&) const = default;
+  };
+  CacheKey cache_key_;
   text::Layout cache_;
 };
 
@@ -380,6 +392,7 @@ class UiSystem : public System {
   struct Element {
     Handle<Graphic> graphic;
     Affine to_canvas;
+    Affine from_canvas;  // zero when scaled to nothing
     vec2 min, max;
     float scale;   // canvas scale factor
     float screen_h;
@@ -393,6 +406,7 @@ class UiSystem : public System {
   std::vector<Element> elements_;   // draw order
   std::vector<UiClip> clips_;       // screen pixels
   std::vector<Handle<ScrollRect>> scrolls_;
+  std::vector<Graphic*> graphics_;  // scratch of LayOutNode
   struct Track {
     bool active = false;
     bool dragging = false;

@@ -46,6 +46,46 @@ void Send(Object* o, F&& f) {
 
 UiClip Intersect(const UiClip& a, const UiClip& b) { return {glm::max(a.min, b.min), glm::min(a.max, b.max)}; }
 
+// A component as T by its registered type chain, which is much cheaper than a dynamic cast
+// on every component of every node each frame; unregistered types fall back to the cast.
+template <typename T>
+T* As(Component* c) {
+  static const TypeInfo* want = TypeOf<T>();
+  const TypeInfo* t = c->Type();
+  if (!t) return dynamic_cast<T*>(c);
+  for (; t; t = t->base)
+    if (t == want) return static_cast<T*>(c);
+  return nullptr;
+}
+
+// The UI components of one object, found in one pass.
+struct NodeParts {
+  Rect* rect = nullptr;
+  Slider* slider = nullptr;
+  GridLayoutGroup* grid = nullptr;
+  ScrollRect* scroll = nullptr;
+};
+
+NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics) {
+  NodeParts p;
+  for (auto& up : o.Components()) {
+    Component* c = up.get();
+    if (c->IsDestroyed()) continue;
+    if (auto* g = As<Graphic>(c)) {
+      if (graphics && c->Enabled()) graphics->push_back(g);
+    } else if (auto* r = As<Rect>(c)) {
+      if (!p.rect) p.rect = r;
+    } else if (auto* s = As<ScrollRect>(c)) {
+      if (!p.scroll && s->Enabled()) p.scroll = s;
+    } else if (auto* sl = As<Slider>(c)) {
+      if (!p.slider && sl->Enabled()) p.slider = sl;
+    } else if (auto* gr = As<GridLayoutGroup>(c)) {
+      if (!p.grid && gr->Enabled()) p.grid = gr;
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 UiSystem::UiSystem(World& world) : world_(world) {
@@ -103,7 +143,9 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   Transform& tr = o.transform();
   const vec3 lp = tr.LocalPosition();
   vec2 rmin, rmax, pos;
-  Rect* r = o.Get<Rect>();
+  graphics_.clear();
+  const NodeParts parts = PartsOf(o, &graphics_);
+  Rect* r = parts.rect;
   if (r) {
     vec2 psize = pmax - pmin;
     vec2 amin = pmin + psize * r->anchor_min, amax = pmin + psize * r->anchor_max;
@@ -146,18 +188,18 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     r->canvas_ = Handle<Canvas>(&canvas);
   }
   const float screen_h = static_cast<float>(world_.ScreenHeight());
-  for (auto& c : o.Components()) {
-    if (c->IsDestroyed() || !c->Enabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c.get())) elements_.push_back({Handle<Graphic>(g), m, rmin, rmax, scale, screen_h, clip});
+  for (Graphic* g : graphics_) {
+    Affine inv = std::abs(glm::determinant(m)) < 1e-12f ? Affine(0) : glm::inverse(m);
+    elements_.push_back({Handle<Graphic>(g), m, inv, rmin, rmax, scale, screen_h, clip});
   }
-  if (auto* s = o.Get<Slider>(); s && s->Enabled()) s->UpdateFill();
-  if (auto* g = o.Get<GridLayoutGroup>(); g && g->Enabled()) g->Arrange(rmax - rmin);
+  if (parts.slider) parts.slider->UpdateFill();
+  if (parts.grid) parts.grid->Arrange(rmax - rmin);
   int child_clip = clip;
-  auto* own = o.Get<ScrollRect>();
-  if (own && own->Enabled()) scrolls_.emplace_back(own);
-  auto* up = o.Parent() ? o.Parent()->Get<ScrollRect>() : nullptr;
-  bool clips = (own && own->Enabled() && own->clip_content && !own->viewport) ||
-               (up && up->Enabled() && up->clip_content && r && up->viewport.Get() == r);
+  ScrollRect* own = parts.scroll;
+  if (own) scrolls_.emplace_back(own);
+  ScrollRect* up = o.Parent() && r ? PartsOf(*o.Parent(), nullptr).scroll : nullptr;
+  bool clips = (own && own->clip_content && !own->viewport) ||
+               (up && up->clip_content && up->viewport.Get() == r);
   if (clips) {
     vec2 lo(1e30f), hi(-1e30f);
     for (vec2 p : {rmin, rmax, vec2(rmin.x, rmax.y), vec2(rmax.x, rmin.y)}) {
@@ -179,9 +221,9 @@ bool UiSystem::Hit(const Element& e, const vec2& screen) const {
     const UiClip& c = clips_[static_cast<size_t>(e.clip)];
     if (screen.x < c.min.x || screen.x > c.max.x || screen.y < c.min.y || screen.y > c.max.y) return false;
   }
-  if (std::abs(glm::determinant(e.to_canvas)) < 1e-12f) return false;  // scaled to nothing
+  if (e.from_canvas == Affine(0)) return false;  // scaled to nothing
   vec2 cp(screen.x / e.scale, (e.screen_h - screen.y) / e.scale);
-  vec2 l = Apply(glm::inverse(e.to_canvas), cp);
+  vec2 l = Apply(e.from_canvas, cp);
   return l.x >= e.min.x && l.x <= e.max.x && l.y >= e.min.y && l.y <= e.max.y;
 }
 

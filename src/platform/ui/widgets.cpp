@@ -245,13 +245,9 @@ void RawImage::Describe(TypeBuilder<RawImage>& t) {
 PS_COMPONENT(RawImage)
 
 const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
-  std::string key = text;
-  key += '\x1f' + font + '\x1f' + std::to_string(font_size) + '\x1f' + std::to_string(box.x) + ',' +
-         std::to_string(box.y) + '\x1f' + std::to_string(pixel_scale) + '\x1f' +
-         std::to_string(static_cast<int>(alignment)) + std::to_string(line_spacing) + (rich_text ? 'r' : '-') +
-         (wrap ? 'w' : '-') + std::to_string(text::DisplayLanguage()) + '\x1f' +
-         std::to_string(text::AtlasEpoch());
-  if (key != cache_key_) {
+  CacheKey key{text, font, font_size, box, pixel_scale, alignment, line_spacing, rich_text, wrap,
+               text::DisplayLanguage(), text::AtlasEpoch()};
+  if (!(key == cache_key_)) {
     text::Options o;
     o.font = font;
     o.size = font_size;
@@ -262,8 +258,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.rich = rich_text;
     o.pixel_scale = pixel_scale;
     cache_ = text::LayOut(text, o);
-    // Laying out may have started the atlas again.
-    key.replace(key.rfind('\x1f') + 1, std::string::npos, std::to_string(text::AtlasEpoch()));
+    key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
     cache_key_ = std::move(key);
   }
   return cache_;
