@@ -10,27 +10,37 @@ namespace {
 Json HundredButtons() {
   Json buttons = Json::array();
   for (int i = 0; i < 100; ++i) {
-    buttons.push_back(Json{
-        {"name", "Button" + std::to_string(i)},
-        {"components", {{{"type", "Rect"}}, {{"type", "Image"}}, {{"type", "Button"}}}},
-        {"children",
-         {{{"name", "Text"},
-           {"components",
-            {{{"type", "Rect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size_delta", {0, 0}}},
-             {{"type", "Text"}, {"text", "Stage " + std::to_string(i + 1)}, {"font_size", 20},
-              {"alignment", "MiddleCenter"}, {"raycast_target", false}},
-             {{"type", "Outline"}}}}}}}});
+    buttons.push_back(
+        Json{{"name", "Button" + std::to_string(i)},
+             {"components", {{{"type", "Rect"}}, {{"type", "Image"}}, {{"type", "Button"}}}},
+             {"children",
+              {{{"name", "Text"},
+                {"components",
+                 {{{"type", "Rect"},
+                   {"anchor_min", {0, 0}},
+                   {"anchor_max", {1, 1}},
+                   {"size_delta", {0, 0}}},
+                  {{"type", "Text"},
+                   {"text", "Stage " + std::to_string(i + 1)},
+                   {"font_size", 20},
+                   {"alignment", "MiddleCenter"},
+                   {"raycast_target", false}},
+                  {{"type", "Outline"}}}}}}}});
   }
-  return Json{{"name", "Canvas"},
-              {"components",
-               {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"reference_resolution", {1280, 720}}}}},
-              {"children",
-               {{{"name", "Grid"},
-                 {"components",
-                  {{{"type", "Rect"}, {"size_delta", {1200, 700}}},
-                   {{"type", "GridLayoutGroup"}, {"cell_size", {110, 60}}, {"spacing", {10, 10}},
-                    {"constraint", "FixedColumnCount"}, {"constraint_count", 10}}}},
-                 {"children", buttons}}}}};
+  return Json{
+      {"name", "Canvas"},
+      {"components",
+       {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"reference_resolution", {1280, 720}}}}},
+      {"children",
+       {{{"name", "Grid"},
+         {"components",
+          {{{"type", "Rect"}, {"size_delta", {1200, 700}}},
+           {{"type", "GridLayoutGroup"},
+            {"cell_size", {110, 60}},
+            {"spacing", {10, 10}},
+            {"constraint", "FixedColumnCount"},
+            {"constraint_count", 10}}}},
+         {"children", buttons}}}}};
 }
 
 void BM_UiLayoutAndHitTest(benchmark::State& state) {

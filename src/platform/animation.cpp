@@ -33,14 +33,17 @@ bool ParseClip(const Json& j, std::string name, AnimationClip& out, std::string*
   };
   if (!j.is_object()) return fail("expected an object");
   out = AnimationClip{};
-  out.name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::move(name);
+  out.name =
+      j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::move(name);
   if (!j.contains("length") || !j["length"].is_number() || j["length"].get<float>() < 0)
     return fail("expected a length of zero or more seconds");
   out.length = j["length"].get<float>();
   std::string loop = j.value("loop", std::string("once"));
   static const std::map<std::string, AnimationClip::Loop> loops{
-      {"once", AnimationClip::Loop::Once}, {"loop", AnimationClip::Loop::Loop},
-      {"pingpong", AnimationClip::Loop::PingPong}, {"clamp", AnimationClip::Loop::Clamp}};
+      {"once", AnimationClip::Loop::Once},
+      {"loop", AnimationClip::Loop::Loop},
+      {"pingpong", AnimationClip::Loop::PingPong},
+      {"clamp", AnimationClip::Loop::Clamp}};
   auto l = loops.find(loop);
   if (l == loops.end()) return fail("unknown loop mode '" + loop + "'");
   out.loop = l->second;
@@ -51,10 +54,14 @@ bool ParseClip(const Json& j, std::string name, AnimationClip& out, std::string*
       if (!c.is_object()) return fail("expected a curve object");
       curve.path = c.value("path", std::string());
       std::string prop = c.value("property", std::string());
-      if (prop == "position") curve.property = AnimationClip::Property::Position;
-      else if (prop == "rotation") curve.property = AnimationClip::Property::Rotation;
-      else if (prop == "scale") curve.property = AnimationClip::Property::Scale;
-      else return fail("unknown property '" + prop + "'");
+      if (prop == "position")
+        curve.property = AnimationClip::Property::Position;
+      else if (prop == "rotation")
+        curve.property = AnimationClip::Property::Rotation;
+      else if (prop == "scale")
+        curve.property = AnimationClip::Property::Scale;
+      else
+        return fail("unknown property '" + prop + "'");
       if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
         return fail("a curve needs keys");
       for (const auto& k : c["keys"]) {
@@ -174,7 +181,8 @@ Animation::State* Animation::GetState(std::string_view name) {
 
 Animation::State* Animation::Require(std::string_view name) {
   State* s = GetState(name);
-  if (!s) LogError("animation on '" + object().Path() + "' has no clip '" + std::string(name) + "'");
+  if (!s)
+    LogError("animation on '" + object().Path() + "' has no clip '" + std::string(name) + "'");
   return s;
 }
 
@@ -266,12 +274,14 @@ float Fold(const AnimationClip& c, float t) {
   float len = c.length;
   if (len <= 0) return 0;
   switch (c.loop) {
-    case AnimationClip::Loop::Loop: return std::fmod(std::max(t, 0.0f), len);
+    case AnimationClip::Loop::Loop:
+      return std::fmod(std::max(t, 0.0f), len);
     case AnimationClip::Loop::PingPong: {
       float f = std::fmod(std::max(t, 0.0f), 2 * len);
       return f > len ? 2 * len - f : f;
     }
-    default: return std::clamp(t, 0.0f, len);
+    default:
+      return std::clamp(t, 0.0f, len);
   }
 }
 }  // namespace
@@ -326,8 +336,9 @@ void Animation::Sample() {
         std::erase_if(targets_, [&](auto& p) { return p.first == &curve; });
         targets_.emplace_back(&curve, Handle<Object>(target));
       }
-      auto it = std::find_if(acc.begin(), acc.end(),
-                             [&](const Acc& a) { return a.target == target && a.prop == curve.property; });
+      auto it = std::find_if(acc.begin(), acc.end(), [&](const Acc& a) {
+        return a.target == target && a.prop == curve.property;
+      });
       if (it == acc.end()) it = acc.insert(acc.end(), Acc{target, curve.property});
       vec3 v = curve.Sample(t);
       if (curve.property == AnimationClip::Property::Rotation) {
@@ -343,9 +354,15 @@ void Animation::Sample() {
   for (auto& a : acc) {
     Transform& tr = a.target->transform();
     switch (a.prop) {
-      case AnimationClip::Property::Position: tr.SetLocalPosition(a.sum / a.weight); break;
-      case AnimationClip::Property::Scale: tr.SetLocalScale(a.sum / a.weight); break;
-      case AnimationClip::Property::Rotation: tr.SetLocalRotation(glm::normalize(a.rot)); break;
+      case AnimationClip::Property::Position:
+        tr.SetLocalPosition(a.sum / a.weight);
+        break;
+      case AnimationClip::Property::Scale:
+        tr.SetLocalScale(a.sum / a.weight);
+        break;
+      case AnimationClip::Property::Rotation:
+        tr.SetLocalRotation(glm::normalize(a.rot));
+        break;
     }
   }
 }

@@ -49,7 +49,7 @@ struct FieldCodec<ClipPtr> {
 class Animation : public Component {
  public:
   std::vector<ClipPtr> clips;
-  std::string default_clip;        // played at start when play_automatically is set
+  std::string default_clip;  // played at start when play_automatically is set
   bool play_automatically = true;
 
   struct State {
@@ -60,7 +60,7 @@ class Animation : public Component {
     float fade_target = 0;  // weight it moves to
     float fade_rate = 0;    // weight per second; 0: set at once
     bool playing = false;
-    bool queued = false;    // waits for the others to end
+    bool queued = false;  // waits for the others to end
   };
 
   void AddClip(ClipPtr clip);

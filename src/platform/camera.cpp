@@ -22,7 +22,9 @@ mat4 Camera::ProjectionMatrix(float aspect) const {
 
 namespace {
 float Aspect(const World& w) {
-  return w.ScreenHeight() > 0 ? static_cast<float>(w.ScreenWidth()) / static_cast<float>(w.ScreenHeight()) : 1;
+  return w.ScreenHeight() > 0
+             ? static_cast<float>(w.ScreenWidth()) / static_cast<float>(w.ScreenHeight())
+             : 1;
 }
 }  // namespace
 
@@ -38,7 +40,8 @@ vec3 Camera::WorldToScreenPoint(const vec3& p) const {
 
 Ray Camera::ScreenPointToRay(const vec2& s) const {
   const World& w = world();
-  vec2 ndc(s.x / static_cast<float>(w.ScreenWidth()) * 2 - 1, 1 - s.y / static_cast<float>(w.ScreenHeight()) * 2);
+  vec2 ndc(s.x / static_cast<float>(w.ScreenWidth()) * 2 - 1,
+           1 - s.y / static_cast<float>(w.ScreenHeight()) * 2);
   mat4 inv = glm::inverse(ProjectionMatrix(Aspect(w)) * ViewMatrix());
   vec4 a = inv * vec4(ndc, -1, 1), b = inv * vec4(ndc, 1, 1);
   vec3 pa = vec3(a) / a.w, pb = vec3(b) / b.w;

@@ -54,11 +54,19 @@ const EaseEntry kEases[] = {
     {"easeOutQuad", [](float t) { return -t * (t - 2); }},
     {"easeInOutQuad", [](float t) { return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t; }},
     {"easeInCubic", [](float t) { return t * t * t; }},
-    {"easeOutCubic", [](float t) { t -= 1; return t * t * t + 1; }},
+    {"easeOutCubic",
+     [](float t) {
+       t -= 1;
+       return t * t * t + 1;
+     }},
     {"easeInOutCubic",
      [](float t) { return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1; }},
     {"easeInQuart", [](float t) { return t * t * t * t; }},
-    {"easeOutQuart", [](float t) { t -= 1; return 1 - t * t * t * t; }},
+    {"easeOutQuart",
+     [](float t) {
+       t -= 1;
+       return 1 - t * t * t * t;
+     }},
     {"easeInOutQuart",
      [](float t) {
        if (t < 0.5f) return 8 * t * t * t * t;
@@ -66,7 +74,11 @@ const EaseEntry kEases[] = {
        return 1 - 8 * t * t * t * t;
      }},
     {"easeInQuint", [](float t) { return t * t * t * t * t; }},
-    {"easeOutQuint", [](float t) { t -= 1; return t * t * t * t * t + 1; }},
+    {"easeOutQuint",
+     [](float t) {
+       t -= 1;
+       return t * t * t * t * t + 1;
+     }},
     {"easeInOutQuint",
      [](float t) {
        if (t < 0.5f) return 16 * t * t * t * t * t;
@@ -81,10 +93,15 @@ const EaseEntry kEases[] = {
     {"easeInOutExpo",
      [](float t) {
        if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
-       return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10) : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
+       return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10)
+                       : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
      }},
     {"easeInCirc", [](float t) { return 1 - std::sqrt(std::max(0.0f, 1 - t * t)); }},
-    {"easeOutCirc", [](float t) { t -= 1; return std::sqrt(std::max(0.0f, 1 - t * t)); }},
+    {"easeOutCirc",
+     [](float t) {
+       t -= 1;
+       return std::sqrt(std::max(0.0f, 1 - t * t));
+     }},
     {"easeInOutCirc",
      [](float t) {
        if (t < 0.5f) return 0.5f * (1 - std::sqrt(std::max(0.0f, 1 - 4 * t * t)));
@@ -94,9 +111,15 @@ const EaseEntry kEases[] = {
     {"easeInBounce", [](float t) { return 1 - Bounce(1 - t); }},
     {"easeOutBounce", Bounce},
     {"easeInOutBounce",
-     [](float t) { return t < 0.5f ? (1 - Bounce(1 - 2 * t)) * 0.5f : Bounce(2 * t - 1) * 0.5f + 0.5f; }},
+     [](float t) {
+       return t < 0.5f ? (1 - Bounce(1 - 2 * t)) * 0.5f : Bounce(2 * t - 1) * 0.5f + 0.5f;
+     }},
     {"easeInBack", [](float t) { return t * t * ((kBack + 1) * t - kBack); }},
-    {"easeOutBack", [](float t) { t -= 1; return t * t * ((kBack + 1) * t + kBack) + 1; }},
+    {"easeOutBack",
+     [](float t) {
+       t -= 1;
+       return t * t * ((kBack + 1) * t + kBack) + 1;
+     }},
     {"easeInOutBack",
      [](float t) {
        const float s = kBack * 1.525f;
@@ -108,7 +131,9 @@ const EaseEntry kEases[] = {
     {"easeInElastic", [](float t) { return 1 - Elastic(1 - t); }},
     {"easeOutElastic", Elastic},
     {"easeInOutElastic",
-     [](float t) { return t < 0.5f ? (1 - Elastic(1 - 2 * t)) * 0.5f : Elastic(2 * t - 1) * 0.5f + 0.5f; }},
+     [](float t) {
+       return t < 0.5f ? (1 - Elastic(1 - 2 * t)) * 0.5f : Elastic(2 * t - 1) * 0.5f + 0.5f;
+     }},
 };
 
 EaseFn FindEase(std::string_view name) {
@@ -195,10 +220,15 @@ class TweenSystem : public System {
     Transform& tr = o.transform();
     switch (t.kind) {
       case Kind::Value:
-      case Kind::Color: break;
-      case Kind::Move: t.from = vec4(t.args.local ? tr.LocalPosition() : tr.Position(), 0); break;
+      case Kind::Color:
+        break;
+      case Kind::Move:
+        t.from = vec4(t.args.local ? tr.LocalPosition() : tr.Position(), 0);
+        break;
       case Kind::Scale:
-      case Kind::ScaleXY: t.from = vec4(tr.LocalScale(), 0); break;
+      case Kind::ScaleXY:
+        t.from = vec4(tr.LocalScale(), 0);
+        break;
       case Kind::Rotate: {
         vec3 f = tr.LocalEulerAngles();
         // Each axis turns the short way round.
@@ -229,12 +259,18 @@ class TweenSystem : public System {
         if (t.color_update) t.color_update(v);
         break;
       case Kind::Move:
-        if (t.args.local) tr.SetLocalPosition(Xyz(v));
-        else tr.SetPosition(Xyz(v));
+        if (t.args.local)
+          tr.SetLocalPosition(Xyz(v));
+        else
+          tr.SetPosition(Xyz(v));
         break;
       case Kind::Scale:
-      case Kind::ScaleXY: tr.SetLocalScale(Xyz(v)); break;
-      case Kind::Rotate: tr.SetLocalEulerAngles(Xyz(v)); break;
+      case Kind::ScaleXY:
+        tr.SetLocalScale(Xyz(v));
+        break;
+      case Kind::Rotate:
+        tr.SetLocalEulerAngles(Xyz(v));
+        break;
     }
   }
 
@@ -294,7 +330,8 @@ TweenId Start(Object& o, Kind kind, const vec4& from, const vec4& to, Args args)
 LoopType LoopTypeByName(std::string_view name) {
   if (name == "loop") return LoopType::Loop;
   if (name == "pingPong") return LoopType::PingPong;
-  if (name != "none" && !name.empty()) LogError("tween: unknown loop type '" + std::string(name) + "'");
+  if (name != "none" && !name.empty())
+    LogError("tween: unknown loop type '" + std::string(name) + "'");
   return LoopType::None;
 }
 
@@ -304,7 +341,8 @@ float Ease(std::string_view name, float t) {
   if (t >= 1) return 1;
   if (!f) {
     static std::set<std::string, std::less<>> logged;
-    if (logged.insert(std::string(name)).second) LogError("tween: unknown ease '" + std::string(name) + "'");
+    if (logged.insert(std::string(name)).second)
+      LogError("tween: unknown ease '" + std::string(name) + "'");
     return t;
   }
   return f(t);

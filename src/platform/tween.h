@@ -48,7 +48,7 @@ TweenId ColorTo(Object& object, const Color& from, const Color& to, Args args,
                 std::function<void(const Color&)> update);
 TweenId MoveTo(Object& object, const vec3& target, Args args);
 TweenId ScaleTo(Object& object, const vec3& target, Args args);
-TweenId ScaleTo(Object& object, const vec2& target_xy, Args args);  // z kept
+TweenId ScaleTo(Object& object, const vec2& target_xy, Args args);       // z kept
 TweenId RotateTo(Object& object, const vec3& euler_degrees, Args args);  // local, shortest way
 
 // Ends every tween of the object without completions.

@@ -22,7 +22,8 @@ TEST(CurveTest, HermiteKeysOfThePageSettle) {
   EXPECT_NEAR(shifted.Evaluate(10.15f), 0.50375f, 1e-4f);
 }
 
-const char* kCat = R"({"name": "Cat", "components": [{"type": "Animation", "play_automatically": false,
+const char* kCat =
+    R"({"name": "Cat", "components": [{"type": "Animation", "play_automatically": false,
   "clips": [
     {"name": "attack", "length": 0.5, "loop": "once",
      "curves": [{"path": "Arm", "property": "position", "keys": [[0, 0, 0, 0], [0.5, 0, 1, 0]]}]},
@@ -98,7 +99,8 @@ TEST(AnimationFileTest, ClipsLoadFromAssetFilesAndBadOnesFail) {
   std::ofstream(dir / "Animations/bad.anim") << R"({"length": 1, "loop": "sometimes"})";
   {
     test::Harness h(test::HarnessOptions{.assets_dir = dir.string()});
-    Object* o = h.Build(Json::parse(R"({"components": [{"type": "Animation", "clips": ["Animations/walk"],
+    Object* o =
+        h.Build(Json::parse(R"({"components": [{"type": "Animation", "clips": ["Animations/walk"],
                                         "default_clip": "walk"}]})"));
     ASSERT_NE(o, nullptr);
     h.Step();
@@ -106,7 +108,9 @@ TEST(AnimationFileTest, ClipsLoadFromAssetFilesAndBadOnesFail) {
     EXPECT_FLOAT_EQ(o->Get<Animation>()->ClipLength("walk"), 0.8f);
     std::string error;
     EXPECT_EQ(Assets::Build(h.world(), Json::parse(R"({"components": [{"type": "Animation",
-              "clips": ["Animations/bad"]}]})"), "fixture", nullptr, &error), nullptr);
+              "clips": ["Animations/bad"]}]})"),
+                            "fixture", nullptr, &error),
+              nullptr);
     EXPECT_NE(error.find("Animations/bad"), std::string::npos) << error;
   }
   fs::remove_all(dir);

@@ -37,11 +37,13 @@ class DragProbe : public Component, public DragHandler {
 PS_COMPONENT(DragProbe)
 
 Json MakeButton(const std::string& name, vec2 pos, vec2 size, const std::string& says) {
-  return Json{{"name", name},
-              {"components",
-               {{{"type", "Rect"}, {"anchored_position", {pos.x, pos.y}}, {"size_delta", {size.x, size.y}}},
-                {{"type", "Image"}},
-                {{"type", "Button"}, {"on_click", {{{"target", "/Log"}, {"method", "Log"}, {"arg", says}}}}}}}};
+  return Json{
+      {"name", name},
+      {"components",
+       {{{"type", "Rect"}, {"anchored_position", {pos.x, pos.y}}, {"size_delta", {size.x, size.y}}},
+        {{"type", "Image"}},
+        {{"type", "Button"},
+         {"on_click", {{{"target", "/Log"}, {"method", "Log"}, {"arg", says}}}}}}}};
 }
 
 Json MakeCanvas(const std::string& name, int order, Json children) {
@@ -54,11 +56,12 @@ Json MakeCanvas(const std::string& name, int order, Json children) {
 }
 
 Json Backdrop(Json children) {
-  return Json{{"name", "Dialog"},
-              {"components",
-               {{{"type", "Rect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size_delta", {0, 0}}},
-                {{"type", "Image"}, {"color", {0, 0, 0, 0.5}}}}},
-              {"children", std::move(children)}};
+  return Json{
+      {"name", "Dialog"},
+      {"components",
+       {{{"type", "Rect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size_delta", {0, 0}}},
+        {{"type", "Image"}, {"color", {0, 0, 0, 0.5}}}}},
+      {"children", std::move(children)}};
 }
 
 class UiTest : public ::testing::Test {
@@ -99,19 +102,23 @@ TEST_F(UiTest, RectanglesFollowAnchorsPivotAndTheScaler) {
 
 TEST_F(UiTest, TapGoesToTheTopMostButtonAndNotThroughABackdrop) {
   // The later canvas in the scene has the lower sorting order, so it lies beneath.
-  Json top = MakeCanvas("CanvasTop", 1, Json::array({MakeButton("Lone", {400, 0}, {100, 100}, "lone")}));
-  Json game = MakeCanvas("CanvasGame", 0, Json::array({MakeButton("Low", {0, 0}, {200, 100}, "low"),
-                                                   MakeButton("High", {50, 0}, {200, 100}, "high"),
-                                                   MakeButton("Right", {400, 0}, {100, 100}, "right")}));
+  Json top =
+      MakeCanvas("CanvasTop", 1, Json::array({MakeButton("Lone", {400, 0}, {100, 100}, "lone")}));
+  Json game = MakeCanvas("CanvasGame", 0,
+                         Json::array({MakeButton("Low", {0, 0}, {200, 100}, "low"),
+                                      MakeButton("High", {50, 0}, {200, 100}, "high"),
+                                      MakeButton("Right", {400, 0}, {100, 100}, "right")}));
   Build(top);
   Object* g = Build(game);
-  EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)), g->Find("High"));  // overlap: later sibling
+  EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)),
+            g->Find("High"));                                 // overlap: later sibling
   EXPECT_FALSE(test::TapObject(h.world(), *g->Find("Low")));  // its centre lies under High
   EXPECT_EQ(Calls(), (std::vector<std::string>{"high", "high"}));
   Calls().clear();
   EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 400, 360)), h.Find("CanvasTop/Lone"));
   // A dialog's full-screen backdrop takes the taps outside its own buttons.
-  Object* d = h.Build(Backdrop(Json::array({MakeButton("ButtonYes", {0, -200}, {160, 60}, "yes")})), g);
+  Object* d =
+      h.Build(Backdrop(Json::array({MakeButton("ButtonYes", {0, -200}, {160, 60}, "yes")})), g);
   h.Step();
   EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)), nullptr);
   EXPECT_FALSE(test::TapObject(h.world(), *g->Find("High")));
@@ -129,8 +136,10 @@ TEST_F(UiTest, TapGoesToTheTopMostButtonAndNotThroughABackdrop) {
 
 TEST_F(UiTest, PointerDownAndUpArriveThroughTheFrameInput) {
   Json b = MakeButton("Joybutton", {0, 0}, {200, 200}, "click");
-  b["components"][2]["on_pointer_down"] = Json::array({{{"target", "/Log"}, {"method", "Log"}, {"arg", "down"}}});
-  b["components"][2]["on_pointer_up"] = Json::array({{{"target", "/Log"}, {"method", "Log"}, {"arg", "up"}}});
+  b["components"][2]["on_pointer_down"] =
+      Json::array({{{"target", "/Log"}, {"method", "Log"}, {"arg", "down"}}});
+  b["components"][2]["on_pointer_up"] =
+      Json::array({{{"target", "/Log"}, {"method", "Log"}, {"arg", "up"}}});
   Build(MakeCanvas("CanvasGame", 0, Json::array({b})));
   PointerState& p = h.world().Input().pointer;
   p.down = p.pressed = true;
@@ -176,7 +185,12 @@ TEST_F(UiTest, ScrollViewDragCarriesTheLastFramesMovementAndKeepsItsInertia) {
   // Outside the scroll view's rectangle its content neither draws nor takes taps.
   scroll->SetContentPosition(vec2(-600, 0));
   h.Step();
+  EXPECT_NEAR(scroll->NormalizedPosition().x, 0.75f, 1e-4f);  // 600 of the 800 it can move
   EXPECT_EQ(test::TapAt(h.world(), vec2(640, 360)), nullptr);
+  // Pulled past its start, the content springs back.
+  scroll->SetContentPosition(vec2(50, 0));
+  h.StepSeconds(1);
+  EXPECT_NEAR(scroll->ContentPosition().x, 0, 0.05f);
 }
 
 TEST_F(UiTest, ToggleSetWithoutNotifyCallsNothing) {
@@ -239,11 +253,15 @@ TEST_F(UiTest, SliderGridAndInputField) {
 }
 
 TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
-  Json top = MakeCanvas("Top", 5, Json::array({Json::parse(R"({"name": "Mask", "components": [{"type": "Rect",
+  Json top = MakeCanvas("Top", 5,
+                        Json::array({Json::parse(R"({"name": "Mask", "components": [{"type": "Rect",
       "anchor_min": [0, 0], "anchor_max": [1, 1], "size_delta": [0, 0]},
       {"type": "RawImage", "uv_rect": [1, 1, 1, 1], "color": [0, 0, 1]}]})")}));
-  Json low = MakeCanvas("Low", 0, Json::array({Json::parse(R"({"name": "Back", "components": [{"type": "Rect"},
-      {"type": "Image", "color": [1, 0, 0]}]})"), Json::parse(R"({"name": "Label", "components": [{"type": "Rect",
+  Json low =
+      MakeCanvas("Low", 0,
+                 Json::array({Json::parse(R"({"name": "Back", "components": [{"type": "Rect"},
+      {"type": "Image", "color": [1, 0, 0]}]})"),
+                              Json::parse(R"({"name": "Label", "components": [{"type": "Rect",
       "size_delta": [300, 60]}, {"type": "Text", "text": "Yes", "font_size": 30, "color": [0, 1, 0]},
       {"type": "Outline", "effect_color": [0, 0, 0, 1]}]})")}));
   Build(top);
@@ -269,7 +287,8 @@ TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
 }
 
 TEST_F(UiTest, TweenedLocalPositionBecomesTheAnchoredPosition) {
-  Object* c = Build(MakeCanvas("Canvas", 0, Json::array({MakeButton("Go", {0, 0}, {100, 100}, "go")})));
+  Object* c =
+      Build(MakeCanvas("Canvas", 0, Json::array({MakeButton("Go", {0, 0}, {100, 100}, "go")})));
   Object* b = c->Find("Go");
   tween::Args a;
   a.time = 0.5f;
@@ -316,11 +335,16 @@ struct LanguageText {
 
 TEST(TextTest, AllFiveLanguagesLayOutWithoutMissingGlyphs) {
   const LanguageText cases[] = {
-      {text::kJapanese, "Noto Sans CJK JP", "アプリを終了しますか？\n<size=25>120</size>コインをゲット！"},
-      {text::kEnglish, "Noto Sans CJK JP", "Quit the application？\nWatch ad to get <size=25>50</size> coins!"},
-      {text::kSimplifiedChinese, "Noto Sans CJK SC", "要退出应用程序吗？\n观看广告获得<size=25>50</size>金币！"},
-      {text::kTraditionalChinese, "Noto Sans CJK TC", "要結束應用程式嗎？\n觀看廣告獲得<size=25>50</size>金幣！"},
-      {text::kSpanish, "Noto Sans CJK JP", "¿Salir de la aplicación?\n¡Mira el anuncio y gana <size=25>50</size> monedas!"},
+      {text::kJapanese, "Noto Sans CJK JP",
+       "アプリを終了しますか？\n<size=25>120</size>コインをゲット！"},
+      {text::kEnglish, "Noto Sans CJK JP",
+       "Quit the application？\nWatch ad to get <size=25>50</size> coins!"},
+      {text::kSimplifiedChinese, "Noto Sans CJK SC",
+       "要退出应用程序吗？\n观看广告获得<size=25>50</size>金币！"},
+      {text::kTraditionalChinese, "Noto Sans CJK TC",
+       "要結束應用程式嗎？\n觀看廣告獲得<size=25>50</size>金幣！"},
+      {text::kSpanish, "Noto Sans CJK JP",
+       "¿Salir de la aplicación?\n¡Mira el anuncio y gana <size=25>50</size> monedas!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);

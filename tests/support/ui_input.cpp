@@ -25,7 +25,8 @@ bool TapObject(World& world, Object& object) {
   Rect* r = object.Get<Rect>();
   if (!r || !r->GetCanvas()) return false;
   Object* clicked = TapAt(world, r->ScreenCenter());
-  return clicked && (clicked == &object || object.IsChildOf(clicked) || clicked->IsChildOf(&object));
+  return clicked &&
+         (clicked == &object || object.IsChildOf(clicked) || clicked->IsChildOf(&object));
 }
 
 void Drag(Harness& h, const vec2& from, const vec2& to, int frames) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/log.h"
+#include "platform/world.h"
 
 namespace ps::text {
 namespace {
@@ -21,18 +22,22 @@ constexpr const char* kDejaVuPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 
 // Faces we use, found in the collection by family name rather than by index.
 enum FaceId { kCjkJp, kCjkKr, kCjkSc, kCjkTc, kCjkHk, kDejaVu, kFaceCount };
-constexpr std::array<const char*, kFaceCount> kFamilies = {
-    "Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Sans CJK TC", "Noto Sans CJK HK",
-    "DejaVu Sans"};
+constexpr std::array<const char*, kFaceCount> kFamilies = {"Noto Sans CJK JP", "Noto Sans CJK KR",
+                                                           "Noto Sans CJK SC", "Noto Sans CJK TC",
+                                                           "Noto Sans CJK HK", "DejaVu Sans"};
 
 int g_language = kEnglish;
+const bool kLanguageReset = [] {
+  RegisterStaticReset([] { g_language = kEnglish; });
+  return true;
+}();
 
 struct Glyph {
   bool present = false;
-  float advance = 0;         // pixels
-  int left = 0, top = 0;     // bitmap offset from the pen on the baseline
+  float advance = 0;      // pixels
+  int left = 0, top = 0;  // bitmap offset from the pen on the baseline
   int w = 0, h = 0;
-  int ax = 0, ay = 0;        // place in the atlas
+  int ax = 0, ay = 0;  // place in the atlas
   std::uint64_t atlas_epoch = 0;
 };
 
@@ -64,7 +69,9 @@ class Fonts {
 
   std::vector<int> Chain(std::string_view font, int language) {
     if (language < 0) language = g_language;
-    int cjk = language == kSimplifiedChinese ? kCjkSc : language == kTraditionalChinese ? kCjkTc : kCjkJp;
+    int cjk = language == kSimplifiedChinese    ? kCjkSc
+              : language == kTraditionalChinese ? kCjkTc
+                                                : kCjkJp;
     std::vector<int> order;
     bool arial = font.empty() || font.find("Arial") != std::string_view::npos ||
                  font.find("arial") != std::string_view::npos;
@@ -79,10 +86,12 @@ class Fonts {
 
   // The glyph of a character at a pixel size from the first face that has it.
   const Glyph& Get(const std::vector<int>& chain, char32_t cp, int px) {
-    std::uint64_t key = (static_cast<std::uint64_t>(cp) << 24) ^ (static_cast<std::uint64_t>(px) << 8) ^
+    std::uint64_t key = (static_cast<std::uint64_t>(cp) << 24) ^
+                        (static_cast<std::uint64_t>(px) << 8) ^
                         static_cast<std::uint64_t>(chain.empty() ? 255 : chain.front());
     auto it = glyphs_.find(key);
-    if (it != glyphs_.end() && (!it->second.present || it->second.atlas_epoch == epoch_)) return it->second;
+    if (it != glyphs_.end() && (!it->second.present || it->second.atlas_epoch == epoch_))
+      return it->second;
     Glyph g;
     for (int f : chain) {
       FT_Face face = Face(f);
@@ -114,7 +123,8 @@ class Fonts {
       m.descender = static_cast<float>(face->size->metrics.descender) / 64.0f;
       m.height = static_cast<float>(face->size->metrics.height) / 64.0f;
     } else {
-      m = {0.8f * static_cast<float>(px), -0.2f * static_cast<float>(px), 1.15f * static_cast<float>(px)};
+      m = {0.8f * static_cast<float>(px), -0.2f * static_cast<float>(px),
+           1.15f * static_cast<float>(px)};
     }
     return metrics_[key] = m;
   }
@@ -163,10 +173,14 @@ class Fonts {
   void ResetAtlas(int side) {
     atlas_->width = atlas_->height = side;
     atlas_->rgba.assign(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 0);
-    for (size_t i = 0; i < atlas_->rgba.size(); i += 4) atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
+    for (size_t i = 0; i < atlas_->rgba.size(); i += 4)
+      atlas_->rgba[i] = atlas_->rgba[i + 1] = atlas_->rgba[i + 2] = 255;
     // A solid corner for boxes and plain quads drawn from the atlas.
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 2; ++x) atlas_->rgba[(static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)) * 4 + 3] = 255;
+      for (int x = 0; x < 2; ++x)
+        atlas_->rgba[(static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)) *
+                         4 +
+                     3] = 255;
     shelf_x_ = 3;
     shelf_y_ = 0;
     shelf_h_ = 3;
@@ -193,7 +207,10 @@ class Fonts {
     for (int y = 0; y < g.h; ++y)
       for (int x = 0; x < g.w; ++x) {
         std::uint8_t v = bm.buffer[y * bm.pitch + x];
-        atlas_->rgba[(static_cast<size_t>(g.ay + y) * static_cast<size_t>(atlas_->width) + static_cast<size_t>(g.ax + x)) * 4 + 3] = v;
+        atlas_->rgba[(static_cast<size_t>(g.ay + y) * static_cast<size_t>(atlas_->width) +
+                      static_cast<size_t>(g.ax + x)) *
+                         4 +
+                     3] = v;
       }
     shelf_x_ += g.w + pad;
     shelf_h_ = std::max(shelf_h_, g.h);
@@ -269,8 +286,10 @@ std::vector<Char> Decode(std::string_view s, float base, bool rich) {
       bool open = false;
       float v = 0;
       if (size_t n = ReadTag(s, i, open, v)) {
-        if (open) sizes.push_back(v);
-        else if (sizes.size() > 1) sizes.pop_back();
+        if (open)
+          sizes.push_back(v);
+        else if (sizes.size() > 1)
+          sizes.pop_back();
         i += n;
         continue;
       }
@@ -283,8 +302,9 @@ std::vector<Char> Decode(std::string_view s, float base, bool rich) {
 }
 
 bool IsWide(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+         (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 }  // namespace
@@ -409,7 +429,8 @@ Layout LayOut(std::string_view utf8, const Options& o) {
   int a = static_cast<int>(o.align);
   int col = a % 3, row = a / 3;
   float y = row == 0 ? 0 : row == 1 ? (o.box.y - total) / 2 : o.box.y - total;
-  const float aw = static_cast<float>(fonts.Atlas()->width), ah = static_cast<float>(fonts.Atlas()->height);
+  const float aw = static_cast<float>(fonts.Atlas()->width),
+              ah = static_cast<float>(fonts.Atlas()->height);
   for (size_t l = 0; l < lines.size(); ++l) {
     const LineBox& b = boxes[l];
     float x = col == 0 ? 0 : col == 1 ? (o.box.x - b.width) / 2 : o.box.x - b.width;
@@ -417,10 +438,12 @@ Layout LayOut(std::string_view utf8, const Options& o) {
     for (const Item& it : lines[l]) {
       if (it.g->present && it.g->w > 0) {
         PlacedGlyph p;
-        p.min = vec2(x + static_cast<float>(it.g->left) / scale, baseline - static_cast<float>(it.g->top) / scale);
+        p.min = vec2(x + static_cast<float>(it.g->left) / scale,
+                     baseline - static_cast<float>(it.g->top) / scale);
         p.max = p.min + vec2(static_cast<float>(it.g->w), static_cast<float>(it.g->h)) / scale;
         p.uv_min = vec2(static_cast<float>(it.g->ax) / aw, static_cast<float>(it.g->ay) / ah);
-        p.uv_max = vec2(static_cast<float>(it.g->ax + it.g->w) / aw, static_cast<float>(it.g->ay + it.g->h) / ah);
+        p.uv_max = vec2(static_cast<float>(it.g->ax + it.g->w) / aw,
+                        static_cast<float>(it.g->ay + it.g->h) / ah);
         out.glyphs.push_back(p);
       } else if (!it.g->present) {
         float s = static_cast<float>(it.px) / scale;

@@ -16,34 +16,49 @@
 namespace ps::text {
 
 // Display languages, as the game numbers them.
-enum Language { kJapanese = 0, kEnglish = 1, kSimplifiedChinese = 2, kTraditionalChinese = 3, kSpanish = 4 };
+enum Language {
+  kJapanese = 0,
+  kEnglish = 1,
+  kSimplifiedChinese = 2,
+  kTraditionalChinese = 3,
+  kSpanish = 4
+};
 void SetDisplayLanguage(int language);
 int DisplayLanguage();
 
-enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                   LowerLeft, LowerCenter, LowerRight };
+enum class Align {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct Options {
   std::string font = "Arial.ttf";
-  float size = 14;          // in layout units
+  float size = 14;  // in layout units
   float line_spacing = 1;
   Align align = Align::UpperLeft;
-  vec2 box{0};              // layout units; a width of 0 never wraps
+  vec2 box{0};  // layout units; a width of 0 never wraps
   bool wrap = true;
-  bool rich = true;         // <size=N> markup
-  float pixel_scale = 1;    // pixels per layout unit (glyphs are rasterised at size x scale)
-  int language = -1;        // -1: the display language
+  bool rich = true;       // <size=N> markup
+  float pixel_scale = 1;  // pixels per layout unit (glyphs are rasterised at size x scale)
+  int language = -1;      // -1: the display language
 };
 
 struct PlacedGlyph {
-  vec2 min, max;        // layout units, origin at the box's top left, y down
-  vec2 uv_min, uv_max;  // in the atlas, (0, 0) at its top left
-  bool missing = false; // draw a box
+  vec2 min, max;         // layout units, origin at the box's top left, y down
+  vec2 uv_min, uv_max;   // in the atlas, (0, 0) at its top left
+  bool missing = false;  // draw a box
 };
 
 struct Layout {
   std::vector<PlacedGlyph> glyphs;
-  vec2 extent{0};       // width of the widest line, height of all lines
+  vec2 extent{0};  // width of the widest line, height of all lines
   int lines = 0;
   std::vector<char32_t> missing;  // characters no font has, each once
 };

@@ -28,10 +28,10 @@ struct FieldCodec<TexturePtr> {
 };
 
 struct PointerEvent {
-  vec2 position{0};        // screen pixels
-  vec2 delta{0};           // the pointer's movement in the last frame, screen pixels
+  vec2 position{0};  // screen pixels
+  vec2 delta{0};     // the pointer's movement in the last frame, screen pixels
   vec2 press_position{0};
-  Handle<Object> hit;      // the raycast target under the pointer
+  Handle<Object> hit;  // the raycast target under the pointer
 };
 
 // Implemented by components that take presses. An event goes to the first object, from
@@ -64,9 +64,9 @@ using Affine = glm::mat3;
 class Rect : public Component {
  public:
   vec2 anchor_min{0.5f}, anchor_max{0.5f};  // fractions of the parent's rectangle
-  vec2 pivot{0.5f};                          // fraction of the own rectangle
-  vec2 anchored_position{0};                 // pivot from the anchor reference point
-  vec2 size_delta{100};                      // size beyond the anchors' span
+  vec2 pivot{0.5f};                         // fraction of the own rectangle
+  vec2 anchored_position{0};                // pivot from the anchor reference point
+  vec2 size_delta{100};                     // size beyond the anchors' span
 
   void SetAnchoredPosition(const vec2& p);
   void SetSizeDelta(const vec2& s) { size_delta = s; }
@@ -88,7 +88,9 @@ class Rect : public Component {
 
  private:
   friend class UiSystem;
+  friend class ScrollRect;
   vec2 min_{0}, max_{0};
+  vec2 laid_anchored_{0};  // the anchored position the last layout placed
   Affine to_canvas_{1};
   Handle<Canvas> canvas_;
   vec2 written_{0};
@@ -151,7 +153,8 @@ class Graphic : public Component {
 class Image : public Graphic {
  public:
   TexturePtr sprite;  // none: a plain colour
-  void Populate(const vec2& rmin, const vec2& rmax, float scale, std::vector<LocalQuad>& out) override;
+  void Populate(const vec2& rmin, const vec2& rmax, float scale,
+                std::vector<LocalQuad>& out) override;
   static void Describe(TypeBuilder<Image>& t);
 };
 
@@ -161,7 +164,8 @@ class RawImage : public Graphic {
  public:
   TexturePtr texture;
   vec4 uv_rect{0, 0, 1, 1};
-  void Populate(const vec2& rmin, const vec2& rmax, float scale, std::vector<LocalQuad>& out) override;
+  void Populate(const vec2& rmin, const vec2& rmax, float scale,
+                std::vector<LocalQuad>& out) override;
   static void Describe(TypeBuilder<RawImage>& t);
 };
 
@@ -177,7 +181,8 @@ class Text : public Graphic {
 
   // The layout in the own rectangle at a pixel scale (cached while nothing changes).
   const text::Layout& GetLayout(const vec2& box, float pixel_scale);
-  void Populate(const vec2& rmin, const vec2& rmax, float scale, std::vector<LocalQuad>& out) override;
+  void Populate(const vec2& rmin, const vec2& rmax, float scale,
+                std::vector<LocalQuad>& out) override;
   static void Describe(TypeBuilder<Text>& t);
 
  private:
@@ -234,7 +239,7 @@ class Toggle : public Component, public PointerHandler {
  public:
   bool is_on = true;
   bool interactable = true;
-  Handle<Object> graphic;  // shown while on
+  Handle<Object> graphic;                 // shown while on
   std::vector<Binding> on_value_changed;  // called with 1 or 0
   std::vector<std::function<void(bool)>> callbacks;
 
@@ -255,7 +260,7 @@ class Slider : public Component, public PointerHandler, public DragHandler {
   float min_value = 0, max_value = 1;
   bool whole_numbers = false;
   bool interactable = true;
-  Handle<Rect> fill_rect;  // its right edge follows the value
+  Handle<Rect> fill_rect;                 // its right edge follows the value
   std::vector<Binding> on_value_changed;  // called with the value
   std::vector<std::function<void(float)>> callbacks;
 
@@ -339,7 +344,7 @@ class InputField : public Component, public PointerHandler {
   ContentType content_type = ContentType::Standard;
   bool interactable = true;
   Handle<Text> text_component;
-  Handle<Object> placeholder;  // shown while the value is empty
+  Handle<Object> placeholder;             // shown while the value is empty
   std::vector<Binding> on_value_changed;  // with the value
   std::vector<Binding> on_end_edit;       // with the value
 
@@ -394,17 +399,17 @@ class UiSystem : public System {
     Affine to_canvas;
     Affine from_canvas;  // zero when scaled to nothing
     vec2 min, max;
-    float scale;   // canvas scale factor
+    float scale;  // canvas scale factor
     float screen_h;
-    int clip;      // index into clips_, or -1
+    int clip;  // index into clips_, or -1
   };
-  void LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent, Canvas& canvas,
-                  float scale, int clip);
+  void LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
+                  Canvas& canvas, float scale, int clip);
   bool Hit(const Element& e, const vec2& screen) const;
 
   World& world_;
-  std::vector<Element> elements_;   // draw order
-  std::vector<UiClip> clips_;       // screen pixels
+  std::vector<Element> elements_;  // draw order
+  std::vector<UiClip> clips_;      // screen pixels
   std::vector<Handle<ScrollRect>> scrolls_;
   std::vector<Graphic*> graphics_;  // scratch of LayOutNode
   struct Track {

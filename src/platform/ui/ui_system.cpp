@@ -44,7 +44,9 @@ void Send(Object* o, F&& f) {
     if (Component* c = h.Get()) f(*dynamic_cast<I*>(c));
 }
 
-UiClip Intersect(const UiClip& a, const UiClip& b) { return {glm::max(a.min, b.min), glm::min(a.max, b.max)}; }
+UiClip Intersect(const UiClip& a, const UiClip& b) {
+  return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
 
 // A component as T by its registered type chain, which is much cheaper than a dynamic cast
 // on every component of every node each frame; unregistered types fall back to the cast.
@@ -137,8 +139,8 @@ void UiSystem::Layout() {
   }
 }
 
-void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent, Canvas& canvas,
-                          float scale, int clip) {
+void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
+                          Canvas& canvas, float scale, int clip) {
   if (!o.ActiveSelf() || o.IsDestroyed()) return;
   Transform& tr = o.transform();
   const vec3 lp = tr.LocalPosition();
@@ -157,6 +159,7 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     if (vec2(lp) != pos) tr.SetLocalPosition(vec3(pos, lp.z));
     r->written_ = pos;
     r->has_written_ = true;
+    r->laid_anchored_ = r->anchored_position;
     rmin = -size * r->pivot;
     rmax = size * (vec2(1) - r->pivot);
   } else {
@@ -219,7 +222,8 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
 bool UiSystem::Hit(const Element& e, const vec2& screen) const {
   if (e.clip >= 0) {
     const UiClip& c = clips_[static_cast<size_t>(e.clip)];
-    if (screen.x < c.min.x || screen.x > c.max.x || screen.y < c.min.y || screen.y > c.max.y) return false;
+    if (screen.x < c.min.x || screen.x > c.max.x || screen.y < c.min.y || screen.y > c.max.y)
+      return false;
   }
   if (e.from_canvas == Affine(0)) return false;  // scaled to nothing
   vec2 cp(screen.x / e.scale, (e.screen_h - screen.y) / e.scale);
@@ -259,12 +263,14 @@ Object* UiSystem::Dispatch(const PointerState& p) {
   if (!track_.active) return nullptr;
   ev.press_position = track_.press;
   ev.hit = track_.hit;
-  if (!track_.dragging && track_.drag_target && glm::length(p.position - track_.press) >= kDragThreshold) {
+  if (!track_.dragging && track_.drag_target &&
+      glm::length(p.position - track_.press) >= kDragThreshold) {
     track_.dragging = true;
     Send<DragHandler>(track_.drag_target.Get(), [&](DragHandler& h) { h.OnBeginDrag(ev); });
     // A drag taken by another object ends the press without a click.
     if (track_.press_target.Get() != track_.drag_target.Get()) {
-      Send<PointerHandler>(track_.press_target.Get(), [&](PointerHandler& h) { h.OnPointerUp(ev); });
+      Send<PointerHandler>(track_.press_target.Get(),
+                           [&](PointerHandler& h) { h.OnPointerUp(ev); });
       track_.press_target.Reset();
       track_.click = false;
     }
@@ -279,7 +285,8 @@ Object* UiSystem::Dispatch(const PointerState& p) {
       clicked = pt;
       Send<PointerHandler>(pt, [&](PointerHandler& h) { h.OnPointerClick(ev); });
     }
-    if (track_.dragging) Send<DragHandler>(track_.drag_target.Get(), [&](DragHandler& h) { h.OnEndDrag(ev); });
+    if (track_.dragging)
+      Send<DragHandler>(track_.drag_target.Get(), [&](DragHandler& h) { h.OnEndDrag(ev); });
     track_ = {};
   }
   return clicked;
@@ -300,7 +307,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
       if (color.a <= 0) return;
       UiQuad u;
       const vec2 corners[4] = {vec2(q.min.x, q.max.y), q.max, vec2(q.max.x, q.min.y), q.min};
-      const vec2 uvs[4] = {q.uv_min, vec2(q.uv_max.x, q.uv_min.y), q.uv_max, vec2(q.uv_min.x, q.uv_max.y)};
+      const vec2 uvs[4] = {q.uv_min, vec2(q.uv_max.x, q.uv_min.y), q.uv_max,
+                           vec2(q.uv_min.x, q.uv_max.y)};
       for (int k = 0; k < 4; ++k) {
         vec2 cp = Apply(e.to_canvas, corners[k] + off);
         u.pos[k] = vec2(cp.x * e.scale, e.screen_h - cp.y * e.scale);

@@ -12,9 +12,9 @@ namespace ps {
 template <>
 struct EnumNames<text::Align> {
   static const std::vector<std::string>* Names() {
-    static const std::vector<std::string> n{"UpperLeft", "UpperCenter", "UpperRight",
+    static const std::vector<std::string> n{"UpperLeft",  "UpperCenter",  "UpperRight",
                                             "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                            "LowerLeft", "LowerCenter", "LowerRight"};
+                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
     return &n;
   }
 };
@@ -56,7 +56,8 @@ struct EnumNames<GridLayoutGroup::Constraint> {
 template <>
 struct EnumNames<InputField::ContentType> {
   static const std::vector<std::string>* Names() {
-    static const std::vector<std::string> n{"Standard", "Password", "IntegerNumber", "Alphanumeric"};
+    static const std::vector<std::string> n{"Standard", "Password", "IntegerNumber",
+                                            "Alphanumeric"};
     return &n;
   }
 };
@@ -145,7 +146,8 @@ bool Rect::ScreenToLocal(const vec2& screen, vec2& local) const {
 
 bool Rect::ContainsScreenPoint(const vec2& screen) const {
   vec2 l;
-  return ScreenToLocal(screen, l) && l.x >= min_.x && l.x <= max_.x && l.y >= min_.y && l.y <= max_.y;
+  return ScreenToLocal(screen, l) && l.x >= min_.x && l.x <= max_.x && l.y >= min_.y &&
+         l.y <= max_.y;
 }
 
 void Rect::Describe(TypeBuilder<Rect>& t) {
@@ -178,11 +180,13 @@ PS_COMPONENT(CanvasScaler)
 float Canvas::ScaleFactor() const {
   auto* s = object().Get<CanvasScaler>();
   if (!s || !s->Enabled()) return 1;
-  return s->Factor(static_cast<float>(world().ScreenWidth()), static_cast<float>(world().ScreenHeight()));
+  return s->Factor(static_cast<float>(world().ScreenWidth()),
+                   static_cast<float>(world().ScreenHeight()));
 }
 
 vec2 Canvas::Size() const {
-  return vec2(static_cast<float>(world().ScreenWidth()), static_cast<float>(world().ScreenHeight())) /
+  return vec2(static_cast<float>(world().ScreenWidth()),
+              static_cast<float>(world().ScreenHeight())) /
          ScaleFactor();
 }
 
@@ -245,8 +249,17 @@ void RawImage::Describe(TypeBuilder<RawImage>& t) {
 PS_COMPONENT(RawImage)
 
 const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
-  CacheKey key{text, font, font_size, box, pixel_scale, alignment, line_spacing, rich_text, wrap,
-               text::DisplayLanguage(), text::AtlasEpoch()};
+  CacheKey key{text,
+               font,
+               font_size,
+               box,
+               pixel_scale,
+               alignment,
+               line_spacing,
+               rich_text,
+               wrap,
+               text::DisplayLanguage(),
+               text::AtlasEpoch()};
   if (!(key == cache_key_)) {
     text::Options o;
     o.font = font;
@@ -448,7 +461,8 @@ vec2 ScrollRect::BoundsOffset(const vec2& position) const {
   vec2 clo, chi, vlo, vhi;
   Bounds(*c, clo, chi);
   Bounds(*v, vlo, vhi);
-  vec2 shift = position - c->anchored_position;
+  // The bounds are those of the last layout; the content may have moved since.
+  vec2 shift = position - c->laid_anchored_;
   clo += shift;
   chi += shift;
   vec2 off(0);
@@ -458,8 +472,10 @@ vec2 ScrollRect::BoundsOffset(const vec2& position) const {
       clo[k] -= excess * c->pivot[k];
       chi[k] += excess * (1 - c->pivot[k]);
     }
-    if (clo[k] > vlo[k]) off[k] = vlo[k] - clo[k];
-    else if (chi[k] < vhi[k]) off[k] = vhi[k] - chi[k];
+    if (clo[k] > vlo[k])
+      off[k] = vlo[k] - clo[k];
+    else if (chi[k] < vhi[k])
+      off[k] = vhi[k] - chi[k];
   }
   if (!horizontal) off.x = 0;
   if (!vertical) off.y = 0;
@@ -474,15 +490,15 @@ vec2 ScrollRect::Range() const {
 }
 
 vec2 ScrollRect::NormalizedPosition() const {
-  vec2 range = Range();
-  vec2 n(0);
-  // At the start (left, bottom) the content's low edge lies on the view's.
   Rect* c = content.Get();
   Rect* v = View();
+  vec2 range = Range(), n(0);
   if (!c || !v) return n;
   vec2 clo, chi, vlo, vhi;
   Bounds(*c, clo, chi);
   Bounds(*v, vlo, vhi);
+  clo += c->anchored_position - c->laid_anchored_;
+  // 0 where the content's low edge (left, bottom) lies on the view's.
   for (int k = 0; k < 2; ++k) n[k] = range[k] > 0 ? (vlo[k] - clo[k]) / range[k] : 0;
   return n;
 }
@@ -491,12 +507,9 @@ void ScrollRect::SetNormalizedPosition(const vec2& n) {
   Rect* c = content.Get();
   Rect* v = View();
   if (!c || !v) return;
-  vec2 clo, chi, vlo, vhi;
-  Bounds(*c, clo, chi);
-  Bounds(*v, vlo, vhi);
-  vec2 range = Range(), p = c->anchored_position;
+  vec2 now = NormalizedPosition(), range = Range(), p = c->anchored_position;
   for (int k = 0; k < 2; ++k)
-    if (range[k] > 0) p[k] += (vlo[k] - clo[k]) - n[k] * range[k];
+    if (range[k] > 0) p[k] -= (n[k] - now[k]) * range[k];
   SetContentPosition(p);
 }
 
@@ -526,7 +539,8 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
     for (int k = 0; k < 2; ++k)
       if (off[k] != 0 && size[k] > 0) {
         float over = -off[k];
-        float rubber = (1 - 1 / (std::abs(over) * 0.55f / size[k] + 1)) * size[k] * (over < 0 ? -1.0f : 1.0f);
+        float rubber =
+            (1 - 1 / (std::abs(over) * 0.55f / size[k] + 1)) * size[k] * (over < 0 ? -1.0f : 1.0f);
         p[k] = p[k] + off[k] + rubber;
       }
   }
@@ -595,7 +609,8 @@ void GridLayoutGroup::Arrange(const vec2& size) {
   int n = static_cast<int>(cells.size());
   if (n == 0) return;
   auto fit = [](float avail, float cell, float gap) {
-    return std::max(1, static_cast<int>(std::floor((avail + gap + 1e-3f) / std::max(cell + gap, 1e-3f))));
+    return std::max(
+        1, static_cast<int>(std::floor((avail + gap + 1e-3f) / std::max(cell + gap, 1e-3f))));
   };
   int count = std::max(1, constraint_count);
   int cols = 1, rows = 1;
@@ -618,9 +633,10 @@ void GridLayoutGroup::Arrange(const vec2& size) {
     Rect* r = cells[static_cast<size_t>(i)];
     r->anchor_min = r->anchor_max = vec2(0, 1);
     r->size_delta = cell_size;
-    r->anchored_position = vec2(padding.x + static_cast<float>(col) * (cell_size.x + spacing.x) + cell_size.x * r->pivot.x,
-                                -(padding.z + static_cast<float>(row) * (cell_size.y + spacing.y) +
-                                  cell_size.y * (1 - r->pivot.y)));
+    r->anchored_position = vec2(
+        padding.x + static_cast<float>(col) * (cell_size.x + spacing.x) + cell_size.x * r->pivot.x,
+        -(padding.z + static_cast<float>(row) * (cell_size.y + spacing.y) +
+          cell_size.y * (1 - r->pivot.y)));
   }
 }
 
@@ -648,7 +664,8 @@ std::string InputField::Filter(const std::string& v) const {
       case ContentType::Alphanumeric:
         if (std::isalnum(c)) out.push_back(static_cast<char>(c));
         break;
-      default: out.push_back(static_cast<char>(c));
+      default:
+        out.push_back(static_cast<char>(c));
     }
   }
   if (character_limit > 0 && CharCount(out) > static_cast<size_t>(character_limit))
