@@ -413,7 +413,7 @@ void Slider::UpdateFill() {
 void Slider::FromPointer(const PointerEvent& e) {
   Rect* r = object().Get<Rect>();
   vec2 local;
-  if (!r || !r->ScreenToLocal(e.position, local) || r->Size().x <= 0) return;
+  if (!interactable || !r || !r->ScreenToLocal(e.position, local) || r->Size().x <= 0) return;
   float n = Clamp01((local.x - r->LocalMin().x) / r->Size().x);
   SetValue(min_value + n * (max_value - min_value));
 }
