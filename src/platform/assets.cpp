@@ -383,6 +383,16 @@ void FieldCodec<vec4>::Read(const Json& j, FieldContext& c, vec4& o) {
   ReadFloats<4>(j, c, &o.x, 3);
 }
 
+void FieldCodec<TexturePtr>::Read(const Json& j, FieldContext& c, TexturePtr& out) {
+  if (j.is_null()) {
+    out = nullptr;
+    return;
+  }
+  if (!j.is_string()) c.Fail("expected a picture path");
+  out = LoadTexture(j.get<std::string>());
+  if (!out) c.Fail("picture '" + j.get<std::string>() + "' could not be loaded");
+}
+
 void FieldCodec<TemplateRef>::Read(const Json& j, FieldContext& c, TemplateRef& out) {
   if (j.is_null()) {
     out.path.clear();

@@ -10,6 +10,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/texture.h"
 
 namespace ps {
 
@@ -167,6 +168,12 @@ struct FieldCodec<std::vector<T>> {
     }
     c.field = base;
   }
+};
+
+// A picture by asset path ("Textures/coin.png"), or null.
+template <>
+struct FieldCodec<TexturePtr> {
+  static void Read(const Json& j, FieldContext& c, TexturePtr& out);
 };
 
 template <>

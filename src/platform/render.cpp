@@ -104,16 +104,6 @@ void FieldCodec<MaterialPtr>::Read(const Json& j, FieldContext& c, MaterialPtr& 
   }
 }
 
-void FieldCodec<TexturePtr>::Read(const Json& j, FieldContext& c, TexturePtr& out) {
-  if (j.is_null()) {
-    out = nullptr;
-    return;
-  }
-  if (!j.is_string()) c.Fail("expected a picture path");
-  out = LoadTexture(j.get<std::string>());
-  if (!out) c.Fail("picture '" + j.get<std::string>() + "' could not be loaded");
-}
-
 // ---- Mesh renderer ----
 
 const std::vector<std::string>* EnumNames<MeshKind>::Names() {

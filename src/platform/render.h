@@ -38,11 +38,6 @@ template <>
 struct FieldCodec<MaterialPtr> {
   static void Read(const Json& j, FieldContext& c, MaterialPtr& out);
 };
-// A picture field by asset path ("Textures/coin.png"), or null.
-template <>
-struct FieldCodec<TexturePtr> {
-  static void Read(const Json& j, FieldContext& c, TexturePtr& out);
-};
 
 // Primitive meshes, centred on the origin: a unit box, a sphere of diameter 1, a capsule and
 // a cylinder of diameter 1 and height 2 along y, a 1 x 1 plane in x-z facing +y.

@@ -213,7 +213,7 @@ TEST(Camera, ScreenPointsAndRaysAgree) {
   EXPECT_LT(up.y, centre.y);
   EXPECT_GT(right.x, centre.x);
   vec3 target(4, 0.5f, 6);
-  ScreenRay ray = cam->ScreenPointToRay(cam->WorldToScreenPoint(target));
+  Ray ray = cam->ScreenPointToRay(vec2(cam->WorldToScreenPoint(target)));
   vec3 to = glm::normalize(target - ray.origin);
   EXPECT_GT(glm::dot(to, ray.direction), 0.99999f);
 }

@@ -1,0 +1,80 @@
+#pragma once
+// Text with FreeType over the system fonts: UTF-8, line breaks, word wrap, alignment and
+// <size=N> markup, laid out headless; glyphs are drawn from one atlas texture.
+//
+// The font the game calls "Arial.ttf" (and an empty name) is Noto Sans CJK with the face of
+// the display language; any other name starts with DejaVu Sans. Both fall back through the
+// other faces, and a character that no font has is a box (logged once).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/texture.h"
+
+namespace ps::text {
+
+// Display languages, as the game numbers them.
+enum Language {
+  kJapanese = 0,
+  kEnglish = 1,
+  kSimplifiedChinese = 2,
+  kTraditionalChinese = 3,
+  kSpanish = 4
+};
+void SetDisplayLanguage(int language);
+int DisplayLanguage();
+
+enum class Align {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+struct Options {
+  std::string font = "Arial.ttf";
+  float size = 14;  // in layout units
+  float line_spacing = 1;
+  Align align = Align::UpperLeft;
+  vec2 box{0};  // layout units; a width of 0 never wraps
+  bool wrap = true;
+  bool rich = true;       // <size=N> markup
+  float pixel_scale = 1;  // pixels per layout unit (glyphs are rasterised at size x scale)
+  int language = -1;      // -1: the display language
+};
+
+struct PlacedGlyph {
+  vec2 min, max;         // layout units, origin at the box's top left, y down
+  vec2 uv_min, uv_max;   // in the atlas, (0, 0) at its top left
+  bool missing = false;  // draw a box
+};
+
+struct Layout {
+  std::vector<PlacedGlyph> glyphs;
+  vec2 extent{0};  // width of the widest line, height of all lines
+  int lines = 0;
+  std::vector<char32_t> missing;  // characters no font has, each once
+};
+
+Layout LayOut(std::string_view utf8, const Options& options);
+// Characters of the text (markup removed) that no font of the chain has.
+std::vector<char32_t> MissingGlyphs(std::string_view utf8, std::string_view font = "Arial.ttf",
+                                    int language = -1);
+// The family name of the first face the chain uses ("Noto Sans CJK SC", "DejaVu Sans").
+std::string PrimaryFamily(std::string_view font, int language = -1);
+// Removes the markup that LayOut understands.
+std::string StripMarkup(std::string_view utf8);
+
+// The atlas the glyph quads point into (RGBA white with coverage in alpha).
+const TexturePtr& GlyphAtlas();
+// Changes when the atlas starts again; layouts made before point at stale places.
+std::uint64_t AtlasEpoch();
+
+}  // namespace ps::text

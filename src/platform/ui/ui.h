@@ -1,0 +1,420 @@
+#pragma once
+// The user interface: canvases in screen space, rectangles, widgets, pointer events and
+// the draw list. Canvas units have their origin at the canvas's bottom left with y up; a
+// canvas is the screen divided by its scale factor. Screen points are pixels with the origin
+// at the top left (like the pointer and the draw list).
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/reflect.h"
+#include "platform/texture.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui_draw.h"
+#include "platform/world.h"
+
+namespace ps {
+
+class Camera;
+class Canvas;
+
+
+struct PointerEvent {
+  vec2 position{0};  // screen pixels
+  vec2 delta{0};     // the pointer's movement in the last frame, screen pixels
+  vec2 press_position{0};
+  Handle<Object> hit;  // the raycast target under the pointer
+};
+
+// Implemented by components that take presses. An event goes to the first object, from
+// the target up through its parents, that has an active one, and there to all of them.
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerUp(const PointerEvent&) {}
+  virtual void OnPointerClick(const PointerEvent&) {}
+  // False lets the event pass on to the parents (a button that is not interactable).
+  virtual bool AcceptsPointer() const { return true; }
+};
+
+// Implemented by components that take drags (a scroll view, a pager on the same object).
+class DragHandler {
+ public:
+  virtual ~DragHandler() = default;
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+// A 2D affine map (canvas units) as a 3x3 matrix.
+using Affine = glm::mat3;
+
+// The rectangle of a UI object. The object's transform keeps its rotation (about z) and
+// scale; its local position is set from the rectangle by each layout (a change made to the
+// local position from outside, by a tween, is taken over as the anchored position).
+class Rect : public Component {
+ public:
+  vec2 anchor_min{0.5f}, anchor_max{0.5f};  // fractions of the parent's rectangle
+  vec2 pivot{0.5f};                         // fraction of the own rectangle
+  vec2 anchored_position{0};                // pivot from the anchor reference point
+  vec2 size_delta{100};                     // size beyond the anchors' span
+
+  void SetAnchoredPosition(const vec2& p);
+  void SetSizeDelta(const vec2& s) { size_delta = s; }
+
+  // From the last layout (the UI lays out every frame, and on Tap and UiSystem::Layout).
+  vec2 Size() const { return max_ - min_; }
+  vec2 LocalMin() const { return min_; }  // own rectangle around the pivot
+  vec2 LocalMax() const { return max_; }
+  const Affine& ToCanvas() const { return to_canvas_; }
+  // Top-left, top-right, bottom-right, bottom-left in screen pixels.
+  std::array<vec2, 4> ScreenCorners() const;
+  vec2 ScreenCenter() const;
+  bool ContainsScreenPoint(const vec2& screen) const;
+  // The point of the own rectangle's space (around the pivot) under a screen point.
+  bool ScreenToLocal(const vec2& screen, vec2& local) const;
+  Canvas* GetCanvas() const { return canvas_.Get(); }
+
+  static void Describe(TypeBuilder<Rect>& t);
+
+ private:
+  friend class UiSystem;
+  friend class ScrollRect;
+  vec2 min_{0}, max_{0};
+  vec2 laid_anchored_{0};  // the anchored position the last layout placed
+  Affine to_canvas_{1};
+  Handle<Canvas> canvas_;
+  vec2 written_{0};
+  bool has_written_ = false;
+};
+
+// Maps a reference resolution to the screen.
+class CanvasScaler : public Component {
+ public:
+  enum class Mode { ConstantPixelSize, ScaleWithScreenSize };
+  Mode mode = Mode::ScaleWithScreenSize;
+  vec2 reference_resolution{800, 600};
+  float match_width_or_height = 0;  // 0 width, 1 height, between: a blend of both
+  float scale_factor = 1;           // constant pixel size
+
+  float Factor(float screen_w, float screen_h) const;
+  static void Describe(TypeBuilder<CanvasScaler>& t);
+};
+
+class Canvas : public Component {
+ public:
+  enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+  RenderMode render_mode = RenderMode::ScreenSpaceOverlay;
+  std::string camera;  // the object name of the camera for world conversions
+  int sorting_order = 0;
+
+  float ScaleFactor() const;
+  vec2 Size() const;  // canvas units
+  vec2 ScreenToCanvas(const vec2& screen) const;
+  vec2 CanvasToScreen(const vec2& canvas) const;
+  // The named camera, else the main one.
+  Camera* GetCamera() const;
+  // A world point through the camera, in canvas units; false when it lies behind it.
+  bool WorldToCanvas(const vec3& world, vec2& out) const;
+
+  static void Describe(TypeBuilder<Canvas>& t);
+};
+
+// A quad in the own rectangle's space, before effects and the move to the screen.
+struct LocalQuad {
+  vec2 min, max;
+  vec2 uv_min{0}, uv_max{1};  // (0, 0) at the picture's top left
+  Color color{1};
+  const Texture* texture = nullptr;
+};
+
+// Something drawn and hit: image, raw image, text.
+class Graphic : public Component {
+ public:
+  Color color{1};
+  bool raycast_target = true;
+
+  void SetAlpha(float a) { color.a = a; }
+  // Appends what it draws in its own rectangle's space.
+  virtual void Populate(const vec2& rect_min, const vec2& rect_max, float pixel_scale,
+                        std::vector<LocalQuad>& out);
+  static void Describe(TypeBuilder<Graphic>& t);
+};
+
+class Image : public Graphic {
+ public:
+  TexturePtr sprite;  // none: a plain colour
+  void Populate(const vec2& rmin, const vec2& rmax, float scale,
+                std::vector<LocalQuad>& out) override;
+  static void Describe(TypeBuilder<Image>& t);
+};
+
+// A texture through a texture-coordinate rectangle (x, y, w, h; y from the picture's
+// bottom); outside the picture its edge pixels repeat.
+class RawImage : public Graphic {
+ public:
+  TexturePtr texture;
+  vec4 uv_rect{0, 0, 1, 1};
+  void Populate(const vec2& rmin, const vec2& rmax, float scale,
+                std::vector<LocalQuad>& out) override;
+  static void Describe(TypeBuilder<RawImage>& t);
+};
+
+class Text : public Graphic {
+ public:
+  std::string text;
+  std::string font = "Arial.ttf";
+  float font_size = 14;
+  text::Align alignment = text::Align::UpperLeft;
+  float line_spacing = 1;
+  bool rich_text = true;
+  bool wrap = true;
+
+  // The layout in the own rectangle at a pixel scale (cached while nothing changes).
+  const text::Layout& GetLayout(const vec2& box, float pixel_scale);
+  void Populate(const vec2& rmin, const vec2& rmax, float scale,
+                std::vector<LocalQuad>& out) override;
+  static void Describe(TypeBuilder<Text>& t);
+
+ private:
+  struct CacheKey {
+    std::string text, font;
+    float size = 0;
+    vec2 box{-1};
+    float scale = 0;
+    text::Align align{};
+    float spacing = 0;
+    bool rich = false, wrap = false;
+    int language = -1;
+    std::uint64_t epoch = 0;
+    bool operator==(const CacheKey&) const = default;
+  };
+  CacheKey cache_key_;
+  text::Layout cache_;
+};
+
+// Drawn copies of the object's graphic behind it, offset by effect_distance (canvas units).
+class Shadow : public Component {
+ public:
+  Color effect_color{0, 0, 0, 0.5f};
+  vec2 effect_distance{1, -1};
+  virtual void Offsets(std::vector<vec2>& out) const { out.push_back(effect_distance); }
+  static void Describe(TypeBuilder<Shadow>& t);
+};
+
+// Four copies, one to each corner.
+class Outline : public Shadow {
+ public:
+  void Offsets(std::vector<vec2>& out) const override;
+  static void Describe(TypeBuilder<Outline>& t);
+};
+
+class Button : public Component, public PointerHandler {
+ public:
+  bool interactable = true;
+  std::vector<Binding> on_click;
+  std::vector<Binding> on_pointer_down;
+  std::vector<Binding> on_pointer_up;
+  std::vector<std::function<void()>> click_callbacks, down_callbacks, up_callbacks;
+
+  // What a click does, also from code.
+  void Click();
+  void OnPointerDown(const PointerEvent&) override;
+  void OnPointerUp(const PointerEvent&) override;
+  void OnPointerClick(const PointerEvent&) override { Click(); }
+  bool AcceptsPointer() const override { return interactable; }
+  static void Describe(TypeBuilder<Button>& t);
+};
+
+class Toggle : public Component, public PointerHandler {
+ public:
+  bool is_on = true;
+  bool interactable = true;
+  Handle<Object> graphic;                 // shown while on
+  std::vector<Binding> on_value_changed;  // called with 1 or 0
+  std::vector<std::function<void(bool)>> callbacks;
+
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on);
+  void OnPointerClick(const PointerEvent&) override { SetIsOn(!is_on); }
+  bool AcceptsPointer() const override { return interactable; }
+  void OnStart() override { ShowGraphic(); }
+  static void Describe(TypeBuilder<Toggle>& t);
+
+ private:
+  void ShowGraphic();
+};
+
+class Slider : public Component, public PointerHandler, public DragHandler {
+ public:
+  float value = 0;
+  float min_value = 0, max_value = 1;
+  bool whole_numbers = false;
+  bool interactable = true;
+  Handle<Rect> fill_rect;                 // its right edge follows the value
+  std::vector<Binding> on_value_changed;  // called with the value
+  std::vector<std::function<void(float)>> callbacks;
+
+  float NormalizedValue() const;
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  // Puts the fill where the value says.
+  void UpdateFill();
+  void OnPointerDown(const PointerEvent& e) override { FromPointer(e); }
+  void OnDrag(const PointerEvent& e) override { FromPointer(e); }
+  bool AcceptsPointer() const override { return interactable; }
+  static void Describe(TypeBuilder<Slider>& t);
+
+ private:
+  void FromPointer(const PointerEvent& e);
+};
+
+class ScrollRect : public Component, public DragHandler {
+ public:
+  enum class Movement { Unrestricted, Elastic, Clamped };
+  Handle<Rect> content;
+  Handle<Rect> viewport;  // none: the own rectangle
+  bool horizontal = true, vertical = true;
+  Movement movement_type = Movement::Elastic;
+  float elasticity = 0.1f;
+  bool inertia = true;
+  float deceleration_rate = 0.135f;  // velocity kept after a second
+  bool clip_content = true;          // children are drawn and hit only inside the view
+
+  void StopMovement() { velocity_ = vec2(0); }
+  vec2 Velocity() const { return velocity_; }
+  bool Dragging() const { return dragging_; }
+  vec2 ContentPosition() const;  // the content's anchored position
+  void SetContentPosition(const vec2& p);
+  // 0 to 1 across the scrollable range on each axis.
+  vec2 NormalizedPosition() const;
+  void SetNormalizedPosition(const vec2& n);
+
+  void OnBeginDrag(const PointerEvent& e) override;
+  void OnDrag(const PointerEvent& e) override;
+  void OnEndDrag(const PointerEvent& e) override;
+  // Inertia and the pull back inside the bounds (the UI system calls it each frame).
+  void Animate(float dt);
+  static void Describe(TypeBuilder<ScrollRect>& t);
+
+ private:
+  Rect* View() const;
+  // How far the content must move to sit inside the view (canvas units).
+  vec2 BoundsOffset(const vec2& position) const;
+  vec2 Range() const;
+  bool dragging_ = false;
+  vec2 velocity_{0};
+  vec2 drag_start_content_{0};
+  vec2 drag_start_pointer_{0};
+  vec2 previous_{0};
+};
+
+// Places the active children in a grid of cells from the top left.
+class GridLayoutGroup : public Component {
+ public:
+  enum class Axis { Horizontal, Vertical };
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+  vec2 cell_size{100};
+  vec2 spacing{0};
+  vec4 padding{0};  // left, right, top, bottom
+  Axis start_axis = Axis::Horizontal;
+  Constraint constraint = Constraint::Flexible;
+  int constraint_count = 2;
+
+  // Sets the children's rectangles for a grid rectangle of the given size.
+  void Arrange(const vec2& size);
+  static void Describe(TypeBuilder<GridLayoutGroup>& t);
+};
+
+// A text entry. Its value is apart from what it shows (a password shows dots).
+class InputField : public Component, public PointerHandler {
+ public:
+  enum class ContentType { Standard, Password, IntegerNumber, Alphanumeric };
+  std::string text;
+  int character_limit = 0;  // characters; 0 is no limit
+  ContentType content_type = ContentType::Standard;
+  bool interactable = true;
+  Handle<Text> text_component;
+  Handle<Object> placeholder;             // shown while the value is empty
+  std::vector<Binding> on_value_changed;  // with the value
+  std::vector<Binding> on_end_edit;       // with the value
+
+  const std::string& Value() const { return text; }
+  // Filters by the content type, cuts at the limit, shows it and tells on_value_changed.
+  void SetText(const std::string& value);
+  void SetTextWithoutNotify(const std::string& value);
+  void EndEdit();
+  std::string DisplayText() const;
+  bool AcceptsPointer() const override { return interactable; }
+  void OnPointerClick(const PointerEvent&) override;
+  void OnStart() override { Show(); }
+  static void Describe(TypeBuilder<InputField>& t);
+
+ private:
+  std::string Filter(const std::string& value) const;
+  void Show();
+};
+
+// Lays out the canvases, dispatches the pointer and fills the draw list.
+class UiSystem : public System {
+ public:
+  explicit UiSystem(World& world);
+  ~UiSystem() override;
+
+  void Input(World& w) override;
+  void Animate(World& w, float dt) override;
+  void SceneLoaded(World&) override { track_ = {}; }
+  int Order() const override { return 10; }
+
+  void Layout();
+  // The top-most raycast target under a screen point, or nullptr.
+  Object* Raycast(const vec2& screen);
+  // One frame's pointer through press, release, click and drag; returns the object whose
+  // handler took a click, if any.
+  Object* Dispatch(const PointerState& pointer);
+  void BuildDrawList(UiDrawList& out);
+
+  // Text typed into the focused input field (the desktop helper feeds its text events).
+  void TypeText(std::string_view utf8);
+  void Backspace();
+  void SubmitText();
+  InputField* Focused() const { return focused_.Get(); }
+  void SetFocus(InputField* field);
+
+  // Pixels the pointer must move before a press becomes a drag.
+  static constexpr float kDragThreshold = 10;
+
+ private:
+  struct Element {
+    Handle<Graphic> graphic;
+    Affine to_canvas;
+    Affine from_canvas;  // zero when scaled to nothing
+    vec2 min, max;
+    float scale;  // canvas scale factor
+    float screen_h;
+    int clip;  // index into clips_, or -1
+  };
+  void LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
+                  Canvas& canvas, float scale, int clip);
+  bool Hit(const Element& e, const vec2& screen) const;
+
+  World& world_;
+  std::vector<Element> elements_;  // draw order
+  std::vector<UiClip> clips_;      // screen pixels
+  std::vector<Handle<ScrollRect>> scrolls_;
+  std::vector<Graphic*> graphics_;  // scratch of LayOutNode
+  struct Track {
+    bool active = false;
+    bool dragging = false;
+    bool click = false;
+    vec2 press{0};
+    Handle<Object> hit, press_target, drag_target;
+  } track_;
+  Handle<InputField> focused_;
+};
+
+}  // namespace ps

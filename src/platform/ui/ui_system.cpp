@@ -1,0 +1,362 @@
+// Layout of the canvases, pointer dispatch and the draw list.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/ui/ui.h"
+
+namespace ps {
+namespace {
+
+Affine Translate(const vec2& p) {
+  Affine m(1);
+  m[2] = glm::vec3(p, 1);
+  return m;
+}
+
+vec2 Apply(const Affine& m, const vec2& p) { return vec2(m * glm::vec3(p, 1)); }
+
+template <typename I>
+bool Takes(Component& c) {
+  auto* h = dynamic_cast<I*>(&c);
+  if (!h || !c.IsActiveAndEnabled()) return false;
+  if constexpr (std::is_same_v<I, PointerHandler>) return h->AcceptsPointer();
+  return true;
+}
+
+// The first object from `from` up through its parents with a handler of that kind.
+template <typename I>
+Object* FindTarget(Object* from) {
+  for (Object* o = from; o; o = o->Parent())
+    for (auto& c : o->Components())
+      if (!c->IsDestroyed() && Takes<I>(*c)) return o;
+  return nullptr;
+}
+
+// Calls every handler of that kind on the object; a handler may destroy the others.
+template <typename I, typename F>
+void Send(Object* o, F&& f) {
+  if (!o) return;
+  std::vector<Handle<Component>> list;
+  for (auto& c : o->Components())
+    if (!c->IsDestroyed() && Takes<I>(*c)) list.emplace_back(c.get());
+  for (auto& h : list)
+    if (Component* c = h.Get()) f(*dynamic_cast<I*>(c));
+}
+
+UiClip Intersect(const UiClip& a, const UiClip& b) {
+  return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
+
+// A component as T by its registered type chain, which is much cheaper than a dynamic cast
+// on every component of every node each frame; unregistered types fall back to the cast.
+template <typename T>
+T* As(Component* c) {
+  static const TypeInfo* want = TypeOf<T>();
+  const TypeInfo* t = c->Type();
+  if (!t) return dynamic_cast<T*>(c);
+  for (; t; t = t->base)
+    if (t == want) return static_cast<T*>(c);
+  return nullptr;
+}
+
+// The UI components of one object, found in one pass.
+struct NodeParts {
+  Rect* rect = nullptr;
+  Slider* slider = nullptr;
+  GridLayoutGroup* grid = nullptr;
+  ScrollRect* scroll = nullptr;
+};
+
+NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics) {
+  NodeParts p;
+  for (auto& up : o.Components()) {
+    Component* c = up.get();
+    if (c->IsDestroyed()) continue;
+    if (auto* g = As<Graphic>(c)) {
+      if (graphics && c->Enabled()) graphics->push_back(g);
+    } else if (auto* r = As<Rect>(c)) {
+      if (!p.rect) p.rect = r;
+    } else if (auto* s = As<ScrollRect>(c)) {
+      if (!p.scroll && s->Enabled()) p.scroll = s;
+    } else if (auto* sl = As<Slider>(c)) {
+      if (!p.slider && sl->Enabled()) p.slider = sl;
+    } else if (auto* gr = As<GridLayoutGroup>(c)) {
+      if (!p.grid && gr->Enabled()) p.grid = gr;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world) {
+  SetUiDrawSource([](World& w, UiDrawList& out) {
+    if (auto* ui = w.GetSystem<UiSystem>()) ui->BuildDrawList(out);
+  });
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::Input(World& w) {
+  Layout();
+  const PointerState& p = w.Input().pointer;
+  if (p.pressed || p.released || track_.active) Dispatch(p);
+}
+
+void UiSystem::Animate(World&, float dt) {
+  auto list = scrolls_;
+  for (auto& h : list)
+    if (ScrollRect* s = h.Get(); s && s->IsActiveAndEnabled()) s->Animate(dt);
+}
+
+void UiSystem::Layout() {
+  elements_.clear();
+  clips_.clear();
+  scrolls_.clear();
+  std::vector<Canvas*> canvases;
+  auto find = [&](auto& self, Object* o) -> void {
+    if (!o->ActiveSelf() || o->IsDestroyed()) return;
+    if (Canvas* c = o->Get<Canvas>(); c && c->Enabled()) {
+      canvases.push_back(c);
+      return;
+    }
+    for (Object* ch : o->Children()) self(self, ch);
+  };
+  for (Object* r : world_.CurrentScene().Roots()) find(find, r);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sorting_order < b->sorting_order; });
+  for (Canvas* c : canvases) {
+    float f = c->ScaleFactor();
+    vec2 size = c->Size();
+    if (Rect* r = c->object().Get<Rect>()) {
+      r->min_ = vec2(0);
+      r->max_ = size;
+      r->to_canvas_ = Affine(1);
+      r->canvas_ = Handle<Canvas>(c);
+    }
+    for (Object* ch : c->object().Children()) LayOutNode(*ch, vec2(0), size, Affine(1), *c, f, -1);
+  }
+}
+
+void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
+                          Canvas& canvas, float scale, int clip) {
+  if (!o.ActiveSelf() || o.IsDestroyed()) return;
+  Transform& tr = o.transform();
+  const vec3 lp = tr.LocalPosition();
+  vec2 rmin, rmax, pos;
+  graphics_.clear();
+  const NodeParts parts = PartsOf(o, &graphics_);
+  Rect* r = parts.rect;
+  if (r) {
+    vec2 psize = pmax - pmin;
+    vec2 amin = pmin + psize * r->anchor_min, amax = pmin + psize * r->anchor_max;
+    vec2 size = amax - amin + r->size_delta;
+    vec2 ref = amin + (amax - amin) * r->pivot;
+    // A local position moved from outside (a tween) becomes the anchored position.
+    if (r->has_written_ && vec2(lp) != r->written_) r->anchored_position = vec2(lp) - ref;
+    pos = ref + r->anchored_position;
+    if (vec2(lp) != pos) tr.SetLocalPosition(vec3(pos, lp.z));
+    r->written_ = pos;
+    r->has_written_ = true;
+    r->laid_anchored_ = r->anchored_position;
+    rmin = -size * r->pivot;
+    rmax = size * (vec2(1) - r->pivot);
+  } else {
+    // Without a rectangle an object spans its parent's.
+    pos = vec2(lp);
+    rmin = pmin - pos;
+    rmax = pmax - pos;
+  }
+  Affine m = parent * Translate(pos);
+  const quat& q = tr.LocalRotation();
+  if (q != kIdentity) {
+    float z = EulerAngles(q).z * kDeg2Rad, c = std::cos(z), s = std::sin(z);
+    Affine rot(1);
+    rot[0] = glm::vec3(c, s, 0);
+    rot[1] = glm::vec3(-s, c, 0);
+    m = m * rot;
+  }
+  const vec3& sc = tr.LocalScale();
+  if (sc.x != 1 || sc.y != 1) {
+    Affine sm(1);
+    sm[0][0] = sc.x;
+    sm[1][1] = sc.y;
+    m = m * sm;
+  }
+  if (r) {
+    r->min_ = rmin;
+    r->max_ = rmax;
+    r->to_canvas_ = m;
+    r->canvas_ = Handle<Canvas>(&canvas);
+  }
+  const float screen_h = static_cast<float>(world_.ScreenHeight());
+  for (Graphic* g : graphics_) {
+    Affine inv = std::abs(glm::determinant(m)) < 1e-12f ? Affine(0) : glm::inverse(m);
+    elements_.push_back({Handle<Graphic>(g), m, inv, rmin, rmax, scale, screen_h, clip});
+  }
+  if (parts.slider) parts.slider->UpdateFill();
+  if (parts.grid) parts.grid->Arrange(rmax - rmin);
+  int child_clip = clip;
+  ScrollRect* own = parts.scroll;
+  if (own) scrolls_.emplace_back(own);
+  ScrollRect* up = o.Parent() && r ? PartsOf(*o.Parent(), nullptr).scroll : nullptr;
+  bool clips = (own && own->clip_content && !own->viewport) ||
+               (up && up->clip_content && up->viewport.Get() == r);
+  if (clips) {
+    vec2 lo(1e30f), hi(-1e30f);
+    for (vec2 p : {rmin, rmax, vec2(rmin.x, rmax.y), vec2(rmax.x, rmin.y)}) {
+      vec2 cp = Apply(m, p);
+      vec2 sp(cp.x * scale, screen_h - cp.y * scale);
+      lo = glm::min(lo, sp);
+      hi = glm::max(hi, sp);
+    }
+    UiClip box{lo, hi};
+    if (clip >= 0) box = Intersect(box, clips_[static_cast<size_t>(clip)]);
+    clips_.push_back(box);
+    child_clip = static_cast<int>(clips_.size()) - 1;
+  }
+  for (Object* ch : o.Children()) LayOutNode(*ch, rmin, rmax, m, canvas, scale, child_clip);
+}
+
+bool UiSystem::Hit(const Element& e, const vec2& screen) const {
+  if (e.clip >= 0) {
+    const UiClip& c = clips_[static_cast<size_t>(e.clip)];
+    if (screen.x < c.min.x || screen.x > c.max.x || screen.y < c.min.y || screen.y > c.max.y)
+      return false;
+  }
+  if (e.from_canvas == Affine(0)) return false;  // scaled to nothing
+  vec2 cp(screen.x / e.scale, (e.screen_h - screen.y) / e.scale);
+  vec2 l = Apply(e.from_canvas, cp);
+  return l.x >= e.min.x && l.x <= e.max.x && l.y >= e.min.y && l.y <= e.max.y;
+}
+
+Object* UiSystem::Raycast(const vec2& screen) {
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    Graphic* g = it->graphic.Get();
+    if (g && g->raycast_target && g->IsActiveAndEnabled() && Hit(*it, screen)) return &g->object();
+  }
+  return nullptr;
+}
+
+Object* UiSystem::Dispatch(const PointerState& p) {
+  Object* clicked = nullptr;
+  PointerEvent ev;
+  ev.position = p.position;
+  ev.delta = p.delta;
+  if (p.pressed) {
+    Object* hit = Raycast(p.position);
+    track_ = {};
+    track_.active = true;
+    track_.click = true;
+    track_.press = p.position;
+    track_.hit = Handle<Object>(hit);
+    Object* pt = FindTarget<PointerHandler>(hit);
+    track_.press_target = Handle<Object>(pt);
+    track_.drag_target = Handle<Object>(FindTarget<DragHandler>(hit));
+    InputField* field = pt ? pt->Get<InputField>() : nullptr;
+    if (focused_ && focused_.Get() != field) SetFocus(nullptr);
+    ev.press_position = p.position;
+    ev.hit = track_.hit;
+    Send<PointerHandler>(pt, [&](PointerHandler& h) { h.OnPointerDown(ev); });
+  }
+  if (!track_.active) return nullptr;
+  ev.press_position = track_.press;
+  ev.hit = track_.hit;
+  if (!track_.dragging && track_.drag_target &&
+      glm::length(p.position - track_.press) >= kDragThreshold) {
+    track_.dragging = true;
+    Send<DragHandler>(track_.drag_target.Get(), [&](DragHandler& h) { h.OnBeginDrag(ev); });
+    // A drag taken by another object ends the press without a click.
+    if (track_.press_target.Get() != track_.drag_target.Get()) {
+      Send<PointerHandler>(track_.press_target.Get(),
+                           [&](PointerHandler& h) { h.OnPointerUp(ev); });
+      track_.press_target.Reset();
+      track_.click = false;
+    }
+  }
+  if (track_.dragging && (p.delta != vec2(0) || p.pressed))
+    Send<DragHandler>(track_.drag_target.Get(), [&](DragHandler& h) { h.OnDrag(ev); });
+  if (p.released) {
+    Object* over = Raycast(p.position);
+    Object* pt = track_.press_target.Get();
+    Send<PointerHandler>(pt, [&](PointerHandler& h) { h.OnPointerUp(ev); });
+    if (pt && track_.click && FindTarget<PointerHandler>(over) == pt && !pt->IsDestroyed()) {
+      clicked = pt;
+      Send<PointerHandler>(pt, [&](PointerHandler& h) { h.OnPointerClick(ev); });
+    }
+    if (track_.dragging)
+      Send<DragHandler>(track_.drag_target.Get(), [&](DragHandler& h) { h.OnEndDrag(ev); });
+    track_ = {};
+  }
+  return clicked;
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) {
+  Layout();
+  out.clips = clips_;
+  std::vector<LocalQuad> quads;
+  std::vector<vec2> offsets;
+  for (const Element& e : elements_) {
+    Graphic* g = e.graphic.Get();
+    if (!g || !g->IsActiveAndEnabled()) continue;
+    quads.clear();
+    g->Populate(e.min, e.max, e.scale, quads);
+    if (quads.empty()) continue;
+    auto emit = [&](const LocalQuad& q, const vec2& off, const Color& color) {
+      if (color.a <= 0) return;
+      UiQuad u;
+      const vec2 corners[4] = {vec2(q.min.x, q.max.y), q.max, vec2(q.max.x, q.min.y), q.min};
+      const vec2 uvs[4] = {q.uv_min, vec2(q.uv_max.x, q.uv_min.y), q.uv_max,
+                           vec2(q.uv_min.x, q.uv_max.y)};
+      for (int k = 0; k < 4; ++k) {
+        vec2 cp = Apply(e.to_canvas, corners[k] + off);
+        u.pos[k] = vec2(cp.x * e.scale, e.screen_h - cp.y * e.scale);
+        u.uv[k] = uvs[k];
+      }
+      u.color = color;
+      u.texture = q.texture;
+      u.clip = e.clip;
+      out.quads.push_back(u);
+    };
+    for (Shadow* s : g->object().GetAll<Shadow>()) {
+      if (!s->Enabled()) continue;
+      offsets.clear();
+      s->Offsets(offsets);
+      for (const vec2& off : offsets)
+        for (const LocalQuad& q : quads) {
+          Color c = s->effect_color;
+          c.a *= q.color.a;
+          emit(q, off, c);
+        }
+    }
+    for (const LocalQuad& q : quads) emit(q, vec2(0), q.color);
+  }
+}
+
+void UiSystem::SetFocus(InputField* field) {
+  InputField* old = focused_.Get();
+  if (old == field) return;
+  focused_ = Handle<InputField>(field);
+  if (old) old->EndEdit();
+}
+
+void UiSystem::TypeText(std::string_view utf8) {
+  if (InputField* f = focused_.Get(); f && f->interactable) f->SetText(f->text + std::string(utf8));
+}
+
+void UiSystem::Backspace() {
+  InputField* f = focused_.Get();
+  if (!f || !f->interactable || f->text.empty()) return;
+  std::string s = f->text;
+  size_t i = s.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  s.erase(i);
+  f->SetText(s);
+}
+
+void UiSystem::SubmitText() { SetFocus(nullptr); }
+
+PS_SYSTEM(UiSystem)
+
+}  // namespace ps

@@ -1,0 +1,714 @@
+// The UI components: rectangles, canvases, graphics and widgets.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/ui/ui.h"
+
+namespace ps {
+
+template <>
+struct EnumNames<text::Align> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
+    return &n;
+  }
+};
+template <>
+struct EnumNames<CanvasScaler::Mode> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"ConstantPixelSize", "ScaleWithScreenSize"};
+    return &n;
+  }
+};
+template <>
+struct EnumNames<Canvas::RenderMode> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"ScreenSpaceOverlay", "ScreenSpaceCamera"};
+    return &n;
+  }
+};
+template <>
+struct EnumNames<ScrollRect::Movement> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"Unrestricted", "Elastic", "Clamped"};
+    return &n;
+  }
+};
+template <>
+struct EnumNames<GridLayoutGroup::Axis> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"Horizontal", "Vertical"};
+    return &n;
+  }
+};
+template <>
+struct EnumNames<GridLayoutGroup::Constraint> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"Flexible", "FixedColumnCount", "FixedRowCount"};
+    return &n;
+  }
+};
+template <>
+struct EnumNames<InputField::ContentType> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"Standard", "Password", "IntegerNumber",
+                                            "Alphanumeric"};
+    return &n;
+  }
+};
+
+
+namespace {
+void InvokeAll(const std::vector<Binding>& bindings) {
+  for (const Binding& b : bindings) b.Invoke();
+}
+void InvokeAll(const std::vector<Binding>& bindings, const MethodArg& value) {
+  for (const Binding& b : bindings) b.Invoke(value);
+}
+vec2 Apply(const Affine& m, const vec2& p) { return vec2(m * glm::vec3(p, 1)); }
+
+// Each callback list is copied first: a callback may change the list.
+template <typename F, typename... A>
+void CallAll(const std::vector<F>& list, A... args) {
+  auto copy = list;
+  for (auto& f : copy)
+    if (f) f(args...);
+}
+
+// Counting and cutting UTF-8 by characters.
+size_t CharCount(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+std::string CutChars(const std::string& s, size_t limit) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (n == limit) return s.substr(0, i);
+      ++n;
+    }
+  }
+  return s;
+}
+}  // namespace
+
+// ---- Rect ----
+
+void Rect::SetAnchoredPosition(const vec2& p) {
+  vec2 d = p - anchored_position;
+  anchored_position = p;
+  if (has_written_) {
+    // Keep the transform in step until the next layout.
+    written_ += d;
+    vec3 lp = transform().LocalPosition();
+    transform().SetLocalPosition(vec3(written_, lp.z));
+  }
+}
+
+std::array<vec2, 4> Rect::ScreenCorners() const {
+  Canvas* c = canvas_.Get();
+  std::array<vec2, 4> local{vec2(min_.x, max_.y), max_, vec2(max_.x, min_.y), min_};
+  for (auto& p : local) {
+    p = Apply(to_canvas_, p);
+    p = c ? c->CanvasToScreen(p) : p;
+  }
+  return local;
+}
+
+vec2 Rect::ScreenCenter() const {
+  auto c = ScreenCorners();
+  return (c[0] + c[2]) * 0.5f;
+}
+
+bool Rect::ScreenToLocal(const vec2& screen, vec2& local) const {
+  Canvas* c = canvas_.Get();
+  if (!c) return false;
+  if (std::abs(glm::determinant(to_canvas_)) < 1e-12f) return false;
+  local = Apply(glm::inverse(to_canvas_), c->ScreenToCanvas(screen));
+  return true;
+}
+
+bool Rect::ContainsScreenPoint(const vec2& screen) const {
+  vec2 l;
+  return ScreenToLocal(screen, l) && l.x >= min_.x && l.x <= max_.x && l.y >= min_.y &&
+         l.y <= max_.y;
+}
+
+void Rect::Describe(TypeBuilder<Rect>& t) {
+  t.Field("anchor_min", &Rect::anchor_min)
+      .Field("anchor_max", &Rect::anchor_max)
+      .Field("pivot", &Rect::pivot)
+      .Field("anchored_position", &Rect::anchored_position)
+      .Field("size_delta", &Rect::size_delta);
+}
+PS_COMPONENT(Rect)
+
+// ---- Canvas ----
+
+float CanvasScaler::Factor(float w, float h) const {
+  if (mode == Mode::ConstantPixelSize) return scale_factor > 0 ? scale_factor : 1;
+  if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || w <= 0 || h <= 0) return 1;
+  // Blends the two ratios in log space so that halving one axis and doubling the other evens out.
+  float lw = std::log2(w / reference_resolution.x), lh = std::log2(h / reference_resolution.y);
+  return std::exp2(lw + (lh - lw) * std::clamp(match_width_or_height, 0.0f, 1.0f));
+}
+
+void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
+  t.Field("mode", &CanvasScaler::mode)
+      .Field("reference_resolution", &CanvasScaler::reference_resolution)
+      .Field("match_width_or_height", &CanvasScaler::match_width_or_height)
+      .Field("scale_factor", &CanvasScaler::scale_factor);
+}
+PS_COMPONENT(CanvasScaler)
+
+float Canvas::ScaleFactor() const {
+  auto* s = object().Get<CanvasScaler>();
+  if (!s || !s->Enabled()) return 1;
+  return s->Factor(static_cast<float>(world().ScreenWidth()),
+                   static_cast<float>(world().ScreenHeight()));
+}
+
+vec2 Canvas::Size() const {
+  return vec2(static_cast<float>(world().ScreenWidth()),
+              static_cast<float>(world().ScreenHeight())) /
+         ScaleFactor();
+}
+
+vec2 Canvas::ScreenToCanvas(const vec2& s) const {
+  float f = ScaleFactor();
+  return vec2(s.x, static_cast<float>(world().ScreenHeight()) - s.y) / f;
+}
+
+vec2 Canvas::CanvasToScreen(const vec2& c) const {
+  float f = ScaleFactor();
+  return vec2(c.x * f, static_cast<float>(world().ScreenHeight()) - c.y * f);
+}
+
+Camera* Canvas::GetCamera() const {
+  if (!camera.empty())
+    if (Camera* c = Camera::Find(world(), camera)) return c;
+  return Camera::Main(world());
+}
+
+bool Canvas::WorldToCanvas(const vec3& p, vec2& out) const {
+  Camera* cam = GetCamera();
+  if (!cam) return false;
+  vec3 s = cam->WorldToScreenPoint(p);
+  out = ScreenToCanvas(vec2(s));
+  return s.z > 0;
+}
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+  t.Field("render_mode", &Canvas::render_mode)
+      .Field("camera", &Canvas::camera)
+      .Field("sorting_order", &Canvas::sorting_order);
+}
+PS_COMPONENT(Canvas)
+
+// ---- Graphics ----
+
+void Graphic::Populate(const vec2&, const vec2&, float, std::vector<LocalQuad>&) {}
+
+void Graphic::Describe(TypeBuilder<Graphic>& t) {
+  t.Field("color", &Graphic::color).Field("raycast_target", &Graphic::raycast_target);
+}
+PS_COMPONENT(Graphic)
+
+void Image::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
+  out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
+}
+
+void Image::Describe(TypeBuilder<Image>& t) { t.Base<Graphic>().Field("sprite", &Image::sprite); }
+PS_COMPONENT(Image)
+
+void RawImage::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
+  // uv_rect counts y from the picture's bottom; the draw list from its top.
+  vec2 uv0(uv_rect.x, 1 - (uv_rect.y + uv_rect.w)), uv1(uv_rect.x + uv_rect.z, 1 - uv_rect.y);
+  out.push_back({rmin, rmax, uv0, uv1, color, texture.get()});
+}
+
+void RawImage::Describe(TypeBuilder<RawImage>& t) {
+  t.Base<Graphic>().Field("texture", &RawImage::texture).Field("uv_rect", &RawImage::uv_rect);
+}
+PS_COMPONENT(RawImage)
+
+const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
+  CacheKey key{text,
+               font,
+               font_size,
+               box,
+               pixel_scale,
+               alignment,
+               line_spacing,
+               rich_text,
+               wrap,
+               text::DisplayLanguage(),
+               text::AtlasEpoch()};
+  if (!(key == cache_key_)) {
+    text::Options o;
+    o.font = font;
+    o.size = font_size;
+    o.line_spacing = line_spacing;
+    o.align = alignment;
+    o.box = box;
+    o.wrap = wrap;
+    o.rich = rich_text;
+    o.pixel_scale = pixel_scale;
+    cache_ = text::LayOut(text, o);
+    key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
+    cache_key_ = std::move(key);
+  }
+  return cache_;
+}
+
+void Text::Populate(const vec2& rmin, const vec2& rmax, float scale, std::vector<LocalQuad>& out) {
+  if (text.empty()) return;
+  const text::Layout& l = GetLayout(rmax - rmin, scale);
+  const Texture* atlas = text::GlyphAtlas().get();
+  // Layout space runs down from the top left; the rectangle's space runs up.
+  auto to_local = [&](const vec2& p) { return vec2(rmin.x + p.x, rmax.y - p.y); };
+  for (const auto& g : l.glyphs) {
+    vec2 a = to_local(g.min), b = to_local(g.max);
+    vec2 lo(a.x, b.y), hi(b.x, a.y);
+    if (!g.missing) {
+      out.push_back({lo, hi, g.uv_min, g.uv_max, color, atlas});
+      continue;
+    }
+    // A hollow box.
+    float th = std::max(1.0f / scale, (hi.x - lo.x) * 0.12f);
+    out.push_back({lo, vec2(hi.x, lo.y + th), vec2(0), vec2(0), color, nullptr});
+    out.push_back({vec2(lo.x, hi.y - th), hi, vec2(0), vec2(0), color, nullptr});
+    out.push_back({lo, vec2(lo.x + th, hi.y), vec2(0), vec2(0), color, nullptr});
+    out.push_back({vec2(hi.x - th, lo.y), hi, vec2(0), vec2(0), color, nullptr});
+  }
+}
+
+void Text::Describe(TypeBuilder<Text>& t) {
+  t.Base<Graphic>()
+      .Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("font_size", &Text::font_size)
+      .Field("alignment", &Text::alignment)
+      .Field("line_spacing", &Text::line_spacing)
+      .Field("rich_text", &Text::rich_text)
+      .Field("wrap", &Text::wrap);
+}
+PS_COMPONENT(Text)
+
+void Shadow::Describe(TypeBuilder<Shadow>& t) {
+  t.Field("effect_color", &Shadow::effect_color).Field("effect_distance", &Shadow::effect_distance);
+}
+PS_COMPONENT(Shadow)
+
+void Outline::Offsets(std::vector<vec2>& out) const {
+  vec2 d = effect_distance;
+  out.insert(out.end(), {vec2(d.x, d.y), vec2(d.x, -d.y), vec2(-d.x, d.y), vec2(-d.x, -d.y)});
+}
+
+void Outline::Describe(TypeBuilder<Outline>& t) { t.Base<Shadow>(); }
+PS_COMPONENT(Outline)
+
+// ---- Button, toggle, slider ----
+
+void Button::Click() {
+  if (!interactable || !IsActiveAndEnabled()) return;
+  Handle<Component> self(this);
+  auto bindings = on_click;
+  InvokeAll(bindings);
+  if (self) CallAll(click_callbacks);
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+  Handle<Component> self(this);
+  auto bindings = on_pointer_down;
+  InvokeAll(bindings);
+  if (self) CallAll(down_callbacks);
+}
+
+void Button::OnPointerUp(const PointerEvent&) {
+  Handle<Component> self(this);
+  auto bindings = on_pointer_up;
+  InvokeAll(bindings);
+  if (self) CallAll(up_callbacks);
+}
+
+void Button::Describe(TypeBuilder<Button>& t) {
+  t.Field("interactable", &Button::interactable)
+      .Field("on_click", &Button::on_click)
+      .Field("on_pointer_down", &Button::on_pointer_down)
+      .Field("on_pointer_up", &Button::on_pointer_up);
+}
+PS_COMPONENT(Button)
+
+void Toggle::ShowGraphic() {
+  if (Object* g = graphic.Get()) g->SetActive(is_on);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  is_on = on;
+  ShowGraphic();
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on == is_on) return;
+  SetIsOnWithoutNotify(on);
+  Handle<Component> self(this);
+  auto bindings = on_value_changed;
+  InvokeAll(bindings, MethodArg(on ? 1 : 0));
+  if (self) CallAll(callbacks, on);
+}
+
+void Toggle::Describe(TypeBuilder<Toggle>& t) {
+  t.Field("is_on", &Toggle::is_on)
+      .Field("interactable", &Toggle::interactable)
+      .Field("graphic", &Toggle::graphic)
+      .Field("on_value_changed", &Toggle::on_value_changed);
+}
+PS_COMPONENT(Toggle)
+
+float Slider::NormalizedValue() const {
+  return max_value > min_value ? Clamp01((value - min_value) / (max_value - min_value)) : 0;
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+  v = std::clamp(v, std::min(min_value, max_value), std::max(min_value, max_value));
+  if (whole_numbers) v = std::round(v);
+  value = v;
+  UpdateFill();
+}
+
+void Slider::SetValue(float v) {
+  float old = value;
+  SetValueWithoutNotify(v);
+  if (value == old) return;
+  Handle<Component> self(this);
+  auto bindings = on_value_changed;
+  InvokeAll(bindings, MethodArg(value));
+  if (self) CallAll(callbacks, value);
+}
+
+void Slider::UpdateFill() {
+  if (Rect* f = fill_rect.Get()) {
+    f->anchor_min.x = 0;
+    f->anchor_max.x = NormalizedValue();
+  }
+}
+
+void Slider::FromPointer(const PointerEvent& e) {
+  Rect* r = object().Get<Rect>();
+  vec2 local;
+  if (!interactable || !r || !r->ScreenToLocal(e.position, local) || r->Size().x <= 0) return;
+  float n = Clamp01((local.x - r->LocalMin().x) / r->Size().x);
+  SetValue(min_value + n * (max_value - min_value));
+}
+
+void Slider::Describe(TypeBuilder<Slider>& t) {
+  t.Field("value", &Slider::value)
+      .Field("min_value", &Slider::min_value)
+      .Field("max_value", &Slider::max_value)
+      .Field("whole_numbers", &Slider::whole_numbers)
+      .Field("interactable", &Slider::interactable)
+      .Field("fill_rect", &Slider::fill_rect)
+      .Field("on_value_changed", &Slider::on_value_changed);
+}
+PS_COMPONENT(Slider)
+
+// ---- Scroll view ----
+
+Rect* ScrollRect::View() const {
+  if (Rect* v = viewport.Get()) return v;
+  return object().Get<Rect>();
+}
+
+vec2 ScrollRect::ContentPosition() const {
+  Rect* c = content.Get();
+  return c ? c->anchored_position : vec2(0);
+}
+
+void ScrollRect::SetContentPosition(const vec2& p) {
+  if (Rect* c = content.Get()) c->SetAnchoredPosition(p);
+}
+
+namespace {
+// The content's and the view's rectangles in canvas units (axis-aligned).
+void Bounds(const Rect& r, vec2& lo, vec2& hi) {
+  vec2 a = Apply(r.ToCanvas(), r.LocalMin()), b = Apply(r.ToCanvas(), r.LocalMax());
+  lo = glm::min(a, b);
+  hi = glm::max(a, b);
+}
+}  // namespace
+
+vec2 ScrollRect::BoundsOffset(const vec2& position) const {
+  Rect* c = content.Get();
+  Rect* v = View();
+  if (!c || !v) return vec2(0);
+  vec2 clo, chi, vlo, vhi;
+  Bounds(*c, clo, chi);
+  Bounds(*v, vlo, vhi);
+  // The bounds are those of the last layout; the content may have moved since.
+  vec2 shift = position - c->laid_anchored_;
+  clo += shift;
+  chi += shift;
+  vec2 off(0);
+  for (int k = 0; k < 2; ++k) {
+    float excess = (vhi[k] - vlo[k]) - (chi[k] - clo[k]);
+    if (excess > 0) {  // smaller than the view: it counts as grown to the view around its pivot
+      clo[k] -= excess * c->pivot[k];
+      chi[k] += excess * (1 - c->pivot[k]);
+    }
+    if (clo[k] > vlo[k])
+      off[k] = vlo[k] - clo[k];
+    else if (chi[k] < vhi[k])
+      off[k] = vhi[k] - chi[k];
+  }
+  if (!horizontal) off.x = 0;
+  if (!vertical) off.y = 0;
+  return off;
+}
+
+vec2 ScrollRect::Range() const {
+  Rect* c = content.Get();
+  Rect* v = View();
+  if (!c || !v) return vec2(0);
+  return glm::max(vec2(0), c->Size() - v->Size());
+}
+
+vec2 ScrollRect::NormalizedPosition() const {
+  Rect* c = content.Get();
+  Rect* v = View();
+  vec2 range = Range(), n(0);
+  if (!c || !v) return n;
+  vec2 clo, chi, vlo, vhi;
+  Bounds(*c, clo, chi);
+  Bounds(*v, vlo, vhi);
+  clo += c->anchored_position - c->laid_anchored_;
+  // 0 where the content's low edge (left, bottom) lies on the view's.
+  for (int k = 0; k < 2; ++k) n[k] = range[k] > 0 ? (vlo[k] - clo[k]) / range[k] : 0;
+  return n;
+}
+
+void ScrollRect::SetNormalizedPosition(const vec2& n) {
+  Rect* c = content.Get();
+  Rect* v = View();
+  if (!c || !v) return;
+  vec2 now = NormalizedPosition(), range = Range(), p = c->anchored_position;
+  for (int k = 0; k < 2; ++k)
+    if (range[k] > 0) p[k] -= (n[k] - now[k]) * range[k];
+  SetContentPosition(p);
+}
+
+void ScrollRect::OnBeginDrag(const PointerEvent& e) {
+  dragging_ = true;
+  velocity_ = vec2(0);
+  drag_start_content_ = ContentPosition();
+  previous_ = drag_start_content_;
+  drag_start_pointer_ = e.position;
+}
+
+void ScrollRect::OnDrag(const PointerEvent& e) {
+  Rect* c = content.Get();
+  if (!dragging_ || !c) return;
+  Canvas* canvas = c->GetCanvas();
+  float f = canvas ? canvas->ScaleFactor() : 1;
+  vec2 d = e.position - drag_start_pointer_;
+  vec2 p = drag_start_content_ + vec2(d.x, -d.y) / f;
+  if (!horizontal) p.x = drag_start_content_.x;
+  if (!vertical) p.y = drag_start_content_.y;
+  vec2 off = BoundsOffset(p);
+  if (movement_type == Movement::Clamped) {
+    p += off;
+  } else if (movement_type == Movement::Elastic) {
+    Rect* v = View();
+    vec2 size = v ? v->Size() : vec2(1);
+    for (int k = 0; k < 2; ++k)
+      if (off[k] != 0 && size[k] > 0) {
+        float over = -off[k];
+        float rubber =
+            (1 - 1 / (std::abs(over) * 0.55f / size[k] + 1)) * size[k] * (over < 0 ? -1.0f : 1.0f);
+        p[k] = p[k] + off[k] + rubber;
+      }
+  }
+  SetContentPosition(p);
+}
+
+void ScrollRect::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+
+void ScrollRect::Animate(float dt) {
+  Rect* c = content.Get();
+  if (!c || dt <= 0) return;
+  vec2 p = ContentPosition();
+  if (dragging_) {
+    if (inertia) velocity_ = glm::mix(velocity_, (p - previous_) / dt, std::min(1.0f, dt * 10));
+    previous_ = p;
+    return;
+  }
+  vec2 off = BoundsOffset(p);
+  for (int k = 0; k < 2; ++k) {
+    if (movement_type == Movement::Elastic && off[k] != 0) {
+      // Springs back within about `elasticity` seconds.
+      float step = off[k] * std::min(1.0f, dt / std::max(elasticity, 1e-3f));
+      p[k] += step;
+      velocity_[k] = 0;
+      if (std::abs(off[k] - step) < 0.01f) p[k] += off[k] - step;
+    } else if (inertia && velocity_[k] != 0) {
+      velocity_[k] *= std::pow(deceleration_rate, dt);
+      if (std::abs(velocity_[k]) < 1) velocity_[k] = 0;
+      p[k] += velocity_[k] * dt;
+    } else {
+      velocity_[k] = 0;
+    }
+  }
+  if (movement_type == Movement::Clamped) {
+    vec2 o = BoundsOffset(p);
+    p += o;
+    for (int k = 0; k < 2; ++k)
+      if (o[k] != 0) velocity_[k] = 0;
+  }
+  if (!horizontal) p.x = ContentPosition().x;
+  if (!vertical) p.y = ContentPosition().y;
+  if (p != ContentPosition()) SetContentPosition(p);
+  previous_ = p;
+}
+
+void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
+  t.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("movement_type", &ScrollRect::movement_type)
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("deceleration_rate", &ScrollRect::deceleration_rate)
+      .Field("clip_content", &ScrollRect::clip_content);
+}
+PS_COMPONENT(ScrollRect)
+
+// ---- Grid ----
+
+void GridLayoutGroup::Arrange(const vec2& size) {
+  std::vector<Rect*> cells;
+  for (Object* c : object().Children())
+    if (c->ActiveSelf())
+      if (Rect* r = c->Get<Rect>()) cells.push_back(r);
+  int n = static_cast<int>(cells.size());
+  if (n == 0) return;
+  auto fit = [](float avail, float cell, float gap) {
+    return std::max(
+        1, static_cast<int>(std::floor((avail + gap + 1e-3f) / std::max(cell + gap, 1e-3f))));
+  };
+  int count = std::max(1, constraint_count);
+  int cols = 1, rows = 1;
+  if (constraint == Constraint::FixedColumnCount) {
+    cols = count;
+    rows = (n + cols - 1) / cols;
+  } else if (constraint == Constraint::FixedRowCount) {
+    rows = count;
+    cols = (n + rows - 1) / rows;
+  } else if (start_axis == Axis::Horizontal) {
+    cols = fit(size.x - padding.x - padding.y, cell_size.x, spacing.x);
+    rows = (n + cols - 1) / cols;
+  } else {
+    rows = fit(size.y - padding.z - padding.w, cell_size.y, spacing.y);
+    cols = (n + rows - 1) / rows;
+  }
+  for (int i = 0; i < n; ++i) {
+    int col = start_axis == Axis::Horizontal ? i % cols : i / rows;
+    int row = start_axis == Axis::Horizontal ? i / cols : i % rows;
+    Rect* r = cells[static_cast<size_t>(i)];
+    r->anchor_min = r->anchor_max = vec2(0, 1);
+    r->size_delta = cell_size;
+    r->anchored_position = vec2(
+        padding.x + static_cast<float>(col) * (cell_size.x + spacing.x) + cell_size.x * r->pivot.x,
+        -(padding.z + static_cast<float>(row) * (cell_size.y + spacing.y) +
+          cell_size.y * (1 - r->pivot.y)));
+  }
+}
+
+void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
+  t.Field("cell_size", &GridLayoutGroup::cell_size)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Field("padding", &GridLayoutGroup::padding)
+      .Field("start_axis", &GridLayoutGroup::start_axis)
+      .Field("constraint", &GridLayoutGroup::constraint)
+      .Field("constraint_count", &GridLayoutGroup::constraint_count);
+}
+PS_COMPONENT(GridLayoutGroup)
+
+// ---- Input field ----
+
+std::string InputField::Filter(const std::string& v) const {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(v[i]);
+    if (c == '\n' || c == '\r') continue;
+    switch (content_type) {
+      case ContentType::IntegerNumber:
+        if (std::isdigit(c) || (c == '-' && out.empty())) out.push_back(static_cast<char>(c));
+        break;
+      case ContentType::Alphanumeric:
+        if (std::isalnum(c)) out.push_back(static_cast<char>(c));
+        break;
+      default:
+        out.push_back(static_cast<char>(c));
+    }
+  }
+  if (character_limit > 0 && CharCount(out) > static_cast<size_t>(character_limit))
+    out = CutChars(out, static_cast<size_t>(character_limit));
+  return out;
+}
+
+std::string InputField::DisplayText() const {
+  if (content_type != ContentType::Password) return text;
+  std::string dots;
+  for (size_t i = 0, n = CharCount(text); i < n; ++i) dots += "\u2022";
+  return dots;
+}
+
+void InputField::Show() {
+  if (Text* t = text_component.Get()) t->text = DisplayText();
+  if (Object* p = placeholder.Get()) p->SetActive(text.empty());
+}
+
+void InputField::SetTextWithoutNotify(const std::string& value) {
+  text = Filter(value);
+  Show();
+}
+
+void InputField::SetText(const std::string& value) {
+  std::string old = text;
+  SetTextWithoutNotify(value);
+  if (text != old) {
+    auto bindings = on_value_changed;
+    InvokeAll(bindings, MethodArg(text));
+  }
+}
+
+void InputField::EndEdit() {
+  auto bindings = on_end_edit;
+  InvokeAll(bindings, MethodArg(text));
+}
+
+void InputField::OnPointerClick(const PointerEvent&) {
+  if (auto* ui = world().GetSystem<UiSystem>()) ui->SetFocus(this);
+}
+
+void InputField::Describe(TypeBuilder<InputField>& t) {
+  t.Field("text", &InputField::text)
+      .Field("character_limit", &InputField::character_limit)
+      .Field("content_type", &InputField::content_type)
+      .Field("interactable", &InputField::interactable)
+      .Field("text_component", &InputField::text_component)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("on_value_changed", &InputField::on_value_changed)
+      .Field("on_end_edit", &InputField::on_end_edit);
+}
+PS_COMPONENT(InputField)
+
+}  // namespace ps

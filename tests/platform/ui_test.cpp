@@ -1,0 +1,412 @@
+#include "platform/ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "support/harness.h"
+#include "support/ui_input.h"
+
+namespace ps {
+namespace {
+
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> c;
+  return c;
+}
+
+// Where the bindings of the fixtures report.
+class ClickLog : public Component {
+ public:
+  void Log(const std::string& s) { Calls().push_back(s); }
+  void LogInt(int v) { Calls().push_back("int:" + std::to_string(v)); }
+  static void Describe(TypeBuilder<ClickLog>& t) {
+    t.Method("Log", &ClickLog::Log).Method("LogInt", &ClickLog::LogInt);
+  }
+};
+PS_COMPONENT(ClickLog)
+
+// Sits on a scroll view's object like a pager and keeps what the drag events carried.
+class DragProbe : public Component, public DragHandler {
+ public:
+  std::vector<vec2> begins, ends;
+  void OnBeginDrag(const PointerEvent& e) override { begins.push_back(e.delta); }
+  void OnEndDrag(const PointerEvent& e) override { ends.push_back(e.delta); }
+};
+PS_COMPONENT(DragProbe)
+
+Json MakeButton(const std::string& name, vec2 pos, vec2 size, const std::string& says) {
+  return Json{
+      {"name", name},
+      {"components",
+       {{{"type", "Rect"}, {"anchored_position", {pos.x, pos.y}}, {"size_delta", {size.x, size.y}}},
+        {{"type", "Image"}},
+        {{"type", "Button"},
+         {"on_click", {{{"target", "/Log"}, {"method", "Log"}, {"arg", says}}}}}}}};
+}
+
+Json MakeCanvas(const std::string& name, int order, Json children) {
+  return Json{{"name", name},
+              {"components",
+               {{{"type", "Canvas"}, {"sorting_order", order}},
+                {{"type", "CanvasScaler"}, {"reference_resolution", {1280, 720}}},
+                {{"type", "Rect"}}}},
+              {"children", std::move(children)}};
+}
+
+Json Backdrop(Json children) {
+  return Json{
+      {"name", "Dialog"},
+      {"components",
+       {{{"type", "Rect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size_delta", {0, 0}}},
+        {{"type", "Image"}, {"color", {0, 0, 0, 0.5}}}}},
+      {"children", std::move(children)}};
+}
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Calls().clear();
+    h.Build(Json::parse(R"({"name": "Log", "components": [{"type": "ClickLog"}]})"));
+  }
+  Object* Build(const Json& j) {
+    Object* o = h.Build(j);
+    h.Step();
+    return o;
+  }
+  UiSystem& Ui() { return *h.world().GetSystem<UiSystem>(); }
+  test::Harness h;
+};
+
+TEST_F(UiTest, RectanglesFollowAnchorsPivotAndTheScaler) {
+  Object* c = Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"},
+      {"type": "CanvasScaler", "reference_resolution": [640, 360]}],
+    "children": [{"name": "Panel", "components": [{"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1],
+        "size_delta": [-40, -40]}],
+      "children": [{"name": "Corner", "components": [{"type": "Rect", "anchor_min": [1, 1], "anchor_max": [1, 1],
+          "pivot": [1, 1], "anchored_position": [-10, -10], "size_delta": [100, 50]}]}]}]})"));
+  EXPECT_FLOAT_EQ(c->Get<Canvas>()->ScaleFactor(), 2);
+  Rect* panel = c->Find("Panel")->Get<Rect>();
+  EXPECT_EQ(panel->Size(), vec2(600, 320));
+  auto corners = c->Find("Panel/Corner")->Get<Rect>()->ScreenCorners();
+  EXPECT_EQ(corners[0], vec2(1020, 60));   // top left
+  EXPECT_EQ(corners[2], vec2(1220, 160));  // bottom right
+  // A wider window keeps the corner at the corner.
+  h.world().SetScreenSize(1920, 720);
+  Ui().Layout();
+  corners = c->Find("Panel/Corner")->Get<Rect>()->ScreenCorners();
+  EXPECT_FLOAT_EQ(c->Get<Canvas>()->ScaleFactor(), 3);  // matches the width
+  EXPECT_EQ(corners[2], vec2(1920 - (20 + 10) * 3, 720 - (240 - 20 - 10 - 50) * 3));
+}
+
+TEST_F(UiTest, TapGoesToTheTopMostButtonAndNotThroughABackdrop) {
+  // The later canvas in the scene has the lower sorting order, so it lies beneath.
+  Json top =
+      MakeCanvas("CanvasTop", 1, Json::array({MakeButton("Lone", {400, 0}, {100, 100}, "lone")}));
+  Json game = MakeCanvas("CanvasGame", 0,
+                         Json::array({MakeButton("Low", {0, 0}, {200, 100}, "low"),
+                                      MakeButton("High", {50, 0}, {200, 100}, "high"),
+                                      MakeButton("Right", {400, 0}, {100, 100}, "right")}));
+  Build(top);
+  Object* g = Build(game);
+  EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)),
+            g->Find("High"));                                 // overlap: later sibling
+  EXPECT_FALSE(test::TapObject(h.world(), *g->Find("Low")));  // its centre lies under High
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"high", "high"}));
+  Calls().clear();
+  EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 400, 360)), h.Find("CanvasTop/Lone"));
+  // A dialog's full-screen backdrop takes the taps outside its own buttons.
+  Object* d =
+      h.Build(Backdrop(Json::array({MakeButton("ButtonYes", {0, -200}, {160, 60}, "yes")})), g);
+  h.Step();
+  EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)), nullptr);
+  EXPECT_FALSE(test::TapObject(h.world(), *g->Find("High")));
+  h.Tap("CanvasGame/Dialog/ButtonYes");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"lone", "yes"}));
+  // Scaled to nothing (a closed panel) it is not hit; without raycast target it does not block.
+  d->Find("ButtonYes")->transform().SetLocalScale(vec3(0));
+  d->Get<Image>()->raycast_target = false;
+  EXPECT_FALSE(test::TapObject(h.world(), *d->Find("ButtonYes")));
+  EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)), g->Find("High"));
+  // Not interactable: the press passes to the parents, which have no handler.
+  g->Find("High")->Get<ps::Button>()->interactable = false;
+  EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)), nullptr);
+}
+
+TEST_F(UiTest, PointerDownAndUpArriveThroughTheFrameInput) {
+  Json b = MakeButton("Joybutton", {0, 0}, {200, 200}, "click");
+  b["components"][2]["on_pointer_down"] =
+      Json::array({{{"target", "/Log"}, {"method", "Log"}, {"arg", "down"}}});
+  b["components"][2]["on_pointer_up"] =
+      Json::array({{{"target", "/Log"}, {"method", "Log"}, {"arg", "up"}}});
+  Build(MakeCanvas("CanvasGame", 0, Json::array({b})));
+  PointerState& p = h.world().Input().pointer;
+  p.down = p.pressed = true;
+  p.position = vec2(640, 360);
+  h.Step();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down"}));
+  h.Step(5);  // held
+  p.down = false;
+  p.released = true;
+  h.Step();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down", "up", "click"}));
+}
+
+TEST_F(UiTest, ScrollViewDragCarriesTheLastFramesMovementAndKeepsItsInertia) {
+  Object* c = Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Scroll View", "components": [{"type": "Rect", "size_delta": [400, 300]},
+        {"type": "Image"}, {"type": "ScrollRect", "content": "Scroll View/Content", "vertical": false},
+        {"type": "DragProbe"}],
+      "children": [{"name": "Content", "components": [{"type": "Rect", "anchor_min": [0, 1], "anchor_max": [0, 1],
+          "pivot": [0, 1], "size_delta": [1200, 300]}],
+        "children": [{"name": "Button", "components": [{"type": "Rect", "anchor_min": [0, 1], "anchor_max": [0, 1],
+            "anchored_position": [200, -150], "size_delta": [300, 200]}, {"type": "Image"},
+          {"type": "Button", "on_click": [{"target": "/Log", "method": "Log", "arg": "page"}]}]}]}]}]})"));
+  Object* view = c->Find("Scroll View");
+  auto* probe = view->Get<DragProbe>();
+  auto* scroll = view->Get<ScrollRect>();
+  test::Drag(h, vec2(640, 360), vec2(540, 360), 5);
+  ASSERT_EQ(probe->begins.size(), 1u);
+  ASSERT_EQ(probe->ends.size(), 1u);
+  EXPECT_EQ(probe->begins[0], vec2(-20, 0));
+  EXPECT_EQ(probe->ends[0], vec2(-20, 0));
+  EXPECT_TRUE(Calls().empty());  // the drag took the press from the button
+  float x = scroll->ContentPosition().x;
+  // Moved with the finger after the drag threshold, and coasted on in the release frame.
+  EXPECT_LT(x, -80);
+  h.Step(3);
+  EXPECT_LT(scroll->ContentPosition().x, x);
+  scroll->StopMovement();
+  x = scroll->ContentPosition().x;
+  h.Step(3);
+  EXPECT_EQ(scroll->ContentPosition().x, x);
+  EXPECT_EQ(scroll->ContentPosition().y, 0);  // not vertical
+  // Outside the scroll view's rectangle its content neither draws nor takes taps.
+  scroll->SetContentPosition(vec2(-600, 0));
+  h.Step();
+  EXPECT_NEAR(scroll->NormalizedPosition().x, 0.75f, 1e-4f);  // 600 of the 800 it can move
+  EXPECT_EQ(test::TapAt(h.world(), vec2(640, 360)), nullptr);
+  // Pulled past its start, the content springs back.
+  scroll->SetContentPosition(vec2(50, 0));
+  h.StepSeconds(1);
+  EXPECT_NEAR(scroll->ContentPosition().x, 0, 0.05f);
+}
+
+TEST_F(UiTest, ToggleSetWithoutNotifyCallsNothing) {
+  Object* c = Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Switch", "components": [{"type": "Rect"}, {"type": "Image"},
+        {"type": "Toggle", "graphic": "Switch/Check",
+         "on_value_changed": [{"target": "/Log", "method": "LogInt"}]}],
+      "children": [{"name": "Check", "components": [{"type": "Rect"}, {"type": "Image"}]}]}]})"));
+  auto* t = c->Find("Switch")->Get<Toggle>();
+  int cpp = 0;
+  t->callbacks.push_back([&](bool) { ++cpp; });
+  t->SetIsOnWithoutNotify(false);
+  EXPECT_FALSE(t->is_on);
+  EXPECT_FALSE(c->Find("Switch/Check")->ActiveSelf());
+  EXPECT_TRUE(Calls().empty());
+  h.Tap("Canvas/Switch");
+  EXPECT_TRUE(t->is_on);
+  t->SetIsOn(true);  // no change, no call
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"int:1"}));
+  EXPECT_EQ(cpp, 1);
+}
+
+TEST_F(UiTest, SliderGridAndInputField) {
+  Object* c = Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [
+      {"name": "Slider", "components": [{"type": "Rect", "size_delta": [200, 20]},
+         {"type": "Slider", "value": 0.25, "fill_rect": "Slider/Fill"}],
+       "children": [{"name": "Fill", "components": [{"type": "Rect", "anchor_min": [0, 0], "anchor_max": [1, 1],
+         "size_delta": [0, 0]}, {"type": "Image"}]}]},
+      {"name": "Grid", "components": [{"type": "Rect", "size_delta": [1000, 200]},
+         {"type": "GridLayoutGroup", "cell_size": [100, 50], "spacing": [10, 0], "padding": [5, 0, 7, 0],
+          "constraint": "FixedRowCount", "constraint_count": 1}],
+       "children": [{"name": "A", "components": [{"type": "Rect"}]}, {"name": "B", "components": [{"type": "Rect"}]},
+                    {"name": "C", "components": [{"type": "Rect"}]}]},
+      {"name": "Password", "components": [{"type": "Rect", "anchored_position": [0, -200], "size_delta": [300, 40]},
+         {"type": "Image"}, {"type": "InputField", "content_type": "Password", "character_limit": 4,
+          "text_component": "Password/Text", "placeholder": "Password/Hint"}],
+       "children": [{"name": "Text", "components": [{"type": "Rect"}, {"type": "Text"}]},
+                    {"name": "Hint", "components": [{"type": "Rect"}, {"type": "Text", "text": "Password"}]}]}]})"));
+  h.Step();
+  EXPECT_NEAR(c->Find("Slider/Fill")->Get<Rect>()->Size().x, 50, 1e-4f);
+  c->Find("Slider")->Get<Slider>()->SetValue(2);  // clamped
+  h.Step();
+  EXPECT_NEAR(c->Find("Slider/Fill")->Get<Rect>()->Size().x, 200, 1e-4f);
+
+  Rect* third = c->Find("Grid/C")->Get<Rect>();
+  EXPECT_EQ(third->anchored_position, vec2(5 + 2 * 110 + 50, -(7 + 25)));
+  EXPECT_EQ(third->Size(), vec2(100, 50));
+
+  auto* field = c->Find("Password")->Get<InputField>();
+  h.Tap("Canvas/Password");
+  EXPECT_EQ(Ui().Focused(), field);
+  Ui().TypeText("ab");
+  EXPECT_FALSE(c->Find("Password/Hint")->ActiveSelf());
+  Ui().TypeText("cdé");
+  EXPECT_EQ(field->Value(), "abcd");  // cut at 4 characters
+  EXPECT_EQ(c->Find("Password/Text")->Get<Text>()->text, "\u2022\u2022\u2022\u2022");
+  Ui().Backspace();
+  EXPECT_EQ(field->Value(), "abc");
+}
+
+TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
+  Json top = MakeCanvas("Top", 5,
+                        Json::array({Json::parse(R"({"name": "Mask", "components": [{"type": "Rect",
+      "anchor_min": [0, 0], "anchor_max": [1, 1], "size_delta": [0, 0]},
+      {"type": "RawImage", "uv_rect": [1, 1, 1, 1], "color": [0, 0, 1]}]})")}));
+  Json low =
+      MakeCanvas("Low", 0,
+                 Json::array({Json::parse(R"({"name": "Back", "components": [{"type": "Rect"},
+      {"type": "Image", "color": [1, 0, 0]}]})"),
+                              Json::parse(R"({"name": "Label", "components": [{"type": "Rect",
+      "size_delta": [300, 60]}, {"type": "Text", "text": "Yes", "font_size": 30, "color": [0, 1, 0]},
+      {"type": "Outline", "effect_color": [0, 0, 0, 1]}]})")}));
+  Build(top);
+  Build(low);
+  UiDrawList list;
+  CollectUiDraw(h.world(), list);
+  ASSERT_GE(list.quads.size(), 1u + 3 * 5 + 1);
+  EXPECT_EQ(list.quads.front().color, Color(1, 0, 0, 1));
+  EXPECT_EQ(list.quads.front().texture, nullptr);
+  // Three glyphs, each behind four outline copies, then the mask of the higher canvas.
+  EXPECT_EQ(list.quads.size(), 1u + 3 * 5 + 1);
+  EXPECT_EQ(list.quads[1].color, Color(0, 0, 0, 1));
+  EXPECT_EQ(list.quads[1].texture, text::GlyphAtlas().get());
+  EXPECT_EQ(list.quads[13].color, Color(0, 1, 0, 1));
+  const UiQuad& mask = list.quads.back();
+  EXPECT_EQ(mask.color, Color(0, 0, 1, 1));
+  EXPECT_EQ(mask.pos[0], vec2(0, 0));
+  EXPECT_EQ(mask.pos[2], vec2(1280, 720));
+  // (1, 1, 1, 1) lies beyond the picture's corner: only its edge pixels show.
+  EXPECT_EQ(mask.uv[0], vec2(1, -1));
+  EXPECT_EQ(mask.uv[2], vec2(2, 0));
+  EXPECT_TRUE(mask.clamp);
+}
+
+TEST_F(UiTest, TweenedLocalPositionBecomesTheAnchoredPosition) {
+  Object* c =
+      Build(MakeCanvas("Canvas", 0, Json::array({MakeButton("Go", {0, 0}, {100, 100}, "go")})));
+  Object* b = c->Find("Go");
+  tween::Args a;
+  a.time = 0.5f;
+  a.local = true;
+  tween::MoveTo(*b, vec3(640 + 300, 360, 0), a);
+  h.StepSeconds(1);
+  EXPECT_NEAR(b->Get<Rect>()->anchored_position.x, 300, 1e-3f);
+  h.Tap("Canvas/Go");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"go"}));
+}
+
+TEST(CameraTest, WorldToScreenAndBackAreLeftHanded) {
+  test::Harness h;
+  Object* o = h.world().CreateObject("Main Camera Game");
+  o->transform().SetPosition(vec3(0, 0, -10));
+  auto* cam = o->Add<Camera>();
+  vec3 s = cam->WorldToScreenPoint(vec3(0));
+  EXPECT_NEAR(s.x, 640, 1e-3f);
+  EXPECT_NEAR(s.y, 360, 1e-3f);
+  EXPECT_NEAR(s.z, 10, 1e-3f);
+  vec3 right_up = cam->WorldToScreenPoint(vec3(1, 1, 0));
+  EXPECT_GT(right_up.x, 640);
+  EXPECT_LT(right_up.y, 360);  // up is towards the top of the screen
+  Ray r = cam->ScreenPointToRay(vec2(right_up));
+  vec3 at = r.origin + r.direction * ((0 - r.origin.z) / r.direction.z);
+  EXPECT_NEAR(at.x, 1, 1e-3f);
+  EXPECT_NEAR(at.y, 1, 1e-3f);
+  Object* c = h.Build(Json::parse(R"({"name": "CanvasGame", "components": [{"type": "Canvas",
+      "camera": "Main Camera Game"}, {"type": "CanvasScaler", "reference_resolution": [640, 360]}]})"));
+  vec2 p;
+  EXPECT_TRUE(c->Get<Canvas>()->WorldToCanvas(vec3(0), p));
+  EXPECT_NEAR(p.x, 320, 1e-3f);
+  EXPECT_NEAR(p.y, 180, 1e-3f);
+  EXPECT_FALSE(c->Get<Canvas>()->WorldToCanvas(vec3(0, 0, -20), p));  // behind
+}
+
+// ---- Text ----
+
+struct LanguageText {
+  int language;
+  const char* family;
+  const char* sample;
+};
+
+TEST(TextTest, AllFiveLanguagesLayOutWithoutMissingGlyphs) {
+  const LanguageText cases[] = {
+      {text::kJapanese, "Noto Sans CJK JP",
+       "アプリを終了しますか？\n<size=25>120</size>コインをゲット！"},
+      {text::kEnglish, "Noto Sans CJK JP",
+       "Quit the application？\nWatch ad to get <size=25>50</size> coins!"},
+      {text::kSimplifiedChinese, "Noto Sans CJK SC",
+       "要退出应用程序吗？\n观看广告获得<size=25>50</size>金币！"},
+      {text::kTraditionalChinese, "Noto Sans CJK TC",
+       "要結束應用程式嗎？\n觀看廣告獲得<size=25>50</size>金幣！"},
+      {text::kSpanish, "Noto Sans CJK JP",
+       "¿Salir de la aplicación?\n¡Mira el anuncio y gana <size=25>50</size> monedas!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    text::SetDisplayLanguage(c.language);
+    EXPECT_EQ(text::PrimaryFamily("Arial.ttf"), c.family);
+    EXPECT_TRUE(text::MissingGlyphs(c.sample, "Arial.ttf").empty());
+    EXPECT_TRUE(text::MissingGlyphs(c.sample, "DejaVuSans.ttf").empty());
+    text::Options o;
+    o.size = 20;
+    o.box = vec2(400, 200);
+    text::Layout l = text::LayOut(c.sample, o);
+    EXPECT_TRUE(l.missing.empty());
+    EXPECT_GE(l.lines, 2);
+    EXPECT_GT(l.glyphs.size(), 10u);
+    for (const auto& g : l.glyphs) EXPECT_FALSE(g.missing);
+    EXPECT_LE(l.extent.x, 400.5f);
+  }
+  text::SetDisplayLanguage(text::kEnglish);
+  EXPECT_EQ(text::PrimaryFamily("DejaVuSans.ttf"), "DejaVu Sans");
+}
+
+TEST(TextTest, MarkupWrapAndAlignment) {
+  text::Options o;
+  o.size = 20;
+  text::Layout plain = text::LayOut("Get 50 coins", o);
+  text::Layout big = text::LayOut("Get <size=40>50</size> coins", o);
+  EXPECT_EQ(big.glyphs.size(), plain.glyphs.size());  // the tags are not drawn
+  EXPECT_GT(big.extent.x, plain.extent.x);
+  EXPECT_GT(big.extent.y, plain.extent.y);
+  EXPECT_EQ(text::StripMarkup("Get <size=40>50</size> coins"), "Get 50 coins");
+  o.rich = false;
+  EXPECT_GT(text::LayOut("<size=40>50</size>", o).glyphs.size(), 2u);
+  o.rich = true;
+  o.box = vec2(120, 100);
+  text::Layout wrapped = text::LayOut("Watch ad to get fifty coins", o);
+  EXPECT_GE(wrapped.lines, 2);
+  EXPECT_LE(wrapped.extent.x, 120.5f);
+  text::Layout cjk = text::LayOut("観看広告獲得金幣観看広告獲得金幣観看広告", o);
+  EXPECT_GE(cjk.lines, 2);  // breaks between any two ideographs
+  o.align = text::Align::UpperRight;
+  float right = text::LayOut("Yes", o).glyphs.front().min.x;
+  o.align = text::Align::UpperLeft;
+  float left = text::LayOut("Yes", o).glyphs.front().min.x;
+  EXPECT_GT(right, left + 50);
+}
+
+TEST(TextTest, AGlyphNoFontHasIsABoxLoggedOnce) {
+  int warnings = 0;
+  LogSink old = SetLogSink([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning && line.find("U+F0123") != std::string_view::npos) ++warnings;
+  });
+  const char* s = "a\U000F0123b";
+  EXPECT_EQ(text::MissingGlyphs(s), std::vector<char32_t>{0xF0123});
+  text::Options o;
+  text::Layout l = text::LayOut(s, o);
+  text::LayOut(s, o);
+  SetLogSink(old);
+  ASSERT_EQ(l.glyphs.size(), 3u);
+  EXPECT_TRUE(l.glyphs[1].missing);
+  EXPECT_GT(l.glyphs[1].max.x - l.glyphs[1].min.x, 1);
+  EXPECT_EQ(warnings, 1);
+}
+
+}  // namespace
+}  // namespace ps
