@@ -162,6 +162,47 @@ TEST_F(RenderTest, SceneAndUiReachThePicture) {
     EXPECT_NEAR(blended[k], (under[k] + 255) / 2, 3) << "half-transparent quad";
 }
 
+// The UI layer's own canvas, image and text, drawn over the 3D pass.
+TEST_F(RenderTest, CanvasImageAndTextReachThePicture) {
+  std::string error;
+  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "R", "children": [
+    {"name": "Main Camera", "components": [{"type": "Camera", "clear_color": "#000000"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"},
+        {"type": "CanvasScaler", "mode": "ConstantPixelSize"}],
+     "children": [
+      {"name": "Panel", "components": [
+        {"type": "Rect", "anchor_min": [0, 0], "anchor_max": [0, 0], "pivot": [0, 0],
+         "anchored_position": [20, 20], "size_delta": [100, 60]},
+        {"type": "Image", "color": "#00ff00"}]},
+      {"name": "Label", "components": [
+        {"type": "Rect", "anchor_min": [0, 1], "anchor_max": [0, 1], "pivot": [0, 1],
+         "anchored_position": [150, -20], "size_delta": [160, 60]},
+        {"type": "Text", "text": "Paw", "font_size": 40, "color": "#ffffff"}]}]}]})"),
+                               "ui fixture", nullptr, &error);
+  ASSERT_NE(root, nullptr) << error;
+  std::string file = dir_.File("ui.png");
+  world_->Step(1.0 / 60);
+  CaptureScreenshot(file);
+  world_->Step(1.0 / 60);
+  Picture pic = ReadPng(file);
+  ASSERT_EQ(pic.width, 320);
+  // The panel stands 20 px from the bottom left, 100 x 60.
+  ExpectNear(pic.At(70, 240 - 50), {0, 255, 0, 255}, 1, "image inside its rectangle");
+  ExpectNear(pic.At(5, 5), {0, 0, 0, 255}, 1, "clear colour outside");
+  // Text pixels: bright ones inside the label's rectangle (x 150..310, y 20..80), none outside.
+  int inside = 0, outside = 0;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      glm::ivec4 c = pic.At(x, y);
+      bool white = c.r > 200 && c.g > 200 && c.b > 200;
+      if (!white) continue;
+      if (x >= 150 && x < 310 && y >= 20 && y < 80) ++inside;
+      else ++outside;
+    }
+  EXPECT_GT(inside, 100) << "the text's glyphs are drawn";
+  EXPECT_EQ(outside, 0) << "nothing white outside the text's rectangle";
+}
+
 TEST_F(RenderTest, CamerasDrawByDepthAndTheFirstClears) {
   std::string error;
   Object* root = Assets::Build(*world_, Json::parse(R"({"name": "R", "children": [
