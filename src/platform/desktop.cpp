@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/ui/video_screen.h"
 
 namespace ps {
 
@@ -84,6 +85,7 @@ bool DesktopFrontend::Open(World& world, std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  VideoScreen::InstallAsPresenter();
   bool offscreen = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
   cap_ = SDL_GL_SetSwapInterval(1) != 0 || offscreen;
   int w = 0, h = 0;
