@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/log.h"
+#include "platform/settings.h"
 
 namespace ps {
 
@@ -87,7 +88,7 @@ std::string HelpText() {
     else left += "  ";
     s += left + o.help + "\n";
   }
-  return s;
+  return s + Settings::HelpText();
 }
 
 int RunApp(int argc, char** argv) {
@@ -122,6 +123,10 @@ int RunApp(int argc, char** argv) {
     }
   }
   AppConfig& cfg = Config();
+  if (std::string error; !cfg.help && !Settings::LoadConfiguredFile(&error)) {
+    std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+    return 2;
+  }
   if (cfg.help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;

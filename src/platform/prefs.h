@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -6,6 +7,10 @@ namespace ps {
 
 // The key-value preferences store that holds the whole save state: ints and strings.
 // Values set during a frame reach the disk at the end of that frame in one atomic write.
+// A key holds one type: reading an int key as a string (or the reverse) gives the default.
+// The file is "prefs.json" in the data folder (mode 0600) with "prefs.json.bak", the copy
+// before the last write. A file that does not load is renamed "prefs.json.corrupt-<time>"
+// and the backup is loaded instead (or nothing, when it fails too).
 class Prefs {
  public:
   static int GetInt(std::string_view key, int default_value = 0);
@@ -16,9 +21,11 @@ class Prefs {
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
   // Writes now if anything changed (the frame loop calls it at the end of every frame).
+  // Does nothing while a Batch is open.
   static void Flush();
 
-  // A group of writes that reaches the disk all together or not at all.
+  // A group of writes that reaches the disk all together or not at all: nothing is written
+  // while one is open, and everything pending is written when the last one closes.
   class Batch {
    public:
     Batch();
@@ -26,6 +33,16 @@ class Prefs {
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
   };
+
+  // Drops what is in memory and loads the store of `folder` (empty: the data folder). The
+  // first use opens the data folder's store by itself.
+  static void Open(const std::string& folder = "");
+  static std::string FilePath();
+  // File writes since the start (or the last reset).
+  static std::uint64_t WriteCount();
+  // Forgets what is in memory, pending writes too, as a killed process would; the next use
+  // opens the store again. ResetStatics calls it, so a new test harness is a restart.
+  static void Close();
 };
 
 }  // namespace ps

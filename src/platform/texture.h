@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ps {
@@ -24,5 +27,23 @@ using TexturePtr = std::shared_ptr<Texture>;
 // logged error when it is missing or does not decode.
 TexturePtr LoadTexture(const std::string& asset_path);
 void ClearTextureCache();
+
+// Caps for pictures from outside (downloads, the data folder).
+struct PictureLimits {
+  std::size_t max_bytes = 8u << 20;  // the encoded file
+  int max_side = 4096;               // width and height, in pixels
+};
+
+// A PNG or JPEG picture from its encoded bytes; nullptr and a clear error when the bytes
+// are not such a picture, are damaged or cut short, or exceed the limits.
+TexturePtr DecodePicture(std::span<const std::uint8_t> bytes, std::string* error,
+                         const PictureLimits& limits = {});
+// The same from a file (a relative path is in the data folder, see Files).
+TexturePtr LoadPictureFile(std::string_view path, std::string* error,
+                           const PictureLimits& limits = {});
+// PNG of a texture (RGBA).
+bool EncodePng(const Texture& texture, std::vector<std::uint8_t>* out, std::string* error);
+// Written atomically (see Files::WriteAtomic), readable by everyone (mode 0644).
+bool SavePng(const Texture& texture, std::string_view path, std::string* error);
 
 }  // namespace ps
