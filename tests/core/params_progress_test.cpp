@@ -244,6 +244,7 @@ TEST_F(ParamsProgressTest, MarksAndSettingsAreSavedAsZeroAndOne) {
     EXPECT_EQ(Prefs::GetInt(k, 9), 0) << k;
   P::SetSettingBgm(true);
   EXPECT_EQ(Prefs::GetInt("SettingBgm"), 1);
+  Prefs::Flush();  // the frame loop's end-of-frame write; a restart drops what is pending
   ResetStatics();
   P::StartUp();
   EXPECT_TRUE(P::SettingBgm);
