@@ -142,7 +142,7 @@ class Localize : public Component {
   static inline std::string VelquinAdTextuerFile;
   static inline std::string VelquinAdUrl;
 
-  // The built-in copy of the maker's data file.
+  // The built-in copy of the maker's data file (ends with CR LF: 47 lines after the split).
   static const std::string DefaultServerDat;
   // Parses a whole copy of the data file and applies it only when every step succeeds.
   static bool SetVelquinDat(const std::string& ServerDat);
@@ -158,9 +158,21 @@ class Localize : public Component {
   static void SetAppLovinCount();
   static void SetVidmoCount();
   static void CheckAllCount();
+  // Under the day cap and ready to show a video (the readiness is asked of the network).
+  static bool AdMobAvailable();
+  static bool AppLovinAvailable();
+  static bool VidmoAvailable();
+  // The networks in the order a RewardAdCompanyType tries them.
+  enum class RewardNetwork : int { AdMob = 0, AppLovin = 1, Vidmo = 2 };
+  static std::array<RewardNetwork, 3> RewardAdOrder(RewardAdCompanyType type);
 
   // Start-up: the language, the font, the stored or built-in data file, then its download.
   void OnStart() override;
+  // The data-file steps of the start-up: parse the stored copy (or the built-in one when it
+  // is absent or does not parse), then start the download on `owner`.
+  static void StartDataFile(Localize& owner);
+  // Download of the data file; on a copy that parses whole it is applied, stored and the
+  // promotion picture download starts. Both end with their owner.
   Routine IEnumeratorGetVelquinDat();
   Routine IEnumeratorGetAdTextuer();
 

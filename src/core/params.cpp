@@ -394,7 +394,10 @@ std::string_view Params::StatusName(StageStatusType s) { return kStageNames[stat
 
 // ---- Start-up ----
 
-void Params::OnCreate() { StartUp(); }
+void Params::OnCreate() {
+  UseAdNetworks();
+  StartUp();
+}
 
 void Params::StartUp() {
   GetPrefsAll();

@@ -10,6 +10,8 @@
 
 namespace ps {
 
+class AdMob;
+
 class Params : public Component {
  public:
   // ---- Types ----
@@ -115,6 +117,13 @@ class Params : public Component {
   // ---- First rewarded-video network ----
   static bool AdMobRewardCompletet;
   static bool AdMobRewardInit;
+  // The network's rewarded-video object; the network owns it (one per process).
+  static AdMob& AdMobRewardVideo();
+  // Reward event: log "AdMob Reward Bingo", AdMobRewardCompletet = true.
+  static void HandleRewardBasedVideoRewarded();
+  // Close event: AdMobRewardCollBack on "DialogPresent(Clone)" (nothing granted when there is
+  // none), then the next video is loaded.
+  static void HandleRewardBasedVideoRewardedClosed();
 
   // ---- Constants ----
   static constexpr const char* SocialFileName = "Social.png";
@@ -149,6 +158,9 @@ class Params : public Component {
     std::function<bool()> VidmoAvailable;
   };
   static RewardVideoHooks& VideoHooks();
+  // Points every hook at the process's networks and the day counters (a Params component
+  // does this at its creation, before the start-up step).
+  static void UseAdNetworks();
 
   // Called after every key Params writes (tests use it to interrupt a start).
   static std::function<void(std::string_view key)> OnKeySaved;

@@ -1,0 +1,167 @@
+// The rewarded-video day counters, the networks' try orders and the first network's events.
+#include <array>
+#include <string>
+
+#include "core/localize.h"
+#include "core/params.h"
+#include "platform/ads.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/settings.h"
+#include "platform/world.h"
+
+namespace ps {
+namespace {
+
+constexpr const char* kDayDefault = "20000101";
+constexpr const char* kDialogPresentName = "DialogPresent(Clone)";
+
+// One network's counter: its count, its per-language cap and its two keys.
+struct Counter {
+  int* count;
+  const Localize::IntTable* cap;
+  const char* count_key;
+  const char* date_key;
+};
+
+const std::array<Counter, 3>& Counters() {
+  static const std::array<Counter, 3> counters = {{
+      {&Localize::RewardAdAdMobCount, &Localize::RewardAdAdMobMax, "RewardAdAdMobCount",
+       "RewardAdAdMobDate"},
+      {&Localize::RewardAdAppLovinCount, &Localize::RewardAdAppLovinMax, "RewardAdAppLovinCount",
+       "RewardAdAppLovinDate"},
+      {&Localize::RewardAdVidmoCount, &Localize::RewardAdVidmoMax, "RewardAdVidmoCount",
+       "RewardAdVidmoDate"},
+  }};
+  return counters;
+}
+
+std::string Today() { return Clock::NowText("yyyyMMdd"); }
+
+// A cap of 0 means no cap.
+bool UnderCap(const Counter& c) {
+  const int cap = (*c.cap)[Localize::L()];
+  return cap == 0 || *c.count < cap;
+}
+
+void Count(const Counter& c) {
+  Prefs::SetString(c.date_key, Today());
+  ++*c.count;
+  Prefs::SetInt(c.count_key, *c.count);
+}
+
+void ResetAll() {
+  for (const Counter& c : Counters()) {
+    *c.count = 0;
+    Prefs::SetInt(c.count_key, 0);
+  }
+}
+
+}  // namespace
+
+bool Localize::CheckAdMobCount() { return UnderCap(Counters()[0]); }
+bool Localize::CheckAppLovinCount() { return UnderCap(Counters()[1]); }
+bool Localize::CheckVidmoCount() { return UnderCap(Counters()[2]); }
+void Localize::SetAdMobCount() { Count(Counters()[0]); }
+void Localize::SetAppLovinCount() { Count(Counters()[1]); }
+void Localize::SetVidmoCount() { Count(Counters()[2]); }
+
+bool Localize::AdMobAvailable() {
+  return CheckAdMobCount() && Params::AdMobRewardVideo().IsLoaded();
+}
+bool Localize::AppLovinAvailable() {
+  return CheckAppLovinCount() && AppLovin::Get().IsRewardedReady();
+}
+bool Localize::VidmoAvailable() {
+  return CheckVidmoCount() && Vidmo::Get().IsInitialized() && Vidmo::Get().IsReady();
+}
+
+void Localize::CheckAllCount() {
+  const std::string today = Today();
+  for (const Counter& c : Counters()) {
+    *c.count = Prefs::GetInt(c.count_key, 0);
+    if (*c.count < 0) {
+      LogWarning(std::string("Localize: saved ") + c.count_key + " out of range, read as 0");
+      *c.count = 0;
+    }
+  }
+  for (const Counter& c : Counters()) {
+    if (Prefs::GetString(c.date_key, kDayDefault) != today) {
+      *c.count = 0;
+      Prefs::SetInt(c.count_key, 0);
+    }
+  }
+  // Here a cap of 0 counts as reached.
+  bool all_capped = true;
+  for (const Counter& c : Counters()) all_capped = all_capped && *c.count >= (*c.cap)[L()];
+  if (all_capped) ResetAll();
+  // Every network capped or not ready: start again, so a ready network is never refused.
+  if (!AdMobAvailable() && !AppLovinAvailable() && !VidmoAvailable()) ResetAll();
+}
+
+std::array<Localize::RewardNetwork, 3> Localize::RewardAdOrder(RewardAdCompanyType type) {
+  using N = RewardNetwork;
+  switch (type) {
+    case AdMob_AppLovin_VidmoAds:
+      return {N::AdMob, N::AppLovin, N::Vidmo};
+    case AdMob_VidmoAds_AppLovin:
+      return {N::AdMob, N::Vidmo, N::AppLovin};
+    case AppLovin_AdMob_VidmoAds:
+      return {N::AppLovin, N::AdMob, N::Vidmo};
+    case AppLovin_VidmoAds_AdMob:
+      return {N::AppLovin, N::Vidmo, N::AdMob};
+    case VidmoAds_AdMob_AppLovin:
+      return {N::Vidmo, N::AdMob, N::AppLovin};
+    case VidmoAds_AppLovin_AdMob:
+      return {N::Vidmo, N::AppLovin, N::AdMob};
+  }
+  return {N::AdMob, N::AppLovin, N::Vidmo};
+}
+
+// ---- The first network's events (Params) and the wiring of the networks ----
+
+AdMob& Params::AdMobRewardVideo() { return AdMob::Get(); }
+
+void Params::HandleRewardBasedVideoRewarded() {
+  LogDebug("AdMob Reward Bingo");
+  AdMobRewardCompletet = true;
+}
+
+void Params::HandleRewardBasedVideoRewardedClosed() {
+  LogDebug("AdMob Reward Closed");
+  World* world = World::Current();
+  Object* dialog = world ? world->FindByName(kDialogPresentName) : nullptr;
+  if (dialog) {
+    dialog->SendMessage("AdMobRewardCollBack");
+  } else {
+    LogWarning("Params: video closed without a bonus dialog; nothing granted");
+  }
+  AdMobRewardVideo().Load(AdMobRewordId());
+}
+
+void Params::UseAdNetworks() {
+  RewardVideoHooks& h = VideoHooks();
+  h.AdMobStartUp = [](const std::string& app_id, const std::string& unit_id,
+                      bool register_handlers) {
+    AdMob& video = AdMobRewardVideo();
+    video.Initialize(app_id);
+    video.Load(unit_id);
+    if (register_handlers) {
+      AdMob::SetRewardHandler(&HandleRewardBasedVideoRewarded);
+      AdMob::SetCloseHandler(&HandleRewardBasedVideoRewardedClosed);
+    }
+  };
+  h.AppLovinSetUp = [](const std::string& receiver) {
+    AppLovin::SetEventReceiver(receiver);
+    AppLovin::Get().Initialize(Settings::Get("applovin_sdk_key"));
+    AppLovin::Get().PreloadRewarded();
+  };
+  h.CheckAllCount = &Localize::CheckAllCount;
+  h.AdMobAvailable = &Localize::AdMobAvailable;
+  h.AppLovinAvailable = &Localize::AppLovinAvailable;
+  h.VidmoAvailable = &Localize::VidmoAvailable;
+}
+
+}  // namespace ps
