@@ -148,6 +148,8 @@ void Params::UseAdNetworks() {
     AdMob& video = AdMobRewardVideo();
     video.Initialize(app_id);
     video.Load(unit_id);
+    // The third network starts with the app as well; nothing else initialises it.
+    if (!Vidmo::Get().IsInitialized()) Vidmo::Get().Initialize(Settings::Get("vidmo_game_id"));
     if (register_handlers) {
       AdMob::SetRewardHandler(&HandleRewardBasedVideoRewarded);
       AdMob::SetCloseHandler(&HandleRewardBasedVideoRewardedClosed);
