@@ -278,6 +278,7 @@ TEST_F(RewardRoutingTest, VideoBonusCheckSetsUpTheSecondNetworkForTheDialog) {
   admob->load_succeeds = false;
   admob->Load("unit");
   applovin->preload_succeeds = false;
+  vidmo->ready = false;
   EXPECT_EQ(Params::CheckPresentMovieType(), Params::PresentType::Non);
   EXPECT_EQ(SavedCounts(), (std::array<int, 3>{0, 0, 0}));
 }
