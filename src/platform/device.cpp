@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 #include "platform/settings.h"
@@ -37,20 +38,6 @@ std::string LowerCopy(std::string_view s) {
   return out;
 }
 
-std::string PercentEncode(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (IsAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 // The web page for a store link, or empty when it is not one we know.
 std::string WebStorePage(std::string_view rest) {
@@ -63,7 +50,7 @@ std::string WebStorePage(std::string_view rest) {
     return ok ? base + "details?id=" + std::string(id) : std::string();
   }
   if (rest.starts_with(kSearch) && rest.size() > kSearch.size())
-    return base + "search?q=" + PercentEncode(rest.substr(kSearch.size()));
+    return base + "search?q=" + Http::Escape(rest.substr(kSearch.size()));
   return {};
 }
 
