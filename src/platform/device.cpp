@@ -38,7 +38,6 @@ std::string LowerCopy(std::string_view s) {
   return out;
 }
 
-
 // The web page for a store link, or empty when it is not one we know.
 std::string WebStorePage(std::string_view rest) {
   std::string base = Settings::Get("store_web_base");
