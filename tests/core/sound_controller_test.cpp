@@ -153,24 +153,35 @@ TEST_F(SoundControllerTest, APlayingBattlePieceIsNotRestarted) {
   EXPECT_EQ(MusicClip(), "bgm_boss");
 }
 
-// Ten steps of 0.03 s: at 60 frames per second each wait ends on its second frame.
-TEST_F(SoundControllerTest, BattleFadeStepsAtSixtyFramesPerSecond) {
-  sc_->BgmTitlePlay();
-  ASSERT_EQ(MusicClip(), "bgm_title");
-  sc_->BgmMainPlay();
-  EXPECT_FLOAT_EQ(Music()->volume, 0.9f) << "the first step comes at once";
-  for (int frame = 1; frame < 20; ++frame) {
+// Ten steps of 0.03 s, each ending at the first frame at which its time has passed: the
+// second frame at 60 frames per second (also the third at 100, the first at 30).
+TEST_F(SoundControllerTest, BattleFadeSteps) {
+  struct Case {
+    double fps;
+    int frames_per_step;
+  } cases[] = {{60, 2}, {100, 3}, {30, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " frames per second");
+    h_.world().SetFixedDelta(1 / c.fps);
+    sc_->BgmStop();
+    sc_->BgmTitlePlay();
+    ASSERT_EQ(MusicClip(), "bgm_title");
+    sc_->BgmMainPlay();
+    EXPECT_FLOAT_EQ(Music()->volume, 0.9f) << "the first step comes at once";
+    const int frames = 10 * c.frames_per_step;
+    for (int frame = 1; frame < frames; ++frame) {
+      h_.Step();
+      const float expected = static_cast<float>(9 - frame / c.frames_per_step) / 10.0f;
+      EXPECT_FLOAT_EQ(Music()->volume, expected) << "frame " << frame;
+      EXPECT_EQ(MusicClip(), "bgm_title") << "the old piece plays on while it fades";
+      EXPECT_TRUE(Music()->IsPlaying());
+    }
     h_.Step();
-    const float expected = static_cast<float>(9 - frame / 2) / 10.0f;
-    EXPECT_FLOAT_EQ(Music()->volume, expected) << "frame " << frame;
-    EXPECT_EQ(MusicClip(), "bgm_title") << "the old piece plays on while it fades";
-    EXPECT_TRUE(Music()->IsPlaying());
+    EXPECT_FLOAT_EQ(Music()->volume, 1.0f);
+    EXPECT_EQ(MusicClip(), "bgm_main");
+    EXPECT_EQ(Events().back().kind, AudioEvent::Loop);
+    EXPECT_EQ(Events().back().clip, "bgm_main");
   }
-  h_.Step();
-  EXPECT_FLOAT_EQ(Music()->volume, 1.0f);
-  EXPECT_EQ(MusicClip(), "bgm_main");
-  EXPECT_EQ(Events().back().kind, AudioEvent::Loop);
-  EXPECT_EQ(Events().back().clip, "bgm_main");
 }
 
 TEST_F(SoundControllerTest, FadesStandStillAtTimeScaleZero) {
@@ -226,23 +237,33 @@ TEST_F(SoundControllerTest, MusicOffStopsNothingButBgmStop) {
   EXPECT_TRUE(Music()->IsPlaying());
 }
 
-// Nine steps of 0.07 s (five frames each at 60 frames per second), then silence; the music
-// is neither stopped nor forgotten.
+// Nine steps of 0.07 s (five frames each at 60 frames per second, seven at 100), then
+// silence; the music is neither stopped nor forgotten.
 TEST_F(SoundControllerTest, SeCloseFadesTheMusicOut) {
-  sc_->BgmShopPlay();
-  sc_->SeClosePlay();
-  EXPECT_EQ(Events().back().kind, AudioEvent::OneShot);
-  EXPECT_EQ(Events().back().clip, "se_close");
-  EXPECT_FLOAT_EQ(Music()->volume, 0.9f);
-  for (int frame = 1; frame <= 45; ++frame) {
-    h_.Step();
-    const float expected = static_cast<float>(9 - frame / 5) / 10.0f;
-    EXPECT_NEAR(Music()->volume, expected, 1e-6f) << "frame " << frame;
+  struct Case {
+    double fps;
+    int frames_per_step;
+  } cases[] = {{60, 5}, {100, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " frames per second");
+    h_.world().SetFixedDelta(1 / c.fps);
+    sc_->BgmStop();
+    Music()->volume = 1;
+    sc_->BgmShopPlay();
+    sc_->SeClosePlay();
+    EXPECT_EQ(Events().back().kind, AudioEvent::OneShot);
+    EXPECT_EQ(Events().back().clip, "se_close");
+    EXPECT_FLOAT_EQ(Music()->volume, 0.9f);
+    for (int frame = 1; frame <= 9 * c.frames_per_step; ++frame) {
+      h_.Step();
+      const float expected = static_cast<float>(9 - frame / c.frames_per_step) / 10.0f;
+      EXPECT_FLOAT_EQ(Music()->volume, expected) << "frame " << frame;
+    }
+    h_.StepSeconds(1);
+    EXPECT_FLOAT_EQ(Music()->volume, 0.0f);
+    EXPECT_TRUE(Music()->IsPlaying());
+    EXPECT_EQ(sc_->BgmPlay, Bgm::Shop);
   }
-  h_.StepSeconds(1);
-  EXPECT_FLOAT_EQ(Music()->volume, 0.0f);
-  EXPECT_TRUE(Music()->IsPlaying());
-  EXPECT_EQ(sc_->BgmPlay, Bgm::Shop);
 }
 
 TEST_F(SoundControllerTest, EffectsOffSilenceEveryEffectAndTheCloseFade) {
