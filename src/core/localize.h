@@ -3,6 +3,8 @@
 // data file and the rewarded-video day counters. Every table holds one entry per language,
 // indexed by the display language; the item-name grids are indexed [language][item].
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,8 @@
 #include "platform/routine.h"
 
 namespace ps {
+
+class Text;
 
 class Localize : public Component {
  public:
@@ -40,6 +44,18 @@ class Localize : public Component {
 
   // The display language (a LanguageType); 0 until the first start-up sets it.
   static inline int Language = Jp;
+  // The font of Chinese texts, the built-in "Arial.ttf"; set at start-up.
+  static inline std::string FontArial;
+
+  // The start-up's language step: the display language from the system language (or the
+  // setting "language"), handed to the text layer, and the font of Chinese texts.
+  static void StartLanguage();
+
+  // Screens call this before they fill texts from the tables: in Simplified and Traditional
+  // Chinese the given texts switch to FontArial; other languages keep the template's font.
+  static void UseChineseFont(std::span<Text* const> texts);
+  static void UseChineseFont(std::initializer_list<Text*> texts);
+
   // The display language clamped to a valid table index (English when out of range).
   static int L() { return Language >= 0 && Language < kLanguageCount ? Language : En; }
 

@@ -1,0 +1,33 @@
+#include "core/localize.h"
+#include "platform/device.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/ui.h"
+#include "platform/world.h"
+
+namespace ps {
+namespace {
+const bool kResetRegistered = [] {
+  RegisterStaticReset([] { Localize::FontArial.clear(); });
+  return true;
+}();
+}  // namespace
+
+void Localize::StartLanguage() {
+  Language = LanguageFromSystem(Device::Language());
+  // The text layer picks the face of "Arial.ttf" by the display language.
+  text::SetDisplayLanguage(Language);
+  FontArial = "Arial.ttf";
+}
+
+void Localize::UseChineseFont(std::span<Text* const> texts) {
+  if (Language != Cn && Language != Tw) return;
+  for (Text* t : texts) {
+    if (t) t->font = FontArial;
+  }
+}
+
+void Localize::UseChineseFont(std::initializer_list<Text*> texts) {
+  UseChineseFont(std::span<Text* const>(texts.begin(), texts.size()));
+}
+
+}  // namespace ps
