@@ -269,7 +269,7 @@ bool Localize::SetVelquinDat(const std::string& ServerDat) {
 }
 
 void Localize::OnStart() {
-  // language and font come first
+  StartLanguage();
   StartDataFile(*this);
 }
 
