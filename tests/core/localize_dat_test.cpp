@@ -291,7 +291,7 @@ struct Site {
     Settings::Set("server_base", server.Url());
     LT::LoadServerAddresses();
     Clock::SetFixed(Clock::Make(2024, 5, 17, 14, 30, 5));
-    LT::Language = LT::Cn;
+    Settings::Set("language", "zh_CN");  // the component's start picks it up
   }
   Object* Start() {
     Object* o = h.world().CreateObject("Localize");
