@@ -343,7 +343,8 @@ std::vector<std::string> Assets::ListTemplates(World& world) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     fs::path rel = fs::relative(entry.path(), root);
     std::string s = rel.replace_extension().generic_string();
-    out.push_back(s);
+    // Scenes and templates; other JSON files (manifests) are data of their own.
+    if (s.rfind("Scenes/", 0) == 0 || s.rfind("Prefabs/", 0) == 0) out.push_back(s);
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -37,7 +37,7 @@ class Assets {
   static bool Exists(World& world, std::string_view path);
   // The file path of a non-JSON asset ("Sounds/se_click.wav").
   static std::string FilePath(World& world, std::string_view relative);
-  // Every JSON asset under the folder, as asset paths without ".json".
+  // Every scene and template (under Scenes/ and Prefabs/), as asset paths without ".json".
   static std::vector<std::string> ListTemplates(World& world);
   static void ClearCache();
 };
