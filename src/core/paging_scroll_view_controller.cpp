@@ -57,10 +57,10 @@ void PagingScrollViewController::OnLateFrame() {
     isAnimating = false;
     return;
   }
-  const float now = static_cast<float>(world().Time());
-  if (now < animationCurve.Keys().back().time) {
-    scroll->SetContentPosition(initialPosition +
-                               (destPosition - initialPosition) * animationCurve.Evaluate(now));
+  const auto elapsed = static_cast<float>(world().Time() - settleStart_);
+  if (elapsed + 1e-6f < animationCurve.Keys().back().time) {
+    scroll->SetContentPosition(initialPosition + (destPosition - initialPosition) *
+                                                     animationCurve.Evaluate(elapsed));
   } else {
     scroll->SetContentPosition(destPosition);
     isAnimating = false;
@@ -87,9 +87,10 @@ void PagingScrollViewController::OnEndDrag(const PointerEvent& e) {
 
   destPosition = vec2(-w * static_cast<float>(page), position.y);
   initialPosition = position;
-  const float now = static_cast<float>(world().Time());
-  animationCurve = AnimationCurve({{now, 0, key1InTangent, key1OutTangent},
-                                   {now + animationDuration, 1, key2InTangent, key2OutTangent}});
+  // Key times count from the settle's start: absolute game times lose precision as floats.
+  settleStart_ = world().Time();
+  animationCurve = AnimationCurve({{0, 0, key1InTangent, key1OutTangent},
+                                   {animationDuration, 1, key2InTangent, key2OutTangent}});
   isAnimating = true;
 
   // Pages beyond PageMax are shown but do not count.

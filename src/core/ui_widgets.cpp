@@ -123,7 +123,7 @@ void DialogCameraFlash::SetAlpha(float value) {
   if (ps::Image* image = Image.Get()) image->SetAlpha(value);
 }
 
-void DialogCameraFlash::GlideCallback() { Destroy(&object()); }
+void DialogCameraFlash::GlideCallback() { world().Destroy(&object()); }
 
 void DialogCameraFlash::Describe(TypeBuilder<DialogCameraFlash>& t) {
   t.Method("SetAlpha", &DialogCameraFlash::SetAlpha)

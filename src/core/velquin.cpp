@@ -21,7 +21,7 @@ void KeepLanguageImage(Object& parent) {
   if (language < 0 || language >= Localize::kLanguageCount) return;
   for (int i = 0; i < Localize::kLanguageCount; ++i) {
     if (i == language) continue;
-    if (Object* other = parent.Find(kNames[static_cast<size_t>(i)])) Destroy(other);
+    if (Object* other = parent.Find(kNames[static_cast<size_t>(i)])) parent.world().Destroy(other);
   }
 }
 
