@@ -63,7 +63,8 @@ Color Hex(unsigned rgb, float a = 1) {
 std::function<bool(float, float)> RoundedRect(float x0, float y0, float x1, float y1, float r) {
   return [=](float x, float y) {
     float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-    return x >= x0 && x <= x1 && y >= y0 && y <= y1 && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1 &&
+           (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
   };
 }
 
@@ -77,8 +78,8 @@ std::function<bool(float, float)> Ellipse(float cx, float cy, float rx, float ry
 // A paw print: the pad and four toes, in a box of side s at (x, y).
 void Paw(Picture& p, float x, float y, float s, Color c) {
   p.Fill(Ellipse(x + s * 0.5f, y + s * 0.68f, s * 0.27f, s * 0.22f), c);
-  const std::array<std::array<float, 2>, 4> toes = {{{0.16f, 0.42f}, {0.36f, 0.22f}, {0.64f, 0.22f},
-                                                     {0.84f, 0.42f}}};
+  const std::array<std::array<float, 2>, 4> toes = {
+      {{0.16f, 0.42f}, {0.36f, 0.22f}, {0.64f, 0.22f}, {0.84f, 0.42f}}};
   for (auto& t : toes) p.Fill(Ellipse(x + s * t[0], y + s * t[1], s * 0.11f, s * 0.13f), c);
 }
 
@@ -105,8 +106,10 @@ void DrawText(Picture& p, const std::string& utf8, int language, float size, flo
       int ay = static_cast<int>(std::lround(g.uv_min.y * atlas.height));
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-          float a = atlas.rgba[static_cast<size_t>(((ay + y) * atlas.width + ax + x) * 4 + 3)] / 255.0f;
-          p.Over(static_cast<int>(ox + g.min.x) + x + dx, static_cast<int>(oy + g.min.y) + y + dy, c, a);
+          float a =
+              atlas.rgba[static_cast<size_t>(((ay + y) * atlas.width + ax + x) * 4 + 3)] / 255.0f;
+          p.Over(static_cast<int>(ox + g.min.x) + x + dx, static_cast<int>(oy + g.min.y) + y + dy,
+                 c, a);
         }
     }
   };
@@ -118,10 +121,10 @@ void DrawText(Picture& p, const std::string& utf8, int language, float size, flo
 
 // The game's name in the language of each logo.
 const std::array<std::pair<const char*, const char*>, 5> kLogos = {{{"jp", "パウストライク"},
-                                                                   {"en", "Paw Strike"},
-                                                                   {"cn", "猫爪出击"},
-                                                                   {"tw", "貓爪出擊"},
-                                                                   {"sp", "Zarpazo"}}};
+                                                                    {"en", "Paw Strike"},
+                                                                    {"cn", "猫爪出击"},
+                                                                    {"tw", "貓爪出擊"},
+                                                                    {"sp", "Zarpazo"}}};
 
 bool Logos(const std::string& dir) {
   bool ok = true;
@@ -130,7 +133,8 @@ bool Logos(const std::string& dir) {
     p.Fill(RoundedRect(4, 4, 596, 196, 40), Hex(0x7a3410));
     p.Fill(RoundedRect(12, 12, 588, 188, 32), Hex(0xff9a3c));
     Paw(p, 30, 40, 120, Hex(0xffffff));
-    DrawText(p, kLogos[static_cast<size_t>(l)].second, l, 64, 400, 370, 88, Hex(0xffffff), Hex(0x7a3410), 4);
+    DrawText(p, kLogos[static_cast<size_t>(l)].second, l, 64, 400, 370, 88, Hex(0xffffff),
+             Hex(0x7a3410), 4);
     DrawText(p, "Velquin", text::kEnglish, 22, 400, 370, 158, Hex(0x7a3410), Hex(0xffffff), 0);
     ok &= p.Save(dir + "/logo_" + kLogos[static_cast<size_t>(l)].first + ".png");
   }
@@ -151,10 +155,12 @@ bool Icons(const std::string& dir) {
   for (int right = 0; right < 2; ++right) {
     Picture p(64, 64);
     p.Fill(Ellipse(32, 32, 30, 30), Hex(0x7a3410));
-    p.Fill([&](float x, float y) {
-      float u = right ? x : 64 - x;  // the point faces the page that lies that way
-      return u >= 22 && u <= 46 && std::abs(y - 32) <= (46 - u) * 0.75f;
-    }, Hex(0xffffff));
+    p.Fill(
+        [&](float x, float y) {
+          float u = right ? x : 64 - x;  // the point faces the page that lies that way
+          return u >= 22 && u <= 46 && std::abs(y - 32) <= (46 - u) * 0.75f;
+        },
+        Hex(0xffffff));
     ok &= p.Save(dir + (right ? "/icon_arrow_right.png" : "/icon_arrow_left.png"));
   }
   Picture badge(128, 48);

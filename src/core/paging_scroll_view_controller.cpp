@@ -59,8 +59,8 @@ void PagingScrollViewController::OnLateFrame() {
   }
   const auto elapsed = static_cast<float>(world().Time() - settleStart_);
   if (elapsed + 1e-6f < animationCurve.Keys().back().time) {
-    scroll->SetContentPosition(initialPosition + (destPosition - initialPosition) *
-                                                     animationCurve.Evaluate(elapsed));
+    scroll->SetContentPosition(initialPosition +
+                               (destPosition - initialPosition) * animationCurve.Evaluate(elapsed));
   } else {
     scroll->SetContentPosition(destPosition);
     isAnimating = false;

@@ -80,8 +80,8 @@ TEST(Boot, LogoSetKeepsOnlyTheChildOfTheLanguage) {
     int language;
     std::vector<std::string> kept;
   };
-  const Case cases[] = {{0, {"Image_jp"}}, {1, {"Image_en"}}, {2, {"Image_cn"}},
-                        {3, {"Image_tw"}}, {4, {"Image_sp"}}, {-1, {kImages, kImages + 5}},
+  const Case cases[] = {{0, {"Image_jp"}},          {1, {"Image_en"}}, {2, {"Image_cn"}},
+                        {3, {"Image_tw"}},          {4, {"Image_sp"}}, {-1, {kImages, kImages + 5}},
                         {7, {kImages, kImages + 5}}};
   for (const Case& c : cases) {
     test::Harness h;

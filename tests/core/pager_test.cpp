@@ -59,7 +59,7 @@ TEST_F(PagerTest, DragEndSettlesByRoundingOrFlick) {
   };
   // A drag starts 10 pixels after the press, so the content moves 10 pixels less than the finger.
   const Case cases[] = {
-      {"slow drag past half a page", -350, 100, 1},     // 3.5 px a frame, no flick
+      {"slow drag past half a page", -350, 100, 1},  // 3.5 px a frame, no flick
       {"slow drag short of half a page", -300, 100, 0},
       {"short drag with a 4 px last movement", -40, 10, 1},
       {"short drag with a 3 px last movement", -30, 10, 0},

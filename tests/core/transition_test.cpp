@@ -16,7 +16,8 @@ class TransitionTest : public ::testing::Test {
     h.reset();
     h = std::make_unique<test::Harness>(test::HarnessOptions{.delta = delta});
     Localize::Language = language;
-    Object* canvas = h->Build(Json::parse(R"({"name": "CanvasGame", "components": [{"type": "Canvas"},
+    Object* canvas =
+        h->Build(Json::parse(R"({"name": "CanvasGame", "components": [{"type": "Canvas"},
         {"type": "CanvasScaler", "reference_resolution": [1280, 720]}]})"));
     root = h->Instantiate("Prefabs/Ui/UiTransition", canvas);
     mask = root->Get<TransitionScaleMask>();

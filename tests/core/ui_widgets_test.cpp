@@ -1,9 +1,10 @@
 // Pop-ins, pulses, the flash and the fade on the objects they sit on.
+#include "core/ui_widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/ui_widgets.h"
 #include "platform/render.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
@@ -15,10 +16,12 @@ class WidgetTest : public ::testing::Test {
  protected:
   // A UI object with an image, a template scale and one widget.
   Object* Make(const char* widget, vec3 scale = vec3(1)) {
-    Json d = Json::parse(R"({"name": "Widget", "components": [{"type": "Rect"}, {"type": "Image"}]})");
+    Json d =
+        Json::parse(R"({"name": "Widget", "components": [{"type": "Rect"}, {"type": "Image"}]})");
     d["scale"] = {scale.x, scale.y, scale.z};
     d["components"].push_back({{"type", widget}});
-    return h.Build(Json{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {d}}})
+    return h
+        .Build(Json{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {d}}})
         ->Find("Widget");
   }
   test::Harness h;
@@ -29,7 +32,8 @@ TEST_F(WidgetTest, PopInsGrowFromNothingInTheirTime) {
     const char* type;
     double time;
   };
-  for (const Case& c : {Case{"DialogScale", 0.4}, Case{"DialogBounce", 1.5}, Case{"PageScale", 0.7}}) {
+  for (const Case& c :
+       {Case{"DialogScale", 0.4}, Case{"DialogBounce", 1.5}, Case{"PageScale", 0.7}}) {
     Object* o = Make(c.type, vec3(3));
     h.Step();
     EXPECT_LT(o->transform().LocalScale().x, 0.5f) << c.type << " starts near 0";
@@ -56,7 +60,8 @@ TEST_F(WidgetTest, PulsesStayBetweenTheTemplateScaleAndTheirTarget) {
     vec3 start;
     float target;
   };
-  for (const Case& c : {Case{"NewScale", vec3(1), 1.25f}, Case{"PresectScale", vec3(0.8f, 0.8f, 1), 1}}) {
+  for (const Case& c :
+       {Case{"NewScale", vec3(1), 1.25f}, Case{"PresectScale", vec3(0.8f, 0.8f, 1), 1}}) {
     Object* o = Make(c.type, c.start);
     float lo = 10, hi = 0, at_leg = 0, at_two = 0;
     for (int i = 1; i <= 240; ++i) {  // four seconds: eight legs
