@@ -1,0 +1,68 @@
+#include "core/velquin.h"
+
+#include <array>
+#include <string>
+
+#include "core/localize.h"
+#include "platform/device.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+#include "platform/render.h"
+#include "platform/texture.h"
+#include "platform/world.h"
+
+namespace ps {
+
+void KeepLanguageImage(Object& parent) {
+  static const std::array<const char*, Localize::kLanguageCount> kNames = {
+      "Image_jp", "Image_en", "Image_cn", "Image_tw", "Image_sp"};
+  const int language = Localize::Language;
+  if (language < 0 || language >= Localize::kLanguageCount) return;
+  for (int i = 0; i < Localize::kLanguageCount; ++i) {
+    if (i == language) continue;
+    if (Object* other = parent.Find(kNames[static_cast<size_t>(i)])) parent.world().Destroy(other);
+  }
+}
+
+// ---- Velquin ----
+
+void Velquin::OnStart() { StartRoutine(IEnumeratorStart()); }
+
+Routine Velquin::IEnumeratorStart() {
+  while (Device::IsShowingSplashScreen()) co_await NextFrame();
+  co_await WaitSeconds(3);
+  world().LoadScene("Title");
+}
+
+PS_COMPONENT(Velquin)
+
+// ---- LogoSet ----
+
+void LogoSet::OnStart() { KeepLanguageImage(object()); }
+
+PS_COMPONENT(LogoSet)
+
+// ---- VelquinAdTextuerSet ----
+
+void VelquinAdTextuerSet::OnStart() {
+  const std::string path = Files::DataDir() + "/VelquinAd.png";
+  if (!Files::Exists(path)) return;
+  std::string error;
+  TexturePtr picture = LoadPictureFile(path, &error);
+  if (!picture) {
+    LogWarning("promotion picture not shown: " + error);
+    return;
+  }
+  picture->point_filter = true;
+  auto* renderer = object().Get<MeshRenderer>();
+  if (!renderer || renderer->SharedMaterials().size() < 3) {
+    LogError("VelquinAdTextuerSet on '" + object().Path() + "' needs a renderer with 3 materials");
+    return;
+  }
+  renderer->MaterialAt(2).texture = std::move(picture);
+}
+
+PS_COMPONENT(VelquinAdTextuerSet)
+
+}  // namespace ps

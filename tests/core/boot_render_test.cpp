@@ -1,0 +1,118 @@
+// What the boot scene and the screen transition look like, drawn offscreen.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/transition_scale_mask.h"
+#include "platform/assets.h"
+#include "platform/desktop.h"
+#include "platform/render.h"
+#include "support/temp_dir.h"
+
+namespace ps {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  glm::ivec3 At(int x, int y) const {
+    const std::uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Picture ReadPng(const std::string& file) {
+  Picture pic;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return pic;
+  image.format = PNG_FORMAT_RGBA;
+  pic.width = static_cast<int>(image.width);
+  pic.height = static_cast<int>(image.height);
+  pic.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) pic = {};
+  return pic;
+}
+
+void ExpectColour(const Picture& pic, int x, int y, glm::ivec3 want, const char* what) {
+  glm::ivec3 got = pic.At(x, y);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(got[k], want[k], 12) << what << " at (" << x << ", " << y << "): got (" << got.r
+                                     << ", " << got.g << ", " << got.b << ")";
+}
+
+const glm::ivec3 kWhite(255, 255, 255), kLogoOrange(0xff, 0x9a, 0x3c), kMask(0x2a, 0x1a, 0x40),
+    kTitleSky(0x8f, 0xd3, 0xf0);
+
+TEST(BootPicture, ProgramShowsTheLogoOnWhite) {
+  test::TempDir dir;
+  const std::string file = dir.File("boot.png");
+  const std::string cmd =
+      std::string(PS_BINARY) + " --window 640x360 --frames 30 --screenshot '" + file + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Picture pic = ReadPng(file);
+  ASSERT_EQ(pic.width, 640);
+  ASSERT_EQ(pic.height, 360);
+  ExpectColour(pic, 5, 5, kWhite, "background");
+  ExpectColour(pic, 634, 354, kWhite, "background");
+  // The logo (600 x 200 on a 1280 x 720 canvas) stands in the middle at half size.
+  ExpectColour(pic, 320, 145, kLogoOrange, "logo band above the name");
+  ExpectColour(pic, 215, 191, kWhite, "the paw");
+}
+
+class TransitionPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ResetStatics();
+    Assets::ClearCache();
+    WorldOptions wo;
+    wo.headless = false;
+    world_ = std::make_unique<World>(wo);
+    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{640, 360, ""});
+    std::string error;
+    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  }
+  void TearDown() override {
+    world_.reset();
+    frontend_.reset();
+  }
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  test::TempDir dir_;
+};
+
+TEST_F(TransitionPicture, ClosingShowsTheSceneThroughTheShrinkingHole) {
+  world_->LoadSceneNow("Title");
+  world_->Step(1.0 / 60);
+  Object* ui = world_->FindByPath("Canvas/UiTransition");
+  ASSERT_NE(ui, nullptr);
+  auto* mask = ui->Get<TransitionScaleMask>();
+  mask->MaskInStart({});
+  for (int i = 0; i < 8; ++i) world_->Step(1.0 / 60);  // side about 1.4 of 150
+  const std::string file = dir_.File("closing.png");
+  CaptureScreenshot(file);
+  world_->Step(1.0 / 60);
+  Picture pic = ReadPng(file);
+  ASSERT_EQ(pic.width, 640);
+  ExpectColour(pic, 3, 3, kMask, "the mask's edge repeated into the corner");
+  ExpectColour(pic, 636, 356, kMask, "the mask's edge repeated into the corner");
+  ExpectColour(pic, 480, 180, kTitleSky, "the title through the hole, beside the logo");
+  ExpectColour(pic, 320, 152, kLogoOrange, "the logo over the middle");
+
+  // Closed: only the edge colour and the logo.
+  for (int i = 0; i < 60; ++i) world_->Step(1.0 / 60);
+  ASSERT_FALSE(mask->isScale);
+  const std::string closed = dir_.File("closed.png");
+  CaptureScreenshot(closed);
+  world_->Step(1.0 / 60);
+  Picture shut = ReadPng(closed);
+  ExpectColour(shut, 480, 180, kMask, "covered beside the logo");
+  ExpectColour(shut, 320, 152, kLogoOrange, "the logo stays");
+}
+
+}  // namespace
+}  // namespace ps
