@@ -1,6 +1,5 @@
 // What the boot scene and the screen transition look like, drawn offscreen.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -10,35 +9,18 @@
 #include "platform/assets.h"
 #include "platform/desktop.h"
 #include "platform/render.h"
+#include "support/picture.h"
 #include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  glm::ivec3 At(int x, int y) const {
-    const std::uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
-    return {p[0], p[1], p[2]};
-  }
-};
+using test::Picture;
+using test::ReadPng;
 
-Picture ReadPng(const std::string& file) {
-  Picture pic;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return pic;
-  image.format = PNG_FORMAT_RGBA;
-  pic.width = static_cast<int>(image.width);
-  pic.height = static_cast<int>(image.height);
-  pic.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) pic = {};
-  return pic;
-}
 
 void ExpectColour(const Picture& pic, int x, int y, glm::ivec3 want, const char* what) {
-  glm::ivec3 got = pic.At(x, y);
+  glm::ivec3 got = glm::ivec3(pic.At(x, y));
   for (int k = 0; k < 3; ++k)
     EXPECT_NEAR(got[k], want[k], 12) << what << " at (" << x << ", " << y << "): got (" << got.r
                                      << ", " << got.g << ", " << got.b << ")";

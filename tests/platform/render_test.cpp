@@ -1,6 +1,5 @@
 #include "platform/render.h"
 
-#include <png.h>
 
 #include <cstdlib>
 
@@ -9,33 +8,15 @@
 #include "platform/desktop.h"
 #include "platform/ui_draw.h"
 #include "support/harness.h"
+#include "support/picture.h"
 #include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  glm::ivec4 At(int x, int y) const {
-    const std::uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
-    return {p[0], p[1], p[2], p[3]};
-  }
-  glm::ivec4 At(vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
-};
+using test::Picture;
+using test::ReadPng;
 
-Picture ReadPng(const std::string& file) {
-  Picture pic;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return pic;
-  image.format = PNG_FORMAT_RGBA;
-  pic.width = static_cast<int>(image.width);
-  pic.height = static_cast<int>(image.height);
-  pic.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) pic = {};
-  return pic;
-}
 
 void ExpectNear(glm::ivec4 got, glm::ivec4 want, int tolerance, const char* what) {
   for (int k = 0; k < 3; ++k)

@@ -1,0 +1,37 @@
+#pragma once
+// Reads a PNG written by the game, for tests that check pixels.
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace ps::test {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  glm::ivec4 At(int x, int y) const {
+    const std::uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  glm::ivec4 At(vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
+};
+
+// An empty picture when the file is missing or does not decode.
+inline Picture ReadPng(const std::string& file) {
+  Picture pic;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return pic;
+  image.format = PNG_FORMAT_RGBA;
+  pic.width = static_cast<int>(image.width);
+  pic.height = static_cast<int>(image.height);
+  pic.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) pic = {};
+  return pic;
+}
+
+}  // namespace ps::test
