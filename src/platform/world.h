@@ -219,9 +219,8 @@ template <typename T>
 T* World::FindComponent() const {
   for (auto* root : scene_.roots_) {
     if (!root->ActiveInHierarchy()) continue;
-    if (T* c = root->GetInChildren<T>(false)) {
+    for (T* c : root->GetAllInChildren<T>(false))
       if (c->IsActiveAndEnabled()) return c;
-    }
   }
   return nullptr;
 }
