@@ -6,6 +6,7 @@
 
 #include "platform/settings.h"
 #include "platform/world.h"
+#include "support/test_env.h"
 
 namespace ps {
 namespace {
@@ -91,6 +92,7 @@ TEST(Localize, ExactEntries) {
 }
 
 TEST(Localize, PictureAddressesFollowTheServerSetting) {
+  test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
   Settings::Reset();
   LT::LoadServerAddresses();
   EXPECT_EQ(LT::VelquinAdTextuerUrl[LT::Jp],

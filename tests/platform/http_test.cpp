@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "support/harness.h"
 #include "support/test_server.h"
+#include "support/test_env.h"
 
 namespace ps {
 namespace {
@@ -301,6 +302,7 @@ TEST(HttpLifetime, RequestsStillRunningEndWithTheService) {
 }
 
 TEST(HttpServerSetting, DefaultsAndCommandLine) {
+  test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
   Settings::Reset();
   EXPECT_EQ(Http::ServerUrl("/pawstrike_v2.dat"), "https://www.velquin.example/pawstrike_v2.dat");
   const OptionSpec* server = nullptr;

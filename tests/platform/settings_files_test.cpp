@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "support/harness.h"
+#include "support/test_env.h"
 
 namespace ps {
 namespace {
@@ -28,6 +29,7 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, CommandLineBeatsEnvironmentBeatsFileBeatsDefault) {
+  test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
   EXPECT_EQ(Settings::Get("server_base"), "https://www.velquin.example");
   std::string error;
   ASSERT_TRUE(Settings::LoadFile(WriteFile("# comment\n\n server_base = http://file.test \n"

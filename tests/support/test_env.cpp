@@ -1,5 +1,6 @@
 // Every test gets fresh data and config folders of its own, so no test touches the user's
-// save or sees another test's; links are only recorded, never opened.
+// save or sees another test's; links are only recorded, never opened, and the maker's server
+// is never reached.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +32,9 @@ const bool test_folders = [] {
   if (!mkdtemp(Root().data())) std::abort();
   UseFolders("process");
   setenv("PAWSTRIKE_OPEN_URL", "record", 1);
+  // The maker's server is never reached from tests: a closed port on this machine unless a
+  // test points the setting at its own local server.
+  setenv("PAWSTRIKE_SERVER_BASE", "http://127.0.0.1:9", 1);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
   // Forked children leave with _exit, so only the owning process removes the folders.
   std::atexit([] {
