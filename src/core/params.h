@@ -132,7 +132,7 @@ class Params : public Component {
   static constexpr int PresentReviewMultiply = 3;
   static constexpr int PresentTwitterMultiply = 2;
   // Built-in identifiers are settings ("store_app_url", "store_velquin_url",
-  // "admob_app_id", "admob_reward_id") with these as defaults.
+  // "admob_app_id", "admob_unit_id") with these as defaults.
   static std::string StoreAppUrl();
   static std::string StoreVelquinUrl();
   static std::string AdMobAppId();
