@@ -61,11 +61,11 @@ TEST(Boot, StandsStillAtTimeScaleZero) {
 }
 
 TEST(Boot, SceneKeepsTheLogoOfTheLanguageSetAtItsStart) {
-  // Localize picks Traditional Chinese from the system language at its start, before the logo
-  // acts; the static stands in while Localize's start is not there.
+  // Localize picks Traditional Chinese from the system language at its start, which must run
+  // before the logo acts; the stale value left here would keep the Japanese logo.
   Settings::Set("language", "zh-Hant");
   test::Harness h;
-  Localize::Language = Localize::Tw;
+  Localize::Language = Localize::Jp;
   h.LoadScene("Velquin");
   h.Step(2);
   Object* logo = h.Find("Canvas/Logo");
