@@ -274,6 +274,8 @@ void Localize::OnStart() {
 }
 
 void Localize::StartDataFile(Localize& owner) {
+  // The picture addresses were built before the command line and the settings file were read.
+  LoadServerAddresses();
   // A stored copy that does not parse stays stored until a download replaces it.
   if (!Prefs::HasKey(kDatKey) || !SetVelquinDat(Prefs::GetString(kDatKey))) {
     SetVelquinDat(DefaultServerDat);

@@ -357,6 +357,21 @@ TEST_F(LocalizeDownloadTest, GoodCopyIsAppliedStoredAndFetchesThePicture) {
   EXPECT_EQ(saved->height, 2);
 }
 
+// The server setting given on the command line or in the settings file is read after the
+// static tables were built; the picture still comes from that server.
+TEST_F(LocalizeDownloadTest, PictureComesFromTheServerSetAfterStart) {
+  Site site;
+  Settings::Set("server_base", "https://unused.invalid");
+  LT::LoadServerAddresses();
+  Settings::Set("server_base", site.server.Url());
+  site.server.On("GET", kDatPath, TestReply{.body = Remote()});
+  site.server.On("GET", kPicturePath, TestReply{.body = PngBytes(1, 1)});
+  site.Start();
+  site.Settle(2);
+  EXPECT_EQ(site.server.RequestsTo(kPicturePath).size(), 1u);
+  EXPECT_TRUE(Params::isVelquinAd);
+}
+
 TEST_F(LocalizeDownloadTest, StartUpParsesTheStoredCopyAndAFailedDownloadChangesNothing) {
   const std::string stored = Edited({{3, " 22222 44444 x"}});
   // A good-looking copy that would wrap the count, broken only by its suffix.
