@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 
-#include "platform/camera.h"
-#include "platform/desktop.h"
-#include "platform/render.h"
-#include "platform/ui_draw.h"
+#include "platform/app/desktop.h"
+#include "platform/render/camera.h"
+#include "platform/render/lighting.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particles.h"
+#include "platform/render/ui_draw_list.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -1,3 +1,3 @@
-#include "platform/app.h"
+#include "platform/app/program.h"
 
 int main(int argc, char** argv) { return ps::RunApp(argc, argv); }

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "platform/base/math.h"
+#include "platform/render/texture.h"
 #include "platform/ui/text_layout.h"
 
 namespace ps {

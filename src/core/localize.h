@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 
 namespace ps {
 

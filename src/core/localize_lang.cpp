@@ -1,8 +1,8 @@
 #include "core/localize.h"
-#include "platform/device.h"
+#include "platform/scene/world.h"
+#include "platform/services/device.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui.h"
-#include "platform/world.h"
 
 namespace ps {
 namespace {

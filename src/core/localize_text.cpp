@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/io/settings.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/localize.h"
-#include "platform/clock.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/base/format.h"
+#include "platform/base/log.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 

@@ -1,7 +1,7 @@
 #include "core/sound_controller.h"
 
 #include "core/params.h"
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "core/velquin.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
-#include "platform/world.h"
 
 namespace ps {
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/render.h"
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
+#include "platform/base/log.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
-#include "platform/world.h"
 
 namespace ps {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/clock.h"
-#include "platform/prefs.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 #include "support/harness.h"
 #include "support/scripted_services.h"
 

@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/io/settings.h"
+#include "platform/scene/world.h"
 #include "support/test_env.h"
 
 namespace ps {

@@ -7,10 +7,10 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/clock.h"
-#include "platform/format.h"
-#include "platform/prefs.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/base/format.h"
+#include "platform/io/prefs.h"
+#include "platform/scene/world.h"
 
 namespace ps::test {
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "core/params_fixture.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "support/harness.h"
 
 namespace ps::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/harness.h"
 
 namespace ps {

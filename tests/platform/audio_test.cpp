@@ -1,9 +1,9 @@
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
 

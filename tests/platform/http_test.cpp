@@ -1,17 +1,17 @@
-#include "platform/http.h"
+#include "platform/net/http.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
+#include "platform/app/program.h"
+#include "platform/base/log.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
-#include "support/test_server.h"
 #include "support/test_env.h"
+#include "support/test_server.h"
 
 namespace ps {
 namespace {

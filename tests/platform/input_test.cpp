@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "platform/app/input.h"
 
 #include "support/harness.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {

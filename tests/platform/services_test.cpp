@@ -1,13 +1,15 @@
-#include "platform/services.h"
+#include "platform/services/analytics.h"
+#include "platform/services/results.h"
+#include "platform/services/share.h"
 
 #include <SDL.h>
 
 #include <fstream>
 
-#include "platform/ads.h"
-#include "platform/files.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
+#include "platform/services/video_networks.h"
 #include "support/harness.h"
 #include "support/scripted_services.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app.h"
-#include "platform/files.h"
-#include "platform/settings.h"
+#include "platform/app/program.h"
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
 #include "support/harness.h"
 #include "support/test_env.h"
 

@@ -1,10 +1,10 @@
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
+#include "platform/base/log.h"
+#include "platform/render/camera.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/base/random.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/world.h"
 
 namespace ps::test {
 

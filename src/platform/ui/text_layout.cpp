@@ -11,8 +11,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/scene/world.h"
 
 namespace ps::text {
 namespace {

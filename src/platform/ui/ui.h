@@ -1,4 +1,7 @@
 #pragma once
+// ui/: canvases, rectangles, widgets, pointer events and text layout (text_layout.h); the
+// UI fills the renderer's draw list. May use base/, scene/ and render/.
+//
 // The user interface: canvases in screen space, rectangles, widgets, pointer events and
 // the draw list. Canvas units have their origin at the canvas's bottom left with y up; a
 // canvas is the screen divided by its scale factor. Screen points are pixels with the origin
@@ -9,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/reflect.h"
-#include "platform/texture.h"
+#include "platform/base/math.h"
+#include "platform/render/texture.h"
+#include "platform/render/ui_draw_list.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 #include "platform/ui/text_layout.h"
-#include "platform/ui_draw.h"
-#include "platform/world.h"
 
 namespace ps {
 

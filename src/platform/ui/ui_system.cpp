@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "platform/ui/ui.h"
 
 namespace ps {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 
 namespace ps {

@@ -1,0 +1,163 @@
+#include "platform/app/program.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "platform/base/log.h"
+#include "platform/io/settings.h"
+
+namespace ps {
+
+namespace {
+std::vector<OptionSpec>& OptionList() {
+  static std::vector<OptionSpec> list;
+  return list;
+}
+std::function<std::unique_ptr<Frontend>()>& FrontendFactory() {
+  static std::function<std::unique_ptr<Frontend>()> f;
+  return f;
+}
+
+bool ParseCount(const std::string& v, long long& out) {
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && p == v.data() + v.size() && out >= 0;
+}
+
+void CoreOptions() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterOption({"--help", "", "show this help and exit", [](const std::string&, std::string*) {
+                    Config().help = true;
+                    return true;
+                  }});
+  RegisterOption({"--headless", "", "run without a window, audio device or real time (fixed 1/60 s frames)",
+                  [](const std::string&, std::string*) {
+                    Config().headless = true;
+                    return true;
+                  }});
+  RegisterOption({"--frames", "N", "stop after N frames", [](const std::string& v, std::string* e) {
+                    if (!ParseCount(v, Config().frames)) {
+                      *e = "--frames takes a whole number";
+                      return false;
+                    }
+                    return true;
+                  }});
+  RegisterOption({"--assets", "DIR", "read scenes, templates, pictures and sounds from DIR",
+                  [](const std::string& v, std::string*) {
+                    Config().assets_dir = v;
+                    return true;
+                  }});
+  RegisterOption({"--scene", "NAME", "start at another scene than the boot scene",
+                  [](const std::string& v, std::string*) {
+                    Config().start_scene = v;
+                    return true;
+                  }});
+}
+}  // namespace
+
+void RegisterOption(OptionSpec spec) {
+  for (auto& o : OptionList())
+    if (o.name == spec.name) {
+      o = std::move(spec);
+      return;
+    }
+  OptionList().push_back(std::move(spec));
+}
+
+const std::vector<OptionSpec>& Options() {
+  CoreOptions();
+  return OptionList();
+}
+
+AppConfig& Config() {
+  static AppConfig c;
+  return c;
+}
+
+void RegisterFrontend(std::function<std::unique_ptr<Frontend>()> factory) {
+  FrontendFactory() = std::move(factory);
+}
+
+std::string HelpText() {
+  std::string s = "Usage: pawstrike [options]\n\nOptions:\n";
+  for (auto& o : Options()) {
+    std::string left = "  " + o.name + (o.value.empty() ? "" : " " + o.value);
+    if (left.size() < 26) left.resize(26, ' ');
+    else left += "  ";
+    s += left + o.help + "\n";
+  }
+  return s + Settings::HelpText();
+}
+
+int RunApp(int argc, char** argv) {
+  Options();
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool inline_value = false;
+    if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inline_value = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (auto& o : Options())
+      if (o.name == arg) spec = &o;
+    if (!spec) {
+      std::fprintf(stderr, "pawstrike: unknown option '%s' (see --help)\n", arg.c_str());
+      return 2;
+    }
+    if (!spec->value.empty() && !inline_value) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "pawstrike: %s needs a value %s\n", arg.c_str(), spec->value.c_str());
+        return 2;
+      }
+      value = argv[++i];
+    }
+    std::string error;
+    if (!spec->apply(value, &error)) {
+      std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  AppConfig& cfg = Config();
+  if (std::string error; !cfg.help && !Settings::LoadConfiguredFile(&error)) {
+    std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+    return 2;
+  }
+  if (cfg.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+
+  std::unique_ptr<Frontend> frontend;
+  if (!cfg.headless && FrontendFactory()) frontend = FrontendFactory()();
+  WorldOptions wo;
+  wo.headless = !frontend;
+  wo.assets_dir = cfg.assets_dir;
+  World world(wo);
+  if (frontend) {
+    std::string error;
+    if (!frontend->Open(world, &error)) {
+      std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+      return 1;
+    }
+  } else if (!cfg.headless) {
+    LogWarning("no window backend in this build: running headless");
+  }
+  world.LoadSceneNow(cfg.start_scene);
+  for (long long frame = 0; cfg.frames < 0 || frame < cfg.frames; ++frame) {
+    if (frontend) {
+      if (!frontend->Poll(world)) break;
+      world.Step(frontend->WaitFrame());
+    } else {
+      world.Step();
+    }
+    if (world.QuitRequested()) break;
+  }
+  return 0;
+}
+
+}  // namespace ps
