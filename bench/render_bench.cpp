@@ -20,7 +20,7 @@ void BM_RenderFrame(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   WorldOptions wo;
   wo.headless = false;
-  auto world = std::make_unique<World>(wo);
+  auto world = std::make_unique<World>(test::GameRegistry(), wo);
   auto frontend = std::make_unique<DesktopFrontend>(DesktopOptions{1280, 720, ""});
   std::string error;
   if (!frontend->Open(*world, &error)) {

@@ -192,6 +192,9 @@ class Localize : public Component {
   Routine IEnumeratorGetVelquinDat();
   Routine IEnumeratorGetAdTextuer();
 
+  // Every value above that is not a fixed table back to its initial value (process start).
+  static void ResetDefaults();
+
   // Every fixed text table and name grid by name, for checks that walk all texts (fonts, markup).
   static std::vector<std::pair<std::string_view, const Table*>> TextTables();
   static std::vector<std::pair<std::string_view, const Grid*>> NameGrids();

@@ -326,6 +326,4 @@ Routine Localize::IEnumeratorGetAdTextuer() {
   Params::isVelquinAd = true;
 }
 
-PS_COMPONENT(Localize)
-
 }  // namespace ps

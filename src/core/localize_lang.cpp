@@ -5,13 +5,6 @@
 #include "platform/ui/ui.h"
 
 namespace ps {
-namespace {
-const bool kResetRegistered = [] {
-  RegisterStaticReset([] { Localize::FontArial.clear(); });
-  return true;
-}();
-}  // namespace
-
 void Localize::StartLanguage() {
   Language = LanguageFromSystem(Device::Language());
   // The text layer picks the face of "Arial.ttf" by the display language.

@@ -134,7 +134,4 @@ void PagingScrollViewController::Describe(TypeBuilder<PagingScrollViewController
       .Method("SetPageMax", &PagingScrollViewController::SetPageMax);
 }
 
-PS_COMPONENT(ViewController)
-PS_COMPONENT(PagingScrollViewController)
-
 }  // namespace ps

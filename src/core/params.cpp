@@ -132,16 +132,8 @@ void Params::ResetDefaults() {
 
 namespace {
 
-const bool kStaticInit = [] {
-  Params::ResetDefaults();
-  RegisterStaticReset(&Params::ResetDefaults);
-  return true;
-}();
-
-const std::string& kStoreAppUrl = Settings::Define(
-    "store_app_url", "market://details?id=com.velquin.pawstrike", "store page of this app");
-const std::string& kStoreVelquinUrl = Settings::Define(
-    "store_velquin_url", "market://search?q=pub:Velquin", "store search for the maker's apps");
+constexpr const char* kStoreAppUrl = "store_app_url";
+constexpr const char* kStoreVelquinUrl = "store_velquin_url";
 // The network ids are engine settings ("admob_app_id", "admob_unit_id").
 constexpr const char* kAdMobAppId = "admob_app_id";
 constexpr const char* kAdMobRewordId = "admob_unit_id";
@@ -745,7 +737,5 @@ bool Params::CheckVelquinAd() {
   SaveInt("VelquinAdCount", c < Localize::VelquinAdMax ? c : 0);
   return true;
 }
-
-PS_COMPONENT(Params)
 
 }  // namespace ps

@@ -5,16 +5,7 @@
 
 namespace ps {
 
-PS_COMPONENT(SoundController)
-
 std::vector<Handle<AudioSource>> SoundController::AudioChannel;
-
-namespace {
-const bool kResetRegistered = [] {
-  RegisterStaticReset([] { SoundController::AudioChannel.clear(); });
-  return true;
-}();
-}  // namespace
 
 void SoundController::Describe(TypeBuilder<SoundController>& b) {
   b.Field("BgmMain", &SoundController::BgmMain)

@@ -90,6 +90,4 @@ void TransitionScaleMask::Describe(TypeBuilder<TransitionScaleMask>& t) {
   t.Field("SPEED", &TransitionScaleMask::SPEED).Field("SIZE_MAX", &TransitionScaleMask::SizeMax);
 }
 
-PS_COMPONENT(TransitionScaleMask)
-
 }  // namespace ps

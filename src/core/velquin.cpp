@@ -35,13 +35,9 @@ Routine Velquin::IEnumeratorStart() {
   world().LoadScene("Title");
 }
 
-PS_COMPONENT(Velquin)
-
 // ---- LogoSet ----
 
 void LogoSet::OnStart() { KeepLanguageImage(object()); }
-
-PS_COMPONENT(LogoSet)
 
 // ---- VelquinAdTextuerSet ----
 
@@ -62,7 +58,5 @@ void VelquinAdTextuerSet::OnStart() {
   }
   renderer->MaterialAt(2).texture = std::move(picture);
 }
-
-PS_COMPONENT(VelquinAdTextuerSet)
 
 }  // namespace ps

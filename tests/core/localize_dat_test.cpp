@@ -79,11 +79,11 @@ Values Parsed(const std::string& text) {
 class LocalizeDatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
   }
   void TearDown() override {
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
   }
 };

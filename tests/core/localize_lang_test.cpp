@@ -16,10 +16,10 @@ using LT = Localize;
 
 class LocalizeLanguageTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetStatics(); }
+  void SetUp() override { test::ResetStatics(); }
   void TearDown() override {
     Settings::Reset();
-    ResetStatics();
+    test::ResetStatics();
   }
 };
 

@@ -154,7 +154,7 @@ TEST_F(AudioTest, NoDeviceFallsBackToSilenceAndSaysSoOnce) {
     WorldOptions wo;
     wo.headless = false;
     wo.assets_dir = dir_.path().string();
-    World world(wo);
+    World world(test::GameRegistry(), wo);
     auto* audio = world.GetSystem<AudioSystem>();
     EXPECT_STREQ(audio->OutputName(), "silent");
     EXPECT_EQ(audio->Recorder(), nullptr);

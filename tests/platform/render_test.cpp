@@ -78,11 +78,11 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ResetStatics();
+    test::ResetStatics();
     Assets::ClearCache();
     WorldOptions wo;
     wo.headless = false;
-    world_ = std::make_unique<World>(wo);
+    world_ = std::make_unique<World>(test::GameRegistry(), wo);
     frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{320, 240, ""});
     std::string error;
     if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;

@@ -27,7 +27,7 @@ class ReportLog : public Component {
     t.Method("onAppLovinEventReceived", &ReportLog::OnEvent);
   }
 };
-PS_COMPONENT(ReportLog)
+void RegisterTestTypes(Registry& r) { r.AddComponent<ReportLog>("ReportLog"); }
 
 class ServicesTest : public ::testing::Test {
  protected:
@@ -37,7 +37,7 @@ class ServicesTest : public ::testing::Test {
       log.push_back(std::to_string(h.world().FrameCount()) + " " + s);
     };
   }
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   std::vector<std::string> log;
 };
 

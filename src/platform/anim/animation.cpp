@@ -90,11 +90,9 @@ std::map<std::string, ClipPtr>& ClipCache() {
   static std::map<std::string, ClipPtr> cache;
   return cache;
 }
-const bool kClipCacheReset = [] {
-  RegisterStaticReset([] { ClipCache().clear(); });
-  return true;
-}();
 }  // namespace
+
+void ClearClipCache() { ClipCache().clear(); }
 
 ClipPtr LoadClip(World& world, const std::string& asset_path) {
   std::string file = Assets::FilePath(world, asset_path + ".anim");
@@ -134,21 +132,12 @@ void FieldCodec<ClipPtr>::Read(const Json& j, FieldContext& c, ClipPtr& out) {
 
 // ---- The component ----
 
-namespace {
-class AnimationSystem : public System {
- public:
-  explicit AnimationSystem(World&) {}
-  int Order() const override { return 0; }
-  void Animate(World&, float dt) override {
-    std::erase_if(list_, [](const Handle<Animation>& h) { return !h; });
-    auto copy = list_;
-    for (auto& h : copy)
-      if (Animation* a = h.Get(); a && a->IsActiveAndEnabled()) a->Advance(dt);
-  }
-  std::vector<Handle<Animation>> list_;
-};
-PS_SYSTEM(AnimationSystem)
-}  // namespace
+void AnimationSystem::Animate(World&, float dt) {
+  std::erase_if(list_, [](const Handle<Animation>& h) { return !h; });
+  auto copy = list_;
+  for (auto& h : copy)
+    if (Animation* a = h.Get(); a && a->IsActiveAndEnabled()) a->Advance(dt);
+}
 
 void Animation::AddClip(ClipPtr clip) {
   if (!clip) return;
@@ -372,6 +361,5 @@ void Animation::Describe(TypeBuilder<Animation>& t) {
       .Field("default_clip", &Animation::default_clip)
       .Field("play_automatically", &Animation::play_automatically);
 }
-PS_COMPONENT(Animation)
 
 }  // namespace ps

@@ -13,6 +13,7 @@
 #include "platform/base/math.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 
@@ -38,6 +39,7 @@ bool ParseClip(const Json& j, std::string name, AnimationClip& out, std::string*
 // nullptr and a logged error when missing or bad. Its name is the last part of the path
 // unless the file names it.
 ClipPtr LoadClip(World& world, const std::string& asset_path);
+void ClearClipCache();
 
 template <>
 struct FieldCodec<ClipPtr> {
@@ -97,6 +99,17 @@ class Animation : public Component {
   std::vector<std::pair<std::string, State>> states_;
   std::vector<std::string> queue_;
   std::vector<std::pair<const AnimationClip::Curve*, Handle<Object>>> targets_;
+};
+
+// Advances the playing clips of every active Animation in the animation phase.
+class AnimationSystem : public System {
+ public:
+  explicit AnimationSystem(World&) {}
+  void Animate(World& world, float dt) override;
+
+ private:
+  friend class Animation;
+  std::vector<Handle<Animation>> list_;
 };
 
 }  // namespace ps

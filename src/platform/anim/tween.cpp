@@ -9,7 +9,6 @@
 #include "platform/base/log.h"
 #include "platform/scene/object.h"
 #include "platform/scene/reflect.h"
-#include "platform/scene/world.h"
 
 namespace ps::tween {
 namespace {
@@ -159,11 +158,10 @@ struct Tween {
 
 vec3 Xyz(const vec4& v) { return vec3(v); }
 
-class TweenSystem : public System {
- public:
-  explicit TweenSystem(World&) {}
-  int Order() const override { return -10; }
+}  // namespace
 
+class TweenSystem::Runner {
+ public:
   TweenId Add(Tween t) {
     t.id = next_id_++;
     t.ease = FindEase(t.args.ease);
@@ -176,7 +174,7 @@ class TweenSystem : public System {
     return tweens_.back()->id;
   }
 
-  void Animate(World&, float dt) override {
+  void Animate(float dt) {
     // Callbacks may start or stop tweens: walk by index over what stood at the start.
     size_t n = tweens_.size();
     for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
@@ -193,7 +191,7 @@ class TweenSystem : public System {
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t || t->id == 0; });
   }
 
-  void ObjectDestroying(Object& o) override {
+  void ObjectDestroying(Object& o) {
     for (auto& t : tweens_)
       if (t->object.Get() == &o || !t->object) t->id = 0;
   }
@@ -311,9 +309,15 @@ class TweenSystem : public System {
   TweenId next_id_ = 1;
   std::set<std::string> logged_;
 };
-PS_SYSTEM(TweenSystem)
 
-TweenSystem& Sys(const Object& o) { return *o.world().GetSystem<TweenSystem>(); }
+TweenSystem::TweenSystem(World&) : runner_(std::make_unique<Runner>()) {}
+TweenSystem::~TweenSystem() = default;
+void TweenSystem::Animate(World&, float dt) { runner_->Animate(dt); }
+void TweenSystem::ObjectDestroying(Object& o) { runner_->ObjectDestroying(o); }
+
+namespace {
+
+TweenSystem::Runner& Sys(const Object& o) { return o.world().GetSystem<TweenSystem>()->runner(); }
 
 TweenId Start(Object& o, Kind kind, const vec4& from, const vec4& to, Args args) {
   Tween t;
@@ -379,13 +383,13 @@ void StopAll(Object& o) { Sys(o).StopAll(o); }
 void Stop(TweenId id) {
   if (World* w = World::Current())
     if (auto* s = w->GetSystem<TweenSystem>())
-      if (Tween* t = s->Find(id)) t->id = 0;
+      if (Tween* t = s->runner().Find(id)) t->id = 0;
 }
 
 bool IsRunning(TweenId id) {
   World* w = World::Current();
   auto* s = w ? w->GetSystem<TweenSystem>() : nullptr;
-  return s && id != 0 && s->Find(id) != nullptr;
+  return s && id != 0 && s->runner().Find(id) != nullptr;
 }
 
 int CountOn(const Object& o) { return Sys(o).CountOn(o); }

@@ -6,11 +6,13 @@
 // duration with a named ease, in game time, advanced in the animation phase of the frame.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/base/math.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 
@@ -59,6 +61,21 @@ void StopAll(Object& object);
 void Stop(TweenId id);
 bool IsRunning(TweenId id);
 int CountOn(const Object& object);
+
+// The tweens of one world, advanced in the animation phase.
+class TweenSystem : public System {
+ public:
+  explicit TweenSystem(World& world);
+  ~TweenSystem() override;
+  void Animate(World& world, float dt) override;
+  void ObjectDestroying(Object& object) override;
+
+  class Runner;
+  Runner& runner() { return *runner_; }
+
+ private:
+  std::unique_ptr<Runner> runner_;
+};
 
 }  // namespace tween
 }  // namespace ps

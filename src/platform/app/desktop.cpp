@@ -27,23 +27,22 @@ bool ParseSize(const std::string& v, int* w, int* h) {
          *h >= 64 && *w <= 16384 && *h <= 16384;
 }
 
-const bool kRegistered = [] {
-  RegisterOption({"--window", "WxH", "window size in pixels (default 1280x720)",
-                  [](const std::string& v, std::string* e) {
-                    if (ParseSize(v, &DesktopConfig().width, &DesktopConfig().height)) return true;
-                    *e = "--window takes a size like 1280x720";
-                    return false;
-                  }});
-  RegisterOption({"--screenshot", "FILE",
-                  "render offscreen (with --frames N, default 1) and write the last frame as PNG",
-                  [](const std::string& v, std::string*) {
-                    DesktopConfig().screenshot = v;
-                    return true;
-                  }});
-  RegisterFrontend([] { return std::make_unique<DesktopFrontend>(DesktopConfig()); });
-  return true;
-}();
 }  // namespace
+
+void AddDesktopOptions(Registry& r) {
+  r.AddOption({"--window", "WxH", "window size in pixels (default 1280x720)",
+               [](const std::string& v, std::string* e) {
+                 if (ParseSize(v, &DesktopConfig().width, &DesktopConfig().height)) return true;
+                 *e = "--window takes a size like 1280x720";
+                 return false;
+               }});
+  r.AddOption({"--screenshot", "FILE",
+               "render offscreen (with --frames N, default 1) and write the last frame as PNG",
+               [](const std::string& v, std::string*) {
+                 DesktopConfig().screenshot = v;
+                 return true;
+               }});
+}
 
 DesktopFrontend::DesktopFrontend(DesktopOptions options) : options_(std::move(options)) {}
 

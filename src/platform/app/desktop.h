@@ -18,6 +18,7 @@ struct DesktopOptions {
 };
 // Filled by the command-line options --window WxH and --screenshot FILE.
 DesktopOptions& DesktopConfig();
+void AddDesktopOptions(Registry& registry);
 
 class DesktopFrontend : public Frontend {
  public:

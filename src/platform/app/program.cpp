@@ -4,71 +4,48 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/app/desktop.h"
 #include "platform/base/log.h"
 #include "platform/io/settings.h"
 
 namespace ps {
 
 namespace {
-std::vector<OptionSpec>& OptionList() {
-  static std::vector<OptionSpec> list;
-  return list;
-}
-std::function<std::unique_ptr<Frontend>()>& FrontendFactory() {
-  static std::function<std::unique_ptr<Frontend>()> f;
-  return f;
-}
-
 bool ParseCount(const std::string& v, long long& out) {
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   return ec == std::errc() && p == v.data() + v.size() && out >= 0;
 }
 
-void CoreOptions() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterOption({"--help", "", "show this help and exit", [](const std::string&, std::string*) {
-                    Config().help = true;
-                    return true;
-                  }});
-  RegisterOption({"--headless", "", "run without a window, audio device or real time (fixed 1/60 s frames)",
-                  [](const std::string&, std::string*) {
-                    Config().headless = true;
-                    return true;
-                  }});
-  RegisterOption({"--frames", "N", "stop after N frames", [](const std::string& v, std::string* e) {
-                    if (!ParseCount(v, Config().frames)) {
-                      *e = "--frames takes a whole number";
-                      return false;
-                    }
-                    return true;
-                  }});
-  RegisterOption({"--assets", "DIR", "read scenes, templates, pictures and sounds from DIR",
-                  [](const std::string& v, std::string*) {
-                    Config().assets_dir = v;
-                    return true;
-                  }});
-  RegisterOption({"--scene", "NAME", "start at another scene than the boot scene",
-                  [](const std::string& v, std::string*) {
-                    Config().start_scene = v;
-                    return true;
-                  }});
-}
 }  // namespace
 
-void RegisterOption(OptionSpec spec) {
-  for (auto& o : OptionList())
-    if (o.name == spec.name) {
-      o = std::move(spec);
-      return;
-    }
-  OptionList().push_back(std::move(spec));
-}
-
-const std::vector<OptionSpec>& Options() {
-  CoreOptions();
-  return OptionList();
+void AddProgramOptions(Registry& r) {
+  r.AddOption({"--help", "", "show this help and exit", [](const std::string&, std::string*) {
+                 Config().help = true;
+                 return true;
+               }});
+  r.AddOption({"--headless", "",
+               "run without a window, audio device or real time (fixed 1/60 s frames)",
+               [](const std::string&, std::string*) {
+                 Config().headless = true;
+                 return true;
+               }});
+  r.AddOption({"--frames", "N", "stop after N frames", [](const std::string& v, std::string* e) {
+                 if (!ParseCount(v, Config().frames)) {
+                   *e = "--frames takes a whole number";
+                   return false;
+                 }
+                 return true;
+               }});
+  r.AddOption({"--assets", "DIR", "read scenes, templates, pictures and sounds from DIR",
+               [](const std::string& v, std::string*) {
+                 Config().assets_dir = v;
+                 return true;
+               }});
+  r.AddOption({"--scene", "NAME", "start at another scene than the boot scene",
+               [](const std::string& v, std::string*) {
+                 Config().start_scene = v;
+                 return true;
+               }});
 }
 
 AppConfig& Config() {
@@ -76,13 +53,9 @@ AppConfig& Config() {
   return c;
 }
 
-void RegisterFrontend(std::function<std::unique_ptr<Frontend>()> factory) {
-  FrontendFactory() = std::move(factory);
-}
-
-std::string HelpText() {
+std::string HelpText(const Registry& registry) {
   std::string s = "Usage: pawstrike [options]\n\nOptions:\n";
-  for (auto& o : Options()) {
+  for (auto& o : registry.Options()) {
     std::string left = "  " + o.name + (o.value.empty() ? "" : " " + o.value);
     if (left.size() < 26) left.resize(26, ' ');
     else left += "  ";
@@ -91,8 +64,7 @@ std::string HelpText() {
   return s + Settings::HelpText();
 }
 
-int RunApp(int argc, char** argv) {
-  Options();
+int RunApp(const Registry& registry, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string value;
@@ -103,7 +75,7 @@ int RunApp(int argc, char** argv) {
       inline_value = true;
     }
     const OptionSpec* spec = nullptr;
-    for (auto& o : Options())
+    for (auto& o : registry.Options())
       if (o.name == arg) spec = &o;
     if (!spec) {
       std::fprintf(stderr, "pawstrike: unknown option '%s' (see --help)\n", arg.c_str());
@@ -128,24 +100,24 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   if (cfg.help) {
-    std::fputs(HelpText().c_str(), stdout);
+    std::fputs(HelpText(registry).c_str(), stdout);
     return 0;
   }
 
+  // Process-wide state starts from its defaults, which may read the settings.
+  registry.ResetStatics();
   std::unique_ptr<Frontend> frontend;
-  if (!cfg.headless && FrontendFactory()) frontend = FrontendFactory()();
+  if (!cfg.headless) frontend = std::make_unique<DesktopFrontend>(DesktopConfig());
   WorldOptions wo;
   wo.headless = !frontend;
   wo.assets_dir = cfg.assets_dir;
-  World world(wo);
+  World world(registry, wo);
   if (frontend) {
     std::string error;
     if (!frontend->Open(world, &error)) {
       std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
       return 1;
     }
-  } else if (!cfg.headless) {
-    LogWarning("no window backend in this build: running headless");
   }
   world.LoadSceneNow(cfg.start_scene);
   for (long long frame = 0; cfg.frames < 0 || frame < cfg.frames; ++frame) {

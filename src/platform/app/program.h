@@ -10,16 +10,6 @@
 
 namespace ps {
 
-// A command-line option of the program. Parts of the engine register their own.
-struct OptionSpec {
-  std::string name;       // "--frames"
-  std::string value;      // "N", or empty for a flag
-  std::string help;
-  std::function<bool(const std::string& value, std::string* error)> apply;
-};
-void RegisterOption(OptionSpec spec);
-const std::vector<OptionSpec>& Options();
-
 struct AppConfig {
   bool headless = false;
   long long frames = -1;      // stop after this many frames; -1 runs until quit
@@ -29,12 +19,16 @@ struct AppConfig {
 };
 AppConfig& Config();
 
-// Runs the whole program loop; returns the exit code.
-int RunApp(int argc, char** argv);
-std::string HelpText();
+// --help, --headless, --frames, --assets and --scene.
+void AddProgramOptions(Registry& registry);
 
-// The window, renderer, audio and input of a desktop run. Until one is registered the
-// program runs the headless loop even without --headless.
+// Runs the whole program with what the registry holds: reads the command line (the options
+// registered), opens a window unless --headless, loads the first scene and steps the
+// frames. Returns the exit code.
+int RunApp(const Registry& registry, int argc, char** argv);
+std::string HelpText(const Registry& registry);
+
+// The window, renderer, audio and input of a run with a window.
 class Frontend {
  public:
   virtual ~Frontend() = default;
@@ -44,6 +38,5 @@ class Frontend {
   // Paces the loop and returns the real delta of the frame.
   virtual double WaitFrame() = 0;
 };
-void RegisterFrontend(std::function<std::unique_ptr<Frontend>()> factory);
 
 }  // namespace ps

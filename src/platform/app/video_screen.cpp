@@ -8,11 +8,7 @@
 
 namespace ps {
 
-PS_COMPONENT(VideoScreen)
-
 namespace {
-const std::string& kSeconds =
-    Settings::Define("video_seconds", "5", "length of a rewarded video on the desktop, in seconds");
 
 Rect* Place(Object* o, vec2 anchor_min, vec2 anchor_max, vec2 pivot, vec2 pos, vec2 size) {
   Rect* r = o->Add<Rect>();
@@ -52,7 +48,7 @@ VideoScreen* VideoScreen::Show(World& world, const std::string& network, std::fu
   Label(close, "Text", "X", 40)->color = Color(0, 0, 0, 1);
   VideoScreen* screen = root->Add<VideoScreen>();
   screen->done = std::move(done);
-  screen->seconds = Settings::GetInt(kSeconds, 5);
+  screen->seconds = Settings::GetInt("video_seconds", 5);
   Handle<VideoScreen> h(screen);
   close->Add<Button>()->click_callbacks.push_back([h] {
     if (VideoScreen* s = h.Get()) s->Close();

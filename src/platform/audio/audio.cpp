@@ -13,9 +13,6 @@
 
 namespace ps {
 
-PS_COMPONENT(AudioSource)
-PS_SYSTEM(AudioSystem)
-
 // ---- Clips ----
 
 namespace {

@@ -117,20 +117,6 @@ std::string Serialise(const ValueMap& values) {
   return doc.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-class PrefsSystem : public System {
- public:
-  explicit PrefsSystem(World&) {}
-  void EndFrame(World&) override { Prefs::Flush(); }
-  // After every other end-of-frame step, which may still set values.
-  int Order() const override { return 1000; }
-};
-PS_SYSTEM(PrefsSystem)
-
-const bool reset_registered = [] {
-  RegisterStaticReset(&Prefs::Close);
-  return true;
-}();
-
 }  // namespace
 
 void Prefs::Open(const std::string& folder) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scene/world.h"
+
 namespace ps {
 
 // The key-value preferences store that holds the whole save state: ints and strings.
@@ -43,6 +45,13 @@ class Prefs {
   // Forgets what is in memory, pending writes too, as a killed process would; the next use
   // opens the store again. ResetStatics calls it, so a new test harness is a restart.
   static void Close();
+};
+
+// Writes what changed during the frame, at its very end.
+class PrefsSystem : public System {
+ public:
+  explicit PrefsSystem(World&) {}
+  void EndFrame(World&) override { Prefs::Flush(); }
 };
 
 }  // namespace ps

@@ -6,9 +6,9 @@
 #include <map>
 #include <system_error>
 
-#include "platform/app/program.h"
 #include "platform/base/log.h"
 #include "platform/io/files.h"
+#include "platform/scene/registry.h"
 
 namespace ps {
 namespace {
@@ -33,6 +33,8 @@ void DefineBuiltIns(std::map<std::string, Entry, std::less<>>& t) {
   def("package_prefix", "com.velquin.", "package-name prefix of the maker's promoted apps");
   def("store_web_base", "https://store.velquin.example/apps/",
       "web store that market: links open (details?id=..., search?q=...)");
+  def("store_app_url", "market://details?id=com.velquin.pawstrike", "store page of this app");
+  def("store_velquin_url", "market://search?q=pub:Velquin", "store search for the maker's apps");
   def("admob_app_id", "velquin-pawstrike-app-0001", "first video network: app id");
   def("admob_unit_id", "velquin-pawstrike-rewarded-0001", "first video network: rewarded unit id");
   def("applovin_sdk_key", "pawstrike-0f3a9c2e7b1d4856", "second video network: sdk key");
@@ -42,6 +44,7 @@ void DefineBuiltIns(std::map<std::string, Entry, std::less<>>& t) {
   def("vidmo_video_ready", "true", "third video network has a video ready (desktop)");
   def("network", "auto", "network reachability: auto (an interface is up), on or off");
   def("open_url", "spawn", "spawn: hand links to xdg-open; record: only remember them (tests)");
+  def("video_seconds", "5", "length of a rewarded video on the desktop, in seconds");
 }
 
 std::map<std::string, Entry, std::less<>>& Table() {
@@ -80,27 +83,21 @@ bool SetFromArgument(const std::string& arg, std::string* error) {
   return true;
 }
 
-const bool options_registered = [] {
-  RegisterOption({"--set", "NAME=VALUE", "change a setting (see Settings below)",
-                  [](const std::string& v, std::string* e) { return SetFromArgument(v, e); }});
-  RegisterOption({"--settings", "FILE", "read settings from FILE (lines NAME = VALUE)",
-                  [](const std::string& v, std::string*) {
-                    SettingsFileOption() = v;
-                    return true;
-                  }});
-  RegisterOption({"--data-dir", "DIR", "keep preferences and pictures in DIR",
-                  [](const std::string& v, std::string*) {
-                    Settings::Set("data_dir", v);
-                    return true;
-                  }});
-  return true;
-}();
 }  // namespace
 
-const std::string& Settings::Define(std::string name, std::string default_value, std::string help) {
-  auto& e = Table()[name];
-  e.spec = SettingSpec{name, std::move(default_value), std::move(help)};
-  return e.spec.name;
+void AddSettingsOptions(Registry& r) {
+  r.AddOption({"--set", "NAME=VALUE", "change a setting (see Settings below)",
+               [](const std::string& v, std::string* e) { return SetFromArgument(v, e); }});
+  r.AddOption({"--settings", "FILE", "read settings from FILE (lines NAME = VALUE)",
+               [](const std::string& v, std::string*) {
+                 SettingsFileOption() = v;
+                 return true;
+               }});
+  r.AddOption({"--data-dir", "DIR", "keep preferences and pictures in DIR",
+               [](const std::string& v, std::string*) {
+                 Settings::Set("data_dir", v);
+                 return true;
+               }});
 }
 
 std::string Settings::EnvironmentName(std::string_view name) {

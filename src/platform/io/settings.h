@@ -5,8 +5,10 @@
 
 namespace ps {
 
+class Registry;
+
 // One place for the values the original built in (server address, store identifiers,
-// network ids, ...). Each has a default in code. A value comes from, highest first:
+// network ids, ...), each with its default in settings.cpp. A value comes from, highest first:
 // the command line (`--set name=value`) or Set, the environment (PAWSTRIKE_<NAME>), the
 // settings file, the default.
 struct SettingSpec {
@@ -17,8 +19,6 @@ struct SettingSpec {
 
 class Settings {
  public:
-  // Registers a setting (idempotent); returns its name.
-  static const std::string& Define(std::string name, std::string default_value, std::string help);
   static std::string Get(std::string_view name);
   static int GetInt(std::string_view name, int fallback = 0);
   static bool GetBool(std::string_view name, bool fallback = false);
@@ -40,5 +40,8 @@ class Settings {
   // The settings section of `pawstrike --help`.
   static std::string HelpText();
 };
+
+// --set, --settings and --data-dir.
+void AddSettingsOptions(Registry& registry);
 
 }  // namespace ps

@@ -6,10 +6,10 @@
 #include <cassert>
 #include <cctype>
 
-#include "platform/app/program.h"
 #include "platform/base/log.h"
 #include "platform/io/settings.h"
 #include "platform/scene/reflect.h"
+#include "platform/scene/registry.h"
 
 #ifndef PS_VERSION
 #define PS_VERSION "0"
@@ -34,23 +34,21 @@ bool HasHttpScheme(std::string_view url) {
   return starts("http://") || starts("https://");
 }
 
-const bool kRegistered = [] {
-  auto all = Settings::All();
-  if (std::none_of(all.begin(), all.end(),
-                   [](const SettingSpec& s) { return s.name == kServerBase; }))
-    Settings::Define(kServerBase, "https://www.velquin.example",
-                     "base address (scheme and host) of the maker's web server");
-  RegisterOption({"--server", "URL", "use URL as the maker's web server (http:// or https://)",
-                  [](const std::string& v, std::string* error) {
-                    if (!HasHttpScheme(v)) {
-                      *error = "--server takes an http:// or https:// address";
-                      return false;
-                    }
-                    Settings::Set(kServerBase, v);
-                    return true;
-                  }});
-  return true;
-}();
+}  // namespace
+
+void AddHttpOptions(Registry& r) {
+  r.AddOption({"--server", "URL", "use URL as the maker's web server (http:// or https://)",
+               [](const std::string& v, std::string* error) {
+                 if (!HasHttpScheme(v)) {
+                   *error = "--server takes an http:// or https:// address";
+                   return false;
+                 }
+                 Settings::Set(kServerBase, v);
+                 return true;
+               }});
+}
+
+namespace {
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -317,7 +315,5 @@ std::string Http::DecodeText(std::string_view body, std::string_view content_typ
 WaitAwaiter WaitRequest(HttpRequestPtr request) {
   return WaitUntil([r = std::move(request)] { return !r || r->Finished(); });
 }
-
-PS_SYSTEM(Http)
 
 }  // namespace ps

@@ -99,4 +99,7 @@ class Http : public System {
 // Routine wait: ends at the first frame at which the request has finished.
 WaitAwaiter WaitRequest(HttpRequestPtr request);
 
+// --server.
+void AddHttpOptions(Registry& registry);
+
 }  // namespace ps

@@ -479,7 +479,7 @@ std::vector<Handle<Component>> Listeners(Collider& c, Rigidbody* body) {
   return out;
 }
 
-enum class Phase { Enter, Stay, Exit };
+enum class ContactPhase { Enter, Stay, Exit };
 
 }  // namespace
 
@@ -536,7 +536,7 @@ void PhysicsSystem::Dispatch() {
 
   // Events from a snapshot: callbacks may destroy, disable or create anything.
   struct Event {
-    Phase phase;
+    ContactPhase phase;
     bool trigger;
     Handle<Collider> a, b;
     std::vector<ContactPoint> points;
@@ -551,12 +551,12 @@ void PhysicsSystem::Dispatch() {
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     PairState& p = *it->second;
     if (!p.seen) {
-      events.push_back({Phase::Exit, p.trigger, p.a, p.b, {}, it->first});
+      events.push_back({ContactPhase::Exit, p.trigger, p.a, p.b, {}, it->first});
       it = pairs_.erase(it);
       continue;
     }
-    events.push_back(
-        {p.reported ? Phase::Stay : Phase::Enter, p.trigger, p.a, p.b, p.points, it->first});
+    events.push_back({p.reported ? ContactPhase::Stay : ContactPhase::Enter, p.trigger, p.a, p.b,
+                      p.points, it->first});
     p.reported = true;
     ++it;
   }
@@ -574,9 +574,9 @@ void PhysicsSystem::Dispatch() {
         if (!self || !other) break;
         if (!c || !c->IsActiveAndEnabled()) continue;
         if (ev.trigger) {
-          if (ev.phase == Phase::Enter)
+          if (ev.phase == ContactPhase::Enter)
             c->OnTriggerEnter(*other);
-          else if (ev.phase == Phase::Stay)
+          else if (ev.phase == ContactPhase::Stay)
             c->OnTriggerStay(*other);
           else
             c->OnTriggerExit(*other);
@@ -594,9 +594,9 @@ void PhysicsSystem::Dispatch() {
             std::swap(cp.this_collider, cp.other_collider);
           }
         }
-        if (ev.phase == Phase::Enter)
+        if (ev.phase == ContactPhase::Enter)
           c->OnCollisionEnter(col);
-        else if (ev.phase == Phase::Stay)
+        else if (ev.phase == ContactPhase::Stay)
           c->OnCollisionStay(col);
         else
           c->OnCollisionExit(col);
@@ -719,10 +719,6 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
       .Field("direction", &CapsuleCollider::direction);
 }
 
-PS_COMPONENT(BoxCollider)
-PS_COMPONENT(SphereCollider)
-PS_COMPONENT(CapsuleCollider)
-
 void FieldCodec<glm::bvec3>::Read(const Json& j, FieldContext& c, glm::bvec3& out) {
   if (!j.is_array() || j.size() != 3) c.Fail("expected an array of 3 true or false");
   for (size_t i = 0; i < 3; ++i) FieldCodec<bool>::Read(j[i], c, out[static_cast<int>(i)]);
@@ -817,8 +813,5 @@ void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
       .Field("freeze_position", &Rigidbody::freeze_position_)
       .Field("freeze_rotation", &Rigidbody::freeze_rotation_);
 }
-
-PS_COMPONENT(Rigidbody)
-PS_SYSTEM(PhysicsSystem)
 
 }  // namespace ps

@@ -72,6 +72,5 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
       .Field("orthographic_size", &Camera::orthographic_size)
       .Field("depth", &Camera::depth);
 }
-PS_COMPONENT(Camera)
 
 }  // namespace ps

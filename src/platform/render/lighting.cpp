@@ -2,9 +2,6 @@
 
 namespace ps {
 
-PS_COMPONENT(Light)
-PS_COMPONENT(BlobShadow)
-
 void Light::Describe(TypeBuilder<Light>& b) {
   b.Field("color", &Light::color)
       .Field("intensity", &Light::intensity)

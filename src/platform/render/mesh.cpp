@@ -6,8 +6,6 @@
 
 namespace ps {
 
-PS_COMPONENT(MeshRenderer)
-
 // ---- Mesh renderer ----
 
 const std::vector<std::string>* EnumNames<MeshKind>::Names() {

@@ -7,8 +7,6 @@
 
 namespace ps {
 
-PS_COMPONENT(ParticleEmitter)
-
 void FieldCodec<ParticleBurst>::Read(const Json& j, FieldContext& c, ParticleBurst& out) {
   if (!j.is_object()) c.Fail("expected a burst {\"time\", \"count\"}");
   for (auto& [key, value] : j.items()) {

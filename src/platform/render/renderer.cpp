@@ -19,8 +19,6 @@
 
 namespace ps {
 
-PS_SYSTEM(Renderer)
-
 namespace {
 
 const char* kMeshVs = R"(#version 330 core

@@ -23,7 +23,6 @@ class Renderer : public System {
   void Animate(World& world, float dt) override;
   void Render(World& world) override;
   void EndFrame(World& world) override;
-  int Order() const override { return 1000; }  // draws after every other system's work
 
   void RequestScreenshot(std::string file_path) { screenshots_.push_back(std::move(file_path)); }
   int LastDrawCalls() const { return draw_calls_; }

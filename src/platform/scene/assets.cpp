@@ -210,7 +210,7 @@ struct Builder {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
           Fail(file, path, "a component needs a \"type\"");
         std::string type_name = cj["type"].get<std::string>();
-        const TypeInfo* type = Registry::Get().Find(type_name);
+        const TypeInfo* type = o->world().GetRegistry().Find(type_name);
         if (!type) Fail(file, path, "unknown component type '" + type_name + "'");
         Component* comp = o->AddByType(*type);
         for (auto& [key, value] : cj.items()) {

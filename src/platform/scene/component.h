@@ -1,11 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -53,7 +52,8 @@ class Component {
   const TypeInfo* Type() const { return type_; }
   const std::shared_ptr<Life>& LifeToken() const { return life_; }
 
-  // Callbacks.
+  // Callbacks. Frame and late frame steps are opt-in: a component is called each frame only
+  // when its class overrides them.
   virtual void OnCreate() {}           // creation step, inside the instantiation
   virtual void OnStart() {}            // before the first frame step
   virtual void OnFrame() {}            // frame step
@@ -88,56 +88,23 @@ class Component {
   bool created_ = false;     // creation step ran
   bool started_ = false;     // start step ran
   bool live_ = false;        // OnEnabled reported and not yet OnDisabled
+  bool destroyed_ = false;   // destroyed or on an object being destroyed
+  bool frame_step_ = false;  // its class has a frame step
+  bool late_step_ = false;   // its class has a late frame step
+  bool listed_ = false;      // in the world's frame or late frame step list
+  int order_ = 0;            // the type's execution order
+  int routines_ = 0;         // routines it owns that may still run
   std::uint64_t seq_ = 0;    // creation order
   std::uint64_t frame_created_ = 0;
   std::shared_ptr<Life> life_ = std::make_shared<Life>();
 };
 
-// ---- Reflection: component types, fields and methods callable by name ----
-
-class FieldContext;
-using FieldReader = std::function<void(Component&, const void* json, FieldContext&)>;
-using MethodInvoker = std::function<bool(Component&, const MethodArg&)>;
-
-struct MethodInfo {
-  MethodInvoker invoke;
-  int arg_kind = 0;  // 0 none, 1 float, 2 int, 3 string
-};
-
-struct TypeInfo {
-  std::string name;
-  std::type_index type{typeid(void)};
-  int execution_order = 0;
-  std::function<std::unique_ptr<Component>()> create;
-  std::map<std::string, FieldReader, std::less<>> fields;
-  std::map<std::string, MethodInfo, std::less<>> methods;
-  const TypeInfo* base = nullptr;
-  std::type_index base_type{typeid(void)};  // resolved when a world starts
-
-  const FieldReader* FindField(std::string_view n) const;
-  const MethodInfo* FindMethod(std::string_view n) const;
-};
-
-class Registry {
- public:
-  static Registry& Get();
-  TypeInfo& Add(std::string name, std::type_index type);
-  const TypeInfo* Find(std::string_view name) const;
-  const TypeInfo* Find(std::type_index type) const;
-  std::vector<const TypeInfo*> All() const;
-  // Links each type to its registered base (static registration order is unknown).
-  void LinkBases();
-
- private:
-  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
-  std::map<std::type_index, TypeInfo*> by_type_;
-};
-
+// Whether class T has a frame step or a late frame step of its own: only such components
+// are called each frame. `&T::OnFrame` has the type `void (Component::*)()` exactly when no
+// class between Component and T overrides it.
 template <typename T>
-const TypeInfo* TypeOf() {
-  return Registry::Get().Find(std::type_index(typeid(T)));
-}
-
-// ---- Object template members that need Component complete ----
+constexpr bool kHasFrameStep = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+template <typename T>
+constexpr bool kHasLateStep = !std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
 
 }  // namespace ps

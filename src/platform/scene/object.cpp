@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/log.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/world.h"
 
 namespace ps {
@@ -230,9 +231,14 @@ std::string Object::Path() const {
   return p;
 }
 
+const TypeInfo* Object::FindType(std::type_index type) const {
+  return world_->GetRegistry().Find(type);
+}
+
 void Object::AttachComponent(Component* c, const TypeInfo* type) {
   c->object_ = this;
   c->type_ = type;
+  if (type) c->order_ = type->execution_order;
   world_->ComponentAttached(c);
 }
 
@@ -240,6 +246,8 @@ Component* Object::AddByType(const TypeInfo& type) {
   auto c = type.create();
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  raw->frame_step_ = type.has_frame_step;
+  raw->late_step_ = type.has_late_step;
   AttachComponent(raw, &type);
   return raw;
 }

@@ -142,6 +142,7 @@ class Object {
   friend class Transform;
   friend class Component;
   void AttachComponent(Component* c, const TypeInfo* type);
+  const TypeInfo* FindType(std::type_index type) const;
   void RefreshActive(bool was_active);
   bool SendAny(std::string_view method, const struct MethodArg& arg);
 
@@ -172,7 +173,9 @@ T* Object::Add(A&&... args) {
   auto c = std::make_unique<T>(std::forward<A>(args)...);
   T* raw = c.get();
   components_.push_back(std::move(c));
-  AttachComponent(raw, TypeOf<T>());
+  raw->frame_step_ = kHasFrameStep<T>;
+  raw->late_step_ = kHasLateStep<T>;
+  AttachComponent(raw, FindType(std::type_index(typeid(T))));
   return raw;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Registering component types with their data fields and named methods.
+// Component types as data sees them: how fields are read from JSON, named methods, and the
+// TypeBuilder that a component's `static void Describe(TypeBuilder<T>&)` fills.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
+#include "platform/scene/registry.h"
 
 namespace ps {
 
@@ -264,10 +266,11 @@ MethodInfo MakeMethod(F C::*fn) {
 }
 }  // namespace detail
 
+// What a component type's Describe sets: its fields, named methods, base and execution order.
 template <typename T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
   template <typename F>
   TypeBuilder& Field(const char* name, F T::*member) {
     info_.fields[name] = [member](Component& c, const void* j, FieldContext& ctx) {
@@ -287,10 +290,12 @@ class TypeBuilder {
     info_.methods[name] = detail::MakeMethod<T>(fn);
     return *this;
   }
+  // The registered type whose fields and methods this one inherits; it must be registered
+  // before this one.
   template <typename B>
   TypeBuilder& Base() {
-    static_assert(std::is_base_of_v<B, T>);
-    info_.base_type = std::type_index(typeid(B));
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+    info_.base = &registry_.BaseOf(info_, std::type_index(typeid(B)));
     return *this;
   }
   TypeBuilder& Order(int execution_order) {
@@ -299,38 +304,25 @@ class TypeBuilder {
   }
 
  private:
+  Registry& registry_;
   TypeInfo& info_;
 };
 
 namespace detail {
 template <typename T>
 concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
-
-template <typename T>
-struct AutoRegister {
-  explicit AutoRegister(const char* name) {
-    TypeInfo& info = Registry::Get().Add(name, std::type_index(typeid(T)));
-    info.create = [] { return std::unique_ptr<Component>(new T()); };
-    TypeBuilder<T> b(info);
-    if constexpr (Describable<T>) T::Describe(b);
-  }
-};
 }  // namespace detail
 
-}  // namespace ps
+template <typename T>
+TypeBuilder<T> Registry::AddComponent(std::string name) {
+  static_assert(std::is_base_of_v<Component, T>);
+  TypeInfo& info = NewType(std::move(name), std::type_index(typeid(T)));
+  info.create = [] { return std::unique_ptr<Component>(new T()); };
+  info.has_frame_step = kHasFrameStep<T>;
+  info.has_late_step = kHasLateStep<T>;
+  TypeBuilder<T> b(*this, info);
+  if constexpr (detail::Describable<T>) T::Describe(b);
+  return b;
+}
 
-#define PS_CONCAT_(a, b) a##b
-#define PS_CONCAT(a, b) PS_CONCAT_(a, b)
-// Registers a component type under its class name (or a given one) for data files and
-// lookups by name. The class may have `static void Describe(ps::TypeBuilder<T>&)`.
-#define PS_COMPONENT(T) \
-  static const ::ps::detail::AutoRegister<T> PS_CONCAT(ps_component_reg_, __COUNTER__){#T};
-#define PS_COMPONENT_NAMED(T, NAME) \
-  static const ::ps::detail::AutoRegister<T> PS_CONCAT(ps_component_reg_, __COUNTER__){NAME};
-// Registers an engine system that every world makes.
-#define PS_SYSTEM(T)                                                                      \
-  static const bool PS_CONCAT(ps_system_reg_, __COUNTER__) = [] {                         \
-    ::ps::RegisterSystem(std::type_index(typeid(T)),                                      \
-                         [](::ps::World& w) { return std::unique_ptr<::ps::System>(new T(w)); }); \
-    return true;                                                                          \
-  }();
+}  // namespace ps

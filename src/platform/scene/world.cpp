@@ -19,51 +19,76 @@ float& TimeScaleValue() {
   static float s = 1.0f;
   return s;
 }
-std::vector<std::pair<std::type_index, SystemFactory>>& Factories() {
-  static std::vector<std::pair<std::type_index, SystemFactory>> f;
-  return f;
-}
-std::vector<std::function<void()>>& Resets() {
-  static std::vector<std::function<void()>> r;
-  return r;
-}
 thread_local Component* g_routine_owner = nullptr;
+
+constexpr std::array<std::string_view, kPhaseCount> kPhaseNames{
+    "input",   "physics",    "start",   "frame",  "routines",
+    "animate", "late frame", "destroy", "render", "end of frame"};
 }  // namespace
 
-void RegisterSystem(std::type_index type, SystemFactory factory) {
-  Factories().emplace_back(type, std::move(factory));
+std::string_view PhaseName(Phase phase) { return kPhaseNames[static_cast<size_t>(phase)]; }
+
+bool IsSystemPhase(Phase phase) {
+  switch (phase) {
+    case Phase::Input:
+    case Phase::Physics:
+    case Phase::Animate:
+    case Phase::Render:
+    case Phase::EndFrame:
+      return true;
+    default:
+      return false;
+  }
 }
-void RegisterStaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
-void ResetStatics() {
-  for (auto& r : Resets()) r();
-  TimeScaleValue() = 1.0f;
+
+void detail::CheckSystemPhases(const SystemInfo& system,
+                               const std::array<bool, kPhaseCount>& overrides) {
+  std::array<bool, kPhaseCount> named{};
+  for (auto [phase, order] : system.phases) {
+    if (!IsSystemPhase(phase))
+      throw RegistryError("system '" + system.name + "' names the " +
+                          std::string(PhaseName(phase)) + " phase, which systems cannot join");
+    if (!overrides[static_cast<size_t>(phase)])
+      throw RegistryError("system '" + system.name + "' joins the " +
+                          std::string(PhaseName(phase)) + " phase but has no hook for it");
+    named[static_cast<size_t>(phase)] = true;
+  }
+  for (int p = 0; p < kPhaseCount; ++p)
+    if (overrides[static_cast<size_t>(p)] && !named[static_cast<size_t>(p)])
+      throw RegistryError("system '" + system.name + "' has a hook for the " +
+                          std::string(PhaseName(static_cast<Phase>(p))) +
+                          " phase but does not join it");
 }
 
 struct World::RoutineEntry {
   RoutineId id;
-  Component* owner = nullptr;
-  Handle<Component> owner_handle;
-  Routine::Handle h;
-  std::shared_ptr<bool> done;
+  Component* owner = nullptr;  // cleared when the routine is stopped while it runs
+  Routine::Handle h;           // empty once it ended
   bool running = false;
   bool stop = false;
 };
 
-World::World(WorldOptions options) : options_(std::move(options)) {
+World::World(const Registry& registry, WorldOptions options)
+    : registry_(&registry), options_(std::move(options)) {
   previous_ = CurrentWorld();
   CurrentWorld() = this;
   assets_dir_ = options_.assets_dir.empty() ? DefaultAssetsDir() : options_.assets_dir;
   TimeScaleValue() = 1.0f;
-  Registry::Get().LinkBases();
-  for (auto& [type, factory] : Factories()) {
-    auto sys = factory(*this);
-    if (!sys) continue;
-    systems_by_type_[type] = sys.get();
+  std::array<std::vector<std::pair<int, System*>>, kPhaseCount> by_order;
+  for (const SystemInfo& info : registry.Systems()) {
+    auto sys = info.create(*this);
+    systems_by_type_[info.type] = sys.get();
+    systems_in_order_.push_back(sys.get());
+    for (auto [phase, order] : info.phases)
+      by_order[static_cast<size_t>(phase)].emplace_back(order, sys.get());
     systems_.push_back(std::move(sys));
   }
-  for (auto& s : systems_) system_order_.push_back(s.get());
-  std::stable_sort(system_order_.begin(), system_order_.end(),
-                   [](System* a, System* b) { return a->Order() < b->Order(); });
+  for (int p = 0; p < kPhaseCount; ++p) {
+    auto& list = by_order[static_cast<size_t>(p)];
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, sys] : list) phase_systems_[static_cast<size_t>(p)].push_back(sys);
+  }
 }
 
 World::~World() {
@@ -75,7 +100,8 @@ World::~World() {
     DestroyNow(o);
   }
   routines_.clear();
-  system_order_.clear();
+  for (auto& list : phase_systems_) list.clear();
+  systems_in_order_.clear();
   systems_by_type_.clear();
   systems_.clear();
   CurrentWorld() = previous_;
@@ -84,6 +110,7 @@ World::~World() {
 World* World::Current() { return CurrentWorld(); }
 float World::TimeScale() { return TimeScaleValue(); }
 void World::SetTimeScale(float scale) { TimeScaleValue() = std::max(0.0f, scale); }
+void World::ResetTimeScale() { TimeScaleValue() = 1.0f; }
 
 // ---- Objects ----
 
@@ -141,13 +168,10 @@ void World::MarkDestroying(Object* root) {
     Object* o = stack.back();
     stack.pop_back();
     if (o->destroying_) continue;
-    for (System* s : system_order_) s->ObjectDestroying(*o);
+    for (System* s : systems_in_order_) s->ObjectDestroying(*o);
     o->destroying_ = true;
     o->life_->alive = false;
-    for (auto& c : o->components_) {
-      StopRoutines(c.get());
-      c->life_->alive = false;
-    }
+    for (auto& c : o->components_) MarkDestroyed(c.get());
     for (Object* ch : o->children_) stack.push_back(ch);
   }
   // Lookups and child lists stop seeing it at once.
@@ -166,10 +190,16 @@ void World::Destroy(Object* object) {
   pending_destroy_.push_back(object);
 }
 
-void World::Destroy(Component* c) {
-  if (!c || c->IsDestroyed()) return;
+void World::MarkDestroyed(Component* c) {
   StopRoutines(c);
   c->life_->alive = false;
+  c->destroyed_ = true;
+  if (c->listed_) steps_dirty_ = true;
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->IsDestroyed()) return;
+  MarkDestroyed(c);
   pending_component_destroy_.push_back(c);
 }
 
@@ -200,19 +230,24 @@ void World::FreeObject(Object* root) {
       if (c->created_) c->OnDestroyed();
     }
   }
-  std::unordered_set<Component*> dying;
-  for (Object* o : order)
-    for (auto& c : o->components_) dying.insert(c.get());
-  for (auto& u : updatables_)
-    if (u && dying.count(u)) u = nullptr;
-  std::erase_if(updatables_new_, [&](Component* c) { return dying.count(c) > 0; });
-  std::unordered_set<Object*> gone(order.begin(), order.end());
+  SweepStepLists();
+  // A pending root whose parent goes now stands alone until it is freed.
   for (Object* p : pending_destroy_)
-    if (gone.count(p->parent_)) p->parent_ = nullptr;
+    if (p->parent_ && p->parent_->destroying_ &&
+        std::find(order.begin(), order.end(), p->parent_) != order.end())
+      p->parent_ = nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it) objects_.erase(*it);
 }
 
+void World::SweepStepLists() {
+  if (!steps_dirty_) return;
+  steps_dirty_ = false;
+  frame_steps_.Sweep();
+  late_steps_.Sweep();
+}
+
 void World::ProcessDestroys() {
+  SweepStepLists();
   while (!pending_component_destroy_.empty()) {
     auto list = std::move(pending_component_destroy_);
     pending_component_destroy_.clear();
@@ -224,9 +259,7 @@ void World::ProcessDestroys() {
         c->OnDisabled();
       }
       if (c->created_) c->OnDestroyed();
-      for (auto& u : updatables_)
-        if (u == c) u = nullptr;
-      std::erase(updatables_new_, c);
+      SweepStepLists();  // OnDestroyed may have destroyed more
       std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
   }
@@ -246,7 +279,6 @@ void World::ComponentAttached(Component* c) {
   // Added to an object that already ran its creation: its own creation runs now.
   if (o.awake_ && !o.destroying_ && o.ActiveInHierarchy()) {
     c->created_ = true;
-    updatables_new_.push_back(c);
     c->OnCreate();
     if (!c->IsDestroyed()) ComponentLiveChanged(c);
   }
@@ -279,7 +311,6 @@ void World::RunCreation(Object* root) {
       if (c->IsDestroyed()) continue;
       if (!c->created_) {
         c->created_ = true;
-        updatables_new_.push_back(c);
         c->OnCreate();
       }
       if (!c->IsDestroyed() && oh && o->ActiveInHierarchy()) ComponentLiveChanged(c);
@@ -299,6 +330,10 @@ void World::RunStartSteps() {
       if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
       c->started_ = true;
       any = true;
+      // Listed before its start step, which may destroy it again.
+      if (c->frame_step_) frame_steps_.Insert(c);
+      if (c->late_step_) late_steps_.Insert(c);
+      c->listed_ = c->frame_step_ || c->late_step_;
       c->OnStart();
     }
     if (!any) break;
@@ -325,7 +360,7 @@ void World::DoLoadScene(const std::string& name) {
   scene_.name_ = name;
   std::string error;
   if (!Assets::LoadScene(*this, name, &error)) LogError("scene '" + name + "' failed to load: " + error);
-  for (System* s : system_order_) s->SceneLoaded(*this);
+  for (System* s : systems_in_order_) s->SceneLoaded(*this);
 }
 
 // ---- The frame ----
@@ -347,45 +382,25 @@ void World::Step(double real_delta) {
   time_ += static_cast<double>(delta_);
   real_time_ += dt;
 
-  for (System* s : system_order_) s->Input(*this);
-  for (System* s : system_order_) s->Physics(*this, delta_);
+  for (System* s : In(Phase::Input)) s->Input(*this);
+  for (System* s : In(Phase::Physics)) s->Physics(*this, delta_);
   RunStartSteps();
-
-  if (!updatables_new_.empty()) {
-    updatables_.insert(updatables_.end(), updatables_new_.begin(), updatables_new_.end());
-    updatables_new_.clear();
-    updatables_dirty_ = true;
-  }
-  if (updatables_dirty_) {
-    std::erase(updatables_, nullptr);
-    std::sort(updatables_.begin(), updatables_.end(), [](Component* a, Component* b) {
-      int oa = a->type_ ? a->type_->execution_order : 0, ob = b->type_ ? b->type_->execution_order : 0;
-      return oa != ob ? oa < ob : a->seq_ < b->seq_;
-    });
-    updatables_dirty_ = false;
-  }
-  auto eligible = [this](Component* c) {
-    return c && c->started_ && c->live_ && c->frame_created_ < frame_ && !c->IsDestroyed() &&
-           c->object_->ActiveInHierarchy() && c->enabled_;
-  };
-  for (size_t i = 0; i < updatables_.size(); ++i)
-    if (eligible(updatables_[i])) updatables_[i]->OnFrame();
+  RunSteps(frame_steps_, &Component::OnFrame);
   RunRoutines(false);
-  for (System* s : system_order_) s->Animate(*this, delta_);
-  for (size_t i = 0; i < updatables_.size(); ++i)
-    if (eligible(updatables_[i])) updatables_[i]->OnLateFrame();
+  for (System* s : In(Phase::Animate)) s->Animate(*this, delta_);
+  RunSteps(late_steps_, &Component::OnLateFrame);
   RunRoutines(true);
-
   ProcessDestroys();
-  if (std::count(updatables_.begin(), updatables_.end(), nullptr) > 0) updatables_dirty_ = true;
+  frame_steps_.Compact();
+  late_steps_.Compact();
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();
     DoLoadScene(name);
   }
   if (!options_.headless)
-    for (System* s : system_order_) s->Render(*this);
-  for (System* s : system_order_) s->EndFrame(*this);
+    for (System* s : In(Phase::Render)) s->Render(*this);
+  for (System* s : In(Phase::EndFrame)) s->EndFrame(*this);
   // Edges last one frame.
   input_.back_down = false;
   input_.pointer.pressed = input_.pointer.released = false;
@@ -394,10 +409,44 @@ void World::Step(double real_delta) {
   CurrentWorld() = prev ? prev : this;
 }
 
+void World::RunSteps(const StepList& steps, void (Component::*step)()) {
+  // Components listed during the pass (none are: only start steps list them) and holes
+  // left by destroys during it are both safe; the list is compacted after the frame.
+  const std::vector<Component*>& list = steps.list;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c && c->live_ && !c->destroyed_ && c->frame_created_ < frame_) (c->*step)();
+  }
+}
+
+// ---- Step lists ----
+
+void World::StepList::Insert(Component* c) {
+  Compact();
+  auto before = [](const Component* a, const Component* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+  };
+  list.insert(std::upper_bound(list.begin(), list.end(), c, before), c);
+}
+
+void World::StepList::Sweep() {
+  for (Component*& c : list)
+    if (c && c->destroyed_) {
+      c = nullptr;
+      ++holes;
+    }
+}
+
+void World::StepList::Compact() {
+  if (holes == 0) return;
+  std::erase(list, nullptr);
+  holes = 0;
+}
+
 void World::SetAppPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  for (System* s : system_order_) s->AppPause(*this, paused);
+  for (System* s : systems_in_order_) s->AppPause(*this, paused);
   std::vector<Handle<Component>> all;
   for (auto& [p, o] : objects_)
     if (!p->destroying_ && p->ActiveInHierarchy())
@@ -422,51 +471,50 @@ RoutineId World::StartRoutine(Component* owner, Routine routine) {
   auto e = std::make_unique<RoutineEntry>();
   e->id = RoutineId{next_routine_++};
   e->owner = owner;
-  e->owner_handle = Handle<Component>(owner);
   e->h = routine.Release();
-  e->done = std::make_shared<bool>(false);
+  ++owner->routines_;
   RoutineEntry* raw = e.get();
   routines_.push_back(std::move(e));
   RoutineId id = raw->id;
   // Runs at once up to its first wait.
-  Component* prev = g_routine_owner;
-  g_routine_owner = owner;
-  raw->running = true;
-  raw->h.resume();
-  raw->running = false;
-  g_routine_owner = prev;
-  if (raw->h.promise().done || raw->stop) {
-    *raw->done = true;
-    raw->h.destroy();
-    raw->h = nullptr;
-  }
+  Resume(*raw);
   return id;
 }
 
-void World::StopRoutine(RoutineId id) {
-  for (auto& e : routines_) {
-    if (e->id != id || !e->h) continue;
-    *e->done = true;
-    if (e->running) {
-      e->stop = true;
-    } else {
-      e->h.destroy();
-      e->h = nullptr;
-    }
+void World::Resume(RoutineEntry& e) {
+  Component* prev = g_routine_owner;
+  g_routine_owner = e.owner;
+  e.running = true;
+  e.h.resume();
+  e.running = false;
+  g_routine_owner = prev;
+  if (e.h.promise().done || e.stop) EndRoutine(e);
+}
+
+void World::EndRoutine(RoutineEntry& e) {
+  if (e.running) {
+    // A routine cannot be destroyed while it runs: it ends when it next suspends.
+    e.stop = true;
+  } else {
+    e.h.destroy();
+    e.h = nullptr;
+    ++ended_routines_;
+  }
+  if (e.owner) {
+    --e.owner->routines_;
+    e.owner = nullptr;
   }
 }
 
+void World::StopRoutine(RoutineId id) {
+  for (auto& e : routines_)
+    if (e->id == id && e->h && !e->stop) EndRoutine(*e);
+}
+
 void World::StopRoutines(Component* owner) {
-  for (auto& e : routines_) {
-    if (e->owner != owner || !e->h) continue;
-    *e->done = true;
-    if (e->running) {
-      e->stop = true;
-    } else {
-      e->h.destroy();
-      e->h = nullptr;
-    }
-  }
+  if (owner->routines_ == 0) return;
+  for (auto& e : routines_)
+    if (e->owner == owner && e->h) EndRoutine(*e);
 }
 
 void World::StopRoutines(Object* owner) {
@@ -475,29 +523,23 @@ void World::StopRoutines(Object* owner) {
 
 bool World::IsRoutineRunning(RoutineId id) const {
   for (auto& e : routines_)
-    if (e->id == id && e->h) return true;
+    if (e->id == id && e->h && !e->stop) return true;
   return false;
 }
 
 size_t World::RoutineCount() const {
   size_t n = 0;
   for (auto& e : routines_)
-    if (e->h) ++n;
+    if (e->h && !e->stop) ++n;
   return n;
 }
 
 void World::RunRoutines(bool end_of_frame) {
   size_t count = routines_.size();  // routines started during this pass wait for the next frame
   for (size_t i = 0; i < count; ++i) {
-    RoutineEntry* e = routines_[i].get();
-    if (!e->h) continue;
-    if (!e->owner_handle) {
-      *e->done = true;
-      e->h.destroy();
-      e->h = nullptr;
-      continue;
-    }
-    auto& p = e->h.promise();
+    RoutineEntry& e = *routines_[i];
+    if (!e.h || e.stop) continue;
+    const auto& p = e.h.promise();
     bool ready = false;
     switch (p.wait.kind) {
       case Wait::Kind::EndOfFrame:
@@ -517,20 +559,11 @@ void World::RunRoutines(bool end_of_frame) {
         ready = !end_of_frame && frame_ > p.wait_frame && (!p.wait.until || p.wait.until());
         break;
     }
-    if (!ready || !e->h) continue;
-    Component* prev = g_routine_owner;
-    g_routine_owner = e->owner;
-    e->running = true;
-    e->h.resume();
-    e->running = false;
-    g_routine_owner = prev;
-    e = routines_[i].get();
-    if (e->h && (e->h.promise().done || e->stop)) {
-      *e->done = true;
-      e->h.destroy();
-      e->h = nullptr;
-    }
+    // The condition may have stopped it.
+    if (ready && e.h && !e.stop) Resume(e);
   }
+  if (ended_routines_ == 0) return;
+  ended_routines_ = 0;
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return !e->h; });
 }
 

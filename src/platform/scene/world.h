@@ -4,45 +4,98 @@
 // file), routines (routine.h), the registry of component types and systems (registry.h),
 // fields and named methods read from data (reflect.h) and scene and template loading
 // (assets.h). May use base/ only; every subsystem plugs into it through System and Registry.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/scene/object.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/routine.h"
 
 namespace ps {
 
 class World;
 
-// A part of the engine that joins the frame loop (physics, UI, tweens, audio, ...).
-// Systems register themselves with a factory; every world makes one of each.
+// The phases of a frame, in the order World::Step runs them. Systems join the phases that
+// have a hook (marked "system hook"); the engine runs the others over the components.
+enum class Phase : int {
+  Input,      // system hook Input: events, pointer dispatch, results of outside services
+  Physics,    // system hook Physics: fixed steps, contacts and triggers
+  Start,      // start steps of components made since the last pass, until none is pending
+  Frame,      // frame steps, by execution order, then creation order
+  Routines,   // routines resumed
+  Animate,    // system hook Animate: tweens, clips, sounds, the UI's layout, particles
+  LateFrame,  // late frame steps, then the routines waiting for the end of the frame
+  Destroy,    // deferred destroys, then a scene load requested during the frame
+  Render,     // system hook Render (not in headless runs)
+  EndFrame,   // system hook EndFrame: flushes (preferences last); input edges cleared
+};
+inline constexpr int kPhaseCount = static_cast<int>(Phase::EndFrame) + 1;
+std::string_view PhaseName(Phase phase);
+// Whether systems may join the phase.
+bool IsSystemPhase(Phase phase);
+
+// A part of the engine that joins the frame (physics, UI, tweens, audio, ...). It is
+// registered with the phases it joins and an order in each (Registry::AddSystem); every
+// world makes one of each registered system, in registration order.
 class System {
  public:
   virtual ~System() = default;
-  virtual void Input(World&) {}                 // phase 1, after the core input state
-  virtual void Physics(World&, float /*dt*/) {}  // phase 2
-  virtual void Animate(World&, float /*dt*/) {}  // phase 6: tweens and clips
-  virtual void Render(World&) {}                // phase 9 (not in headless runs)
-  virtual void EndFrame(World&) {}              // phase 9: flushes (preferences)
-  virtual void ObjectDestroying(Object&) {}     // an object is being destroyed (at once)
+  // Phase hooks, called in the phases the system was registered for.
+  virtual void Input(World&) {}
+  virtual void Physics(World&, float /*dt*/) {}
+  virtual void Animate(World&, float /*dt*/) {}
+  virtual void Render(World&) {}
+  virtual void EndFrame(World&) {}
+  // Outside the phases; every system, in registration order.
+  virtual void ObjectDestroying(Object&) {}  // an object is being destroyed (at once)
   virtual void SceneLoaded(World&) {}
   virtual void AppPause(World&, bool /*paused*/) {}
-  // Lower runs first within a phase.
-  virtual int Order() const { return 0; }
 };
 
-using SystemFactory = std::function<std::unique_ptr<System>(World&)>;
-void RegisterSystem(std::type_index type, SystemFactory factory);
+namespace detail {
+// Whether system class T overrides the hook of a phase.
+template <typename T>
+bool OverridesHook(Phase phase) {
+  switch (phase) {
+    case Phase::Input:
+      return !std::is_same_v<decltype(&T::Input), void (System::*)(World&)>;
+    case Phase::Physics:
+      return !std::is_same_v<decltype(&T::Physics), void (System::*)(World&, float)>;
+    case Phase::Animate:
+      return !std::is_same_v<decltype(&T::Animate), void (System::*)(World&, float)>;
+    case Phase::Render:
+      return !std::is_same_v<decltype(&T::Render), void (System::*)(World&)>;
+    case Phase::EndFrame:
+      return !std::is_same_v<decltype(&T::EndFrame), void (System::*)(World&)>;
+    default:
+      return false;
+  }
+}
+void CheckSystemPhases(const SystemInfo& system, const std::array<bool, kPhaseCount>& overrides);
+}  // namespace detail
 
-// The static game state that survives scene loads registers a reset for tests.
-void RegisterStaticReset(std::function<void()> reset);
-void ResetStatics();
+template <typename T>
+void Registry::AddSystem(std::string name, std::initializer_list<std::pair<Phase, int>> phases) {
+  static_assert(std::is_base_of_v<System, T>);
+  SystemInfo info;
+  info.name = std::move(name);
+  info.type = std::type_index(typeid(T));
+  info.create = [](World& w) { return std::unique_ptr<System>(new T(w)); };
+  info.phases.assign(phases.begin(), phases.end());
+  std::array<bool, kPhaseCount> overrides{};
+  for (int p = 0; p < kPhaseCount; ++p)
+    overrides[p] = detail::OverridesHook<T>(static_cast<Phase>(p));
+  detail::CheckSystemPhases(info, overrides);
+  NewSystem(std::move(info));
+}
 
 // The first touch, or the mouse acting as one.
 struct PointerState {
@@ -83,7 +136,8 @@ class Scene {
 
 class World {
  public:
-  explicit World(WorldOptions options = {});
+  // The registry must outlive the world.
+  explicit World(const Registry& registry, WorldOptions options = {});
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -92,6 +146,7 @@ class World {
   static World* Current();
 
   const WorldOptions& Options() const { return options_; }
+  const Registry& GetRegistry() const { return *registry_; }
   const std::string& AssetsDir() const { return assets_dir_; }
 
   // Objects.
@@ -128,6 +183,7 @@ class World {
   float UnscaledDeltaTime() const { return unscaled_delta_; }
   static float TimeScale();
   static void SetTimeScale(float scale);
+  static void ResetTimeScale();
   void SetFixedDelta(double dt) { options_.fixed_delta = dt; }
 
   // App pause and resume reach every component.
@@ -151,7 +207,8 @@ class World {
     auto it = systems_by_type_.find(std::type_index(typeid(T)));
     return it == systems_by_type_.end() ? nullptr : static_cast<T*>(it->second);
   }
-  const std::vector<System*>& Systems() const { return system_order_; }
+  // In registration order.
+  const std::vector<System*>& Systems() const { return systems_in_order_; }
 
   // Routines (used by Component).
   RoutineId StartRoutine(Component* owner, Routine routine);
@@ -169,18 +226,38 @@ class World {
  private:
   friend class Object;
   struct RoutineEntry;
+  // Components with a frame (or late frame) step, from their start step on, ordered by
+  // (execution order, creation order). A destroyed one leaves a hole until the end of the
+  // frame, so that a pass over the list is never disturbed.
+  struct StepList {
+    std::vector<Component*> list;
+    size_t holes = 0;
+    void Insert(Component* c);
+    void Sweep();  // destroyed components leave holes
+    void Compact();
+  };
   void RunStartSteps();
+  void RunSteps(const StepList& steps, void (Component::*step)());
   void RunRoutines(bool end_of_frame);
+  void Resume(RoutineEntry& e);
+  void EndRoutine(RoutineEntry& e);
   void ProcessDestroys();
   void FreeObject(Object* o);
+  void MarkDestroyed(Component* c);
+  void SweepStepLists();
   void MarkDestroying(Object* o);
   void DoLoadScene(const std::string& name);
   void ClearScene();
+  const std::vector<System*>& In(Phase phase) const {
+    return phase_systems_[static_cast<size_t>(phase)];
+  }
 
+  const Registry* registry_;
   WorldOptions options_;
   std::string assets_dir_;
   std::vector<std::unique_ptr<System>> systems_;
-  std::vector<System*> system_order_;
+  std::vector<System*> systems_in_order_;
+  std::array<std::vector<System*>, kPhaseCount> phase_systems_;  // by order within the phase
   std::unordered_map<std::type_index, System*> systems_by_type_;
 
   std::unordered_map<Object*, std::unique_ptr<Object>> objects_;
@@ -190,15 +267,15 @@ class World {
   std::vector<Object*> pending_destroy_;
   std::vector<Component*> pending_component_destroy_;
 
-  // Components with frame steps, ordered by (execution order, creation order).
-  std::vector<Component*> updatables_;
-  std::vector<Component*> updatables_new_;
-  bool updatables_dirty_ = false;
+  StepList frame_steps_;
+  StepList late_steps_;
+  bool steps_dirty_ = false;  // a listed component was destroyed since the last sweep
   std::vector<Handle<Component>> pending_start_;
   std::uint64_t next_seq_ = 1;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::uint64_t next_routine_ = 1;
+  size_t ended_routines_ = 0;  // ended since the list was last tidied
 
   InputState input_;
   int screen_w_ = 1280, screen_h_ = 720;

@@ -60,18 +60,6 @@ void ReapOpeners() {
   });
 }
 
-class DeviceSystem : public System {
- public:
-  explicit DeviceSystem(World&) {}
-  void EndFrame(World&) override { ReapOpeners(); }
-};
-PS_SYSTEM(DeviceSystem)
-
-const bool reset_registered = [] {
-  RegisterStaticReset([] { Recorded().clear(); });
-  return true;
-}();
-
 }  // namespace
 
 std::string Device::LanguageTag(std::string_view locale) {
@@ -174,6 +162,8 @@ bool Device::OpenUrl(std::string_view url) {
   Openers().push_back(pid);
   return true;
 }
+
+void DeviceSystem::EndFrame(World&) { ReapOpeners(); }
 
 const std::vector<std::string>& Device::OpenedUrls() { return Recorded(); }
 void Device::ClearOpenedUrls() { Recorded().clear(); }

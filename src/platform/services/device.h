@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/world.h"
+
 namespace ps {
 
 // What the game asks of the system it runs on.
@@ -34,6 +36,13 @@ class Device {
   // We show no splash screen.
   static bool IsShowingSplashScreen() { return false; }
   static void DebugLog(std::string_view text);
+};
+
+// Reaps the link openers that have ended, at the end of each frame.
+class DeviceSystem : public System {
+ public:
+  explicit DeviceSystem(World&) {}
+  void EndFrame(World&) override;
 };
 
 }  // namespace ps

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/scene/world.h"
+
 namespace ps {
 
 // Results of outside services (video networks, share) reach the game on the main thread:
@@ -32,5 +34,12 @@ void InstallService(std::unique_ptr<T> service) {
   ServiceSlot<T, Desktop>() = service ? std::move(service) : std::make_unique<Desktop>();
 }
 }  // namespace detail
+
+// Runs the queued results in the input phase.
+class ServiceResultSystem : public System {
+ public:
+  explicit ServiceResultSystem(World&) {}
+  void Input(World&) override;
+};
 
 }  // namespace ps

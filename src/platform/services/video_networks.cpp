@@ -86,17 +86,14 @@ class DesktopVidmo : public Vidmo {
   bool initialized_ = false;
 };
 
-const bool reset_registered = [] {
-  RegisterStaticReset([] {
-    State() = AdState{};
-    AdMob::Install(nullptr);
-    AppLovin::Install(nullptr);
-    Vidmo::Install(nullptr);
-  });
-  return true;
-}();
-
 }  // namespace
+
+void ResetVideoNetworks() {
+  State() = AdState{};
+  AdMob::Install(nullptr);
+  AppLovin::Install(nullptr);
+  Vidmo::Install(nullptr);
+}
 
 void SetVideoPresenter(VideoPresenter presenter) { State().presenter = std::move(presenter); }
 

@@ -18,6 +18,8 @@ using VideoPresenter =
 void SetVideoPresenter(VideoPresenter presenter);
 // Runs the installed presenter, or reports a full view at once.
 void PresentVideo(std::string_view network, std::function<void(bool watched)> done);
+// Back to the desktop networks with no presenter and no handlers (tests).
+void ResetVideoNetworks();
 
 // First network: initialise, load, is-loaded, show; then a reward event (when the video was
 // watched) and a close event. The handlers belong to the process, not to an instance.

@@ -27,10 +27,6 @@ constexpr std::array<const char*, kFaceCount> kFamilies = {"Noto Sans CJK JP", "
                                                            "Noto Sans CJK HK", "DejaVu Sans"};
 
 int g_language = kEnglish;
-const bool kLanguageReset = [] {
-  RegisterStaticReset([] { g_language = kEnglish; });
-  return true;
-}();
 
 struct Glyph {
   bool present = false;

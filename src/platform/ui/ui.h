@@ -201,16 +201,16 @@ class Text : public Graphic {
 };
 
 // Drawn copies of the object's graphic behind it, offset by effect_distance (canvas units).
-class Shadow : public Component {
+class UiShadow : public Component {
  public:
   Color effect_color{0, 0, 0, 0.5f};
   vec2 effect_distance{1, -1};
   virtual void Offsets(std::vector<vec2>& out) const { out.push_back(effect_distance); }
-  static void Describe(TypeBuilder<Shadow>& t);
+  static void Describe(TypeBuilder<UiShadow>& t);
 };
 
 // Four copies, one to each corner.
-class Outline : public Shadow {
+class Outline : public UiShadow {
  public:
   void Offsets(std::vector<vec2>& out) const override;
   static void Describe(TypeBuilder<Outline>& t);
@@ -371,7 +371,6 @@ class UiSystem : public System {
   void Input(World& w) override;
   void Animate(World& w, float dt) override;
   void SceneLoaded(World&) override { track_ = {}; }
-  int Order() const override { return 10; }
 
   void Layout();
   // The top-most raycast target under a screen point, or nullptr.

@@ -1,0 +1,7 @@
+#include "battle/register.h"
+
+namespace ps {
+
+void RegisterBattle(Registry&) {}
+
+}  // namespace ps
