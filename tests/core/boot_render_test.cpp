@@ -10,6 +10,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
+#include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
@@ -46,26 +47,9 @@ TEST(BootPicture, ProgramShowsTheLogoOnWhite) {
   ExpectColour(pic, 215, 191, kWhite, "the paw");
 }
 
-class TransitionPicture : public ::testing::Test {
+class TransitionPicture : public test::OffscreenTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    test::ResetStatics();
-    Assets::ClearCache();
-    WorldOptions wo;
-    wo.headless = false;
-    world_ = std::make_unique<World>(test::GameRegistry(), wo);
-    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{640, 360, ""});
-    std::string error;
-    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
+  TransitionPicture() : OffscreenTest(640, 360) {}
 };
 
 TEST_F(TransitionPicture, ClosingShowsTheSceneThroughTheShrinkingHole) {

@@ -12,6 +12,7 @@
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
+#include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
@@ -73,28 +74,13 @@ UiQuad Rect(vec2 min, vec2 max, Color color, const Texture* texture = nullptr, i
 }
 
 // The test scene drawn into an offscreen window; skips when no GL context can be made.
-class RenderTest : public ::testing::Test {
+class RenderTest : public test::OffscreenTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    test::ResetStatics();
-    Assets::ClearCache();
-    WorldOptions wo;
-    wo.headless = false;
-    world_ = std::make_unique<World>(test::GameRegistry(), wo);
-    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{320, 240, ""});
-    std::string error;
-    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
+  RenderTest() : OffscreenTest(320, 240) {}
   void TearDown() override {
     SetUiDrawSource(nullptr);
-    world_.reset();  // its renderer frees GL objects while the context lives
-    frontend_.reset();
+    OffscreenTest::TearDown();
   }
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_F(RenderTest, SceneAndUiReachThePicture) {
