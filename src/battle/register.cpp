@@ -1,7 +1,18 @@
 #include "battle/register.h"
 
+#include "battle/cat.h"
+#include "battle/cat_attack.h"
+#include "battle/joybutton.h"
+#include "platform/scene/reflect.h"
+
 namespace ps {
 
-void RegisterBattle(Registry&) {}
+void RegisterBattle(Registry& r) {
+  r.AddComponent<Cat>("Cat");
+  r.AddComponent<Joybutton>("Joybutton");
+  r.AddComponent<CatAttack>("CatAttack");
+  r.AddComponent<CatAttackSpecial>("CatAttackSpecial");
+  r.AddComponent<CatAttackTopSensor>("CatAttackTopSensor");
+}
 
 }  // namespace ps
