@@ -152,7 +152,7 @@ struct Tween {
   vec4 from{0}, to{0};  // value in x; colour; position, scale or Euler angles in xyz
   bool started = false;
   bool reverse = false;  // the way back of a ping-pong
-  double elapsed = 0;    // of the delay, then of the current leg (long loops stay exact)
+  float elapsed = 0;     // of the delay, then of the current leg
   std::function<void(const Color&)> color_update;
 };
 
@@ -287,16 +287,15 @@ class TweenSystem::Runner {
     if (!t.started) {
       t.elapsed += dt;
       if (t.elapsed < t.args.delay) return;
-      dt = static_cast<float>(t.elapsed - t.args.delay);
+      dt = t.elapsed - t.args.delay;
       t.elapsed = 0;
       Begin(t, o);
     }
     t.elapsed += dt;
     while (true) {
-      double p = t.args.time > 0 ? t.elapsed / t.args.time : 1;
+      float p = t.args.time > 0 ? t.elapsed / t.args.time : 1;
       if (p < 1) {
-        float f = static_cast<float>(p);
-        Apply(t, o, t.ease(t.reverse ? 1 - f : f), false);
+        Apply(t, o, t.ease(t.reverse ? 1 - p : p), false);
         return;
       }
       // The leg ends on its exact end value.
