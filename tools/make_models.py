@@ -346,6 +346,12 @@ def renderer(kind, mat):
     return c
 
 
+def body_part(model, name, mats):
+    """The model's named body renderer (a holder under its root) and its first slot."""
+    h = model.root.add(holder(name, mats))
+    return h, Slot(h)
+
+
 def holder(name, mats, at=(0, 0, 0)):
     """A renderer that draws nothing itself and carries the material list of its part."""
     return Node(name, at, comps=[renderer("None", mats)])
@@ -419,10 +425,27 @@ class Model:
         self.joints.setdefault(jid or name, []).append(n)
         return n
 
+    def chain(self, parent, jids, parts, points, widths, mat, names=None):
+        """Joints jids at points[0..n-1], joint i carrying the capsule parts[i] to point i + 1
+        (a limb or a tail); returns the joints."""
+        out = []
+        for i, jid in enumerate(jids):
+            parent = self.joint(parent, (names or {}).get(jid, jid), points[i], jid)
+            parent.add(capsule(parts[i], points[i], points[i + 1], widths[i], mat))
+            out.append(parent)
+        return out
+
     def track(self, jid, node):
         """Animates an existing node (a primitive's scale, say) under the id jid."""
         self.joints.setdefault(jid, []).append(node)
         return node
+
+    def finish(self, anchor, shadow_radius, clips=None, opacity=0.45):
+        """Adds the effect anchor "Particle" and the "Shadow", then writes the model with the
+        clips of its root's animation player."""
+        self.root.add(Node("Particle", anchor))
+        self.root.add(shadow(shadow_radius, opacity=opacity))
+        self.write(animation(write_clips(self, self.root, clips)) if clips else None)
 
     def write(self, anim_comp=None):
         j = self.root.to_json(is_root=True)
@@ -983,6 +1006,11 @@ def make_cat(mats):
 # small feet and a thin tail. The named body renderer holds the fur (slot 0, the one the
 # damage flash swaps); eyes, nose, ears' insides and the belly keep their own materials.
 
+def with_flash(name, colour, flash="#ff5252"):
+    """A body material and the one the damage routine swaps in ("<name>_damage")."""
+    return material("Enemies/" + name, colour), material(f"Enemies/{name}_damage", flash)
+
+
 def enemy_materials():
     E = "Enemies/"
     m = {}
@@ -990,8 +1018,7 @@ def enemy_materials():
     m["pink"] = material(E + "mouse_pink", "#f4a0b4")
     m["belly"] = material(E + "mouse_belly", "#f3ece0")
     m["white"] = material(E + "white", "#ffffff", lit=False)
-    m["zaco"] = material(E + "mouse_zaco", "#9aa0aa")
-    m["zaco_d"] = material(E + "mouse_zaco_damage", "#ff5252")
+    m["zaco"], _ = with_flash("mouse_zaco", "#9aa0aa")
     m["boxmouse"] = material(E + "mouse_box_mouse", "#f4f1ec")
     m["balls"] = [material(E + f"ball_color{i}", c)
                   for i, c in enumerate(["#e8332f", "#2f7de8", "#f4c62b", "#37b34a"])]
@@ -1166,33 +1193,23 @@ def copy(name, path, at=(0, 0, 0), rot=None, scale=None, overrides=None):
     return n
 
 
-def particle(at):
-    return Node("Particle", at)
-
-
 def make_mouse_kinds(m):
     # The walking mouse: the mouse with its effect anchor and shadow.
     zaco = Model("MouseZaco")
     zaco.root.template = ("Models/Mouse", None)
-    zaco.root.add(particle((0, 0.7, 0)))
-    zaco.root.add(shadow(0.45))
-    zaco.write()
+    zaco.finish((0, 0.7, 0), 0.45)
 
     # A bare ball; the origin is its centre.
     ball = Model("MouseBall")
     ball.root.add(sphere("mouse_ball", (0, 0, 0), 1.0, m["balls"][0]))
     ball.root.add(sphere("shine", (-0.16, 0.24, -0.18), (0.16, 0.1, 0.12), m["white"]))
-    ball.root.add(particle((0, 0, 0)))
-    ball.root.add(shadow(0.45))
-    ball.write()
+    ball.finish((0, 0, 0), 0.45)
 
     # A mouse running on top of a ball.
     bz = Model("MouseBallZaco")
     bz.root.add(sphere("mouse_ball", (0, 0, 0), 1.0, m["balls"][0]))
     bz.root.add(copy("mouse_zaco", "Models/Mouse", at=(0, 0.44, 0), scale=0.8))
-    bz.root.add(particle((0, 0.9, 0)))
-    bz.root.add(shadow(0.45))
-    bz.write()
+    bz.finish((0, 0.9, 0), 0.45)
 
     # A mouse hanging from a balloon; the string stays in its hands when the balloon goes.
     bl = Model("MouseBalloonZaco")
@@ -1200,15 +1217,13 @@ def make_mouse_kinds(m):
     bal = bl.root.add(sphere("mouse_balloon", (0, 2.35, 0), (0.95, 1.1, 0.95), m["balloons"][0]))
     bal.add(cylinder("string", (0, 1.38, 0.06), (0, 1.82, 0.0), 0.025, m["string"]))
     bal.add(sphere("knot", (0, 1.82, 0), (0.1, 0.08, 0.1), m["string"]))
-    bl.root.add(particle((0, 0.7, 0)))
-    bl.root.add(shadow(0.45))
-    bl.write()
+    bl.finish((0, 0.7, 0), 0.45)
 
     # The box mouse: a white mouse that jumps out of a box.
     bm = Model("MouseBoxMouse")
     bm.root.template = ("Models/Mouse", {"mouse_zaco_001": {"components": {
         "MeshRenderer": {"materials": [m["boxmouse"]]}}}})
-    bm.root.add(particle((0, 0.7, 0)))
+    bm.root.add(Node("Particle", (0, 0.7, 0)))
     bm.write()
 
 
@@ -1235,15 +1250,11 @@ def make_hopping(m):
         (0.3, squash(0.95, 1.03)), (0.4, squash(1, 1))])
     toy.comps.append(animation(write_clips(model, toy, [clip])))
     model.root.add(copy("mouse_zaco", "Models/Mouse", at=(0, 0.72, 0), scale=0.85))
-    model.root.add(particle((0, 1.3, 0)))
-    model.root.add(shadow(0.45))
-    model.write()
-    return toys
+    model.finish((0, 1.3, 0), 0.45)
 
 
 def make_punching(m):
-    fur = material("Enemies/mouse_punching", "#b8865a")
-    fur_d = material("Enemies/mouse_punching_damage", "#ff5252")
+    fur, _ = with_flash("mouse_punching", "#b8865a")
     glove = material("Enemies/boxing_glove", "#e32b2b")
     trunks = material("Enemies/boxing_trunks", "#2b5fe3")
     cuff = material("Enemies/boxing_cuff", "#f4f4f4")
@@ -1280,15 +1291,11 @@ def make_punching(m):
     clips = [sampled(0.8, "loop", "mouse_punching_wait", wait, 16),
              keyed(0.45, "once", "mouse_punching_damage",
                    [(0, stance), (0.07, hit), (0.2, scaled(hit, 0.6)), (0.45, stance)])]
-    model.root.add(particle((0, 1.1, 0)))
-    model.root.add(shadow(0.55))
-    model.write(animation(write_clips(model, model.root, clips)))
-    return fur, fur_d
+    model.finish((0, 1.1, 0), 0.55, clips)
 
 
 def make_bird(m):
-    fur = material("Enemies/mouse_bird", "#c9a27a")
-    fur_d = material("Enemies/mouse_bird_damage", "#ff5252")
+    fur, _ = with_flash("mouse_bird", "#c9a27a")
     feather = material("Enemies/bird_feather", "#f7f9ff")
     feather_tip = material("Enemies/bird_feather_tip", "#7fb8ff")
     cap = material("Enemies/bird_cap", "#8a5a2b")
@@ -1338,10 +1345,7 @@ def make_bird(m):
     clips = [sampled(0.5, "loop", "mouse_bird_walk", walk, 10),
              sampled(0.4, "loop", "mouse_bird_damage", damage, 8),
              sampled(0.3, "loop", "mouse_bird_missile", missile, 6)]
-    model.root.add(particle((0, 0.8, 0)))
-    model.root.add(shadow(0.5))
-    model.write(animation(write_clips(model, model.root, clips)))
-    return fur, fur_d
+    model.finish((0, 0.8, 0), 0.5, clips)
 
 
 def make_bomb_and_blast(m):
@@ -1366,8 +1370,7 @@ def make_bomb_and_blast(m):
 
 
 def make_train(m):
-    paint = material("Enemies/mouse_train", "#e84a3c")
-    paint_d = material("Enemies/mouse_train_damage", "#ffffff")
+    paint, _ = with_flash("mouse_train", "#e84a3c", "#ffffff")
     dark = material("Enemies/train_dark", "#33343c")
     brass = material("Enemies/train_brass", "#e6b43c")
     model = Model("MouseTrain")
@@ -1411,9 +1414,7 @@ def make_train(m):
                  ear_r=R(0, 0, -30 * wave(p)))
     clips = [sampled(0.4, "loop", "mouse_train_walk", walk, 8),
              sampled(0.4, "loop", "mouse_train_damage", damage, 8)]
-    model.root.add(particle((0, 0.7, 0)))
-    model.root.add(shadow(0.6))
-    model.write(animation(write_clips(model, model.root, clips)))
+    model.finish((0, 0.7, 0), 0.6, clips)
 
     ring = Model("MouseTrainBase")
     base = ring.root.add(Node("PosBase"))
@@ -1427,20 +1428,14 @@ def make_train(m):
         track.add(box(f"tie{i:02d}", (5 * math.cos(a), 0.03, 5 * math.sin(a)), (1.1, 0.06, 0.28),
                       tie, rot=(0, 90 - math.degrees(a), 0)))
     ring.write()
-    return paint, paint_d
 
 
 def make_stones():
-    model_names = []
-
     def stone(letter, parts, top):
         model = Model(f"Stone{letter}")
         for p in parts:
             model.root.add(p)
-        model.root.add(particle((0, top * 0.5, 0)))
-        model.root.add(shadow(0.9))
-        model.write()
-        model_names.append(model.name)
+        model.finish((0, top * 0.5, 0), 0.9)
 
     grey = material("Enemies/stone_a", "#a3a3a8")
     grey2 = material("Enemies/stone_a_dark", "#86868c")
@@ -1472,7 +1467,6 @@ def make_stones():
     stone("D", [sphere("rock", (0, 0.72, 0), (1.8, 1.44, 1.66), iron),
                 sphere("rock1", (0.62, 0.36, -0.4), (0.9, 0.72, 0.86), iron2),
                 sphere("rock2", (-0.5, 0.3, 0.45), (0.7, 0.6, 0.66), iron2)] + nuggets, 1.45)
-    return model_names
 
 
 def make_boxes():
@@ -1524,13 +1518,10 @@ def make_boxes():
         open_clip = keyed(0.5, "once", "mouse_box_open", [
             (0, P()), (0.08, P(mouse_box={"pos": (0, 0.18, 0)}, lid=R(-40))),
             (0.25, mix(opened, P(lid=R(10)))), (0.5, opened)])
-        model.root.add(particle((0, w * 0.6, 0)))
-        model.root.add(shadow(0.75 * w))
-        model.write(animation(write_clips(model, model.root, [spin, open_clip])))
+        model.finish((0, w * 0.6, 0), 0.75 * w, [spin, open_clip])
 
     build("MouseBoxM", 1.2, True)
     build("MouseBoxS", 1.1, False)
-    return colours
 
 
 def rotate_about(v, axis, degrees):
@@ -1562,8 +1553,7 @@ def daruma_head(parent, c, paint, m, face, dark, inner):
 
 
 def make_daruma(m):
-    red = material("Enemies/mouse_daruma_head", "#e0342c")
-    red_d = material("Enemies/mouse_daruma_head_damage", "#ffffff")
+    red, _ = with_flash("mouse_daruma_head", "#e0342c", "#ffffff")
     face = material("Enemies/daruma_face", "#fbf2e2")
     dark = material("Enemies/daruma_paint_dark", "#222026")
     gold = material("Enemies/daruma_gold", "#f2c232")
@@ -1581,11 +1571,8 @@ def make_daruma(m):
     daruma_head(head, (0, 4.5, 0), Slot(head), m, face, dark, m["pink"])
     fallen = model.root.add(Node("MouseDarumaDamage", active=False))
     daruma_head(fallen, (0, 0.52, 0), red, m, face, dark, m["pink"])
-    fallen.add(particle((0, 0.52, 0)))
-    model.root.add(particle((0, 0.6, 0)))
-    model.root.add(shadow(0.85))
-    model.write()
-    return red, red_d
+    fallen.add(Node("Particle", (0, 0.52, 0)))
+    model.finish((0, 0.6, 0), 0.85)
 
 
 def make_coin():
@@ -1610,10 +1597,7 @@ def make_coin():
     gold = material("Enemies/coin", "#ffffff", tex, transparent=True)
     model = Model("Coin")
     model.root.add(cylinder("Coin", (0, 0.26, -0.03), (0, 0.26, 0.03), 0.46, gold))
-    model.root.add(particle((0, 0.26, 0)))
-    model.root.add(shadow(0.25, opacity=0.35))
-    model.write()
-    return gold
+    model.finish((0, 0.26, 0), 0.25, opacity=0.35)
 
 
 def make_wave():
@@ -1627,9 +1611,20 @@ def make_wave():
 
 # ---------------------------------------------------------------- bosses
 
+def boss_clips(kind, walks, attack, damage, idle):
+    """The clips of a boss: its walks [(name, length, fn)], three attacks by size (attack(k)
+    gives a length and keys), a damage loop and its idle pause (name, length, fn)."""
+    clips = [sampled(length, "loop", name, fn, 12) for name, length, fn in walks]
+    for k in range(3):
+        length, keys = attack(k)
+        clips.append(keyed(length, "once", f"mouse_{kind}_attack{k:02d}", keys))
+    name, length, fn = idle
+    return clips + [sampled(0.5, "loop", f"mouse_{kind}_damage", damage, 8),
+                    sampled(length, "loop", name, fn, 20)]
+
+
 def make_robot(m):
-    paint = material("Enemies/mouse_robot", "#4f8ede")
-    paint_d = material("Enemies/mouse_robot_damage", "#ff5252")
+    paint, _ = with_flash("mouse_robot", "#4f8ede")
     dark = material("Enemies/robot_dark", "#3a3e4a")
     chrome = material("Enemies/robot_chrome", "#c8d0dc")
     glass = material("Enemies/robot_glass", "#bfe9ff59", transparent=True)
@@ -1637,8 +1632,7 @@ def make_robot(m):
     amber = material("Enemies/robot_light_amber", "#ffc93b", lit=False)
     wood = material("Enemies/robot_bat", "#c98b4a")
     model = Model("MouseRobot")
-    h = model.root.add(holder("mouse_robot_001", [paint]))
-    s = Slot(h)
+    h, s = body_part(model, "mouse_robot_001", [paint])
     J = model.joint
     body_j = J(h, "body", (0, 1.05, 0))
     body_j.add(box("pelvis", (0, 1.05, 0), (1.1, 0.4, 0.8), dark))
@@ -1706,8 +1700,9 @@ def make_robot(m):
             wind = mix(wind, P(arm_l=R(-130, 0, 25), fore_l=R(-20)))
             smash = mix(smash, P(arm_l=R(-60, 0, 25), fore_l=R(40), chest=R(6), body={"pos": (0, -0.06, 0)}))
         shake = mix(smash, P(chest=R(0, 0, 3), head=R(0, 0, -6), antenna=R(0, 0, 25)))
-        return [(0, carry), (0.6, mix(carry, P(arm_r=R(-80), chest=R(-5)))), (1.4, wind),
-                (1.62, smash), (1.75, shake), (1.9, smash), (2.4, scaled(smash, 0.8)), (2.9, carry)]
+        return 2.9, [(0, carry), (0.6, mix(carry, P(arm_r=R(-80), chest=R(-5)))), (1.4, wind),
+                     (1.62, smash), (1.75, shake), (1.9, smash), (2.4, scaled(smash, 0.8)),
+                     (2.9, carry)]
 
     def damage(p):
         return P(chest=R(-8, 0, 12 * wave(p)), head=R(0, 0, -15 * wave(p, 0.2)),
@@ -1719,18 +1714,14 @@ def make_robot(m):
         return P(chest=R(10, 0, 0), head=R(8, 35 * wave(p), 0), arm_l=R(0), fore_l=R(-10),
                  arm_r=R(0), fore_r=R(42), antenna=R(0, 0, 20 * wave(p * 2)),
                  body={"pos": (0, -0.04 - 0.02 * wave(p * 2), 0)})
-    clips = [sampled(1.0 + 0.1 * k, "loop", f"mouse_robot_walk{k:02d}", walk(1 + 0.15 * k, 4 + 1.5 * k), 12)
+    walks = [(f"mouse_robot_walk{k:02d}", 1.0 + 0.1 * k, walk(1 + 0.15 * k, 4 + 1.5 * k))
              for k in range(3)]
-    clips += [keyed(2.9, "once", f"mouse_robot_attack{k:02d}", attack(k)) for k in range(3)]
-    clips += [sampled(0.5, "loop", "mouse_robot_damage", damage, 8),
-              sampled(2.0, "loop", "mouse_robot_wait", wait, 16)]
-    model.root.add(particle((0, 1.6, 0)))
+    clips = boss_clips("robot", walks, attack, damage, ("mouse_robot_wait", 2.0, wait))
+    # The swing's effects and hit box stand where the bat comes down.
     model.root.add(Node("Particle2", (-0.5, 0.4, 1.9)))
     model.root.add(Node("Particle3", (0.5, 0.4, 1.9)))
-    model.root.add(shadow(1.3))
     model.root.add(Node("MouseRobotAttack", (0, 0.8, 1.7)))
-    model.write(animation(write_clips(model, model.root, clips)))
-    return paint, paint_d
+    model.finish((0, 1.6, 0), 1.3, clips)
 
 
 SLIM_BONES = {
@@ -1744,8 +1735,7 @@ SLIM_BONES = {
 
 def make_slim(m):
     suit = material("Enemies/mouse_slim_suit", "#6b3fa0")
-    fur = material("Enemies/mouse_slim", "#dcd8e6")
-    fur_d = material("Enemies/mouse_slim_damage", "#ff5252")
+    fur, _ = with_flash("mouse_slim", "#dcd8e6")
     shirt = material("Enemies/slim_shirt", "#ffffff")
     tie = material("Enemies/slim_bow_tie", "#e8283c")
     black = material("Enemies/slim_black", "#25222b")
@@ -1782,10 +1772,8 @@ def make_slim(m):
         sh = (0.38 * sx, 2.28, 0)
         elbow = (0.45 * sx, 1.72, 0.02)
         wrist = (0.48 * sx, 1.18, 0.08)
-        arm = J(chest, f"arm_{side}", sh)
-        arm.add(capsule("upper_arm", sh, elbow, 0.15, cloth))
-        fore = J(arm, f"fore_{side}", elbow)
-        fore.add(capsule("forearm", elbow, wrist, 0.13, cloth))
+        _, fore = model.chain(chest, [f"arm_{side}", f"fore_{side}"], ["upper_arm", "forearm"],
+                              [sh, elbow, wrist], [0.15, 0.13], cloth, SLIM_BONES)
         hand = J(fore, f"hand_{side}", wrist)
         hand.add(sphere("glove", add(wrist, (0, -0.06, 0.02)), (0.2, 0.24, 0.2), shirt))
         if side == "r":
@@ -1794,15 +1782,12 @@ def make_slim(m):
         hip = (0.18 * sx, 1.45, 0)
         knee = (0.2 * sx, 0.8, 0.02)
         ankle = (0.21 * sx, 0.16, 0)
-        leg = J(hips, f"leg_{side}", hip)
-        leg.add(capsule("thigh", hip, knee, 0.2, cloth))
-        kn = J(leg, f"knee_{side}", knee)
-        kn.add(capsule("shin", knee, ankle, 0.17, cloth))
+        _, kn = model.chain(hips, [f"leg_{side}", f"knee_{side}"], ["thigh", "shin"],
+                            [hip, knee, ankle], [0.2, 0.17], cloth, SLIM_BONES)
         kn.add(box("shoe", (0.21 * sx, 0.07, 0.08), (0.22, 0.14, 0.46), black))
-    tail = J(hips, "tail", (0, 1.42, -0.22))
-    tail.add(capsule("tail_base", (0, 1.42, -0.22), (0, 1.0, -0.5), 0.07, m["pink"]))
-    t2 = J(tail, "tail2", (0, 1.0, -0.5))
-    t2.add(capsule("tail_tip", (0, 1.0, -0.5), (0, 0.9, -0.95), 0.06, m["pink"]))
+    model.chain(hips, ["tail", "tail2"], ["tail_base", "tail_tip"],
+                [(0, 1.42, -0.22), (0, 1.0, -0.5), (0, 0.9, -0.95)], [0.07, 0.06], m["pink"],
+                SLIM_BONES)
 
     def walk(p):
         st = 26 * wave(p)
@@ -1846,26 +1831,17 @@ def make_slim(m):
                  chest=R(0, 10 * wave(p), -6 * wave(p * 2)), head=R(-6 * up, 15 * wave(p), 8 * wave(p * 2)),
                  leg_r=R(-30 * max(0.0, wave(p * 2)), 0, 8 * max(0.0, wave(p * 2))),
                  knee_r=R(35 * max(0.0, wave(p * 2))), knee_l=R(8), tail=R(0, 25 * wave(p * 2)))
-    clips = [sampled(0.9, "loop", "mouse_slim_walk", walk, 12)]
-    for k in range(3):
-        length_k, keys = swing(k)
-        clips.append(keyed(length_k, "once", f"mouse_slim_attack{k:02d}", keys))
-    clips += [sampled(0.5, "loop", "mouse_slim_damage", damage, 8),
-              sampled(1.25, "loop", "mouse_slim_dance", dance, 16)]
-    model.root.add(particle((0, 1.8, 0)))
-    model.root.add(shadow(0.9))
-    model.write(animation(write_clips(model, model.root, clips)))
-    return suit, fur, fur_d
+    clips = boss_clips("slim", [("mouse_slim_walk", 0.9, walk)], swing, damage,
+                       ("mouse_slim_dance", 1.25, dance))
+    model.finish((0, 1.8, 0), 0.9, clips)
 
 
 def make_fat(m):
-    fur = material("Enemies/mouse_fat", "#b0927a")
-    fur_d = material("Enemies/mouse_fat_damage", "#ff5252")
+    fur, _ = with_flash("mouse_fat", "#b0927a")
     belt = material("Enemies/fat_belt", "#27407a")
     knot = material("Enemies/fat_knot", "#1b1b24")
     model = Model("MouseFat")
-    h = model.root.add(holder("mouse_fat_001", [fur]))
-    s = Slot(h)
+    h, s = body_part(model, "mouse_fat_001", [fur])
     J = model.joint
     b = J(h, "body", (0, 0.9, 0))
     # The belly squashes about a point near the ground, with its patch and belt.
@@ -1894,10 +1870,8 @@ def make_fat(m):
         leg = J(b, f"leg_{side}", (0.58 * sx, 0.5, 0))
         leg.add(capsule("leg", (0.58 * sx, 0.5, 0), (0.62 * sx, 0.18, 0.04), 0.48, s))
         leg.add(sphere("foot", (0.62 * sx, 0.1, 0.16), (0.46, 0.2, 0.68), m["pink"]))
-    tail = J(b, "tail", (0, 0.7, -0.98))
-    tail.add(capsule("tail_base", (0, 0.7, -0.98), (0, 0.45, -1.4), 0.1, m["pink"]))
-    t2 = J(tail, "tail2", (0, 0.45, -1.4))
-    t2.add(capsule("tail_tip", (0, 0.45, -1.4), (0, 0.6, -1.8), 0.08, m["pink"]))
+    model.chain(b, ["tail", "tail2"], ["tail_base", "tail_tip"],
+                [(0, 0.7, -0.98), (0, 0.45, -1.4), (0, 0.6, -1.8)], [0.1, 0.08], m["pink"])
 
     def walk(p):
         return P(body={"pos": (0, 0.05 * abs(wave(p)), 0), "rot": (0, 5 * wave(p), 8 * wave(p))},
@@ -1939,16 +1913,9 @@ def make_fat(m):
                  head=R(-28 * yawn, 0, 5 * wave(p)), body={"rot": (-4 * yawn, 0, 3 * wave(p))},
                  belly={"scale": (1 + 0.03 * yawn, 1 + 0.04 * yawn, 1 + 0.03 * yawn)},
                  tail=R(0, 20 * wave(p)))
-    clips = [sampled(1.0, "loop", "mouse_fat_walk", walk, 12)]
-    for k in range(3):
-        end, keys = attack(k)
-        clips.append(keyed(end, "once", f"mouse_fat_attack{k:02d}", keys))
-    clips += [sampled(0.5, "loop", "mouse_fat_damage", damage, 8),
-              sampled(2.0, "loop", "mouse_fat_wait", wait, 20)]
-    model.root.add(particle((0, 1.4, 0)))
-    model.root.add(shadow(1.4))
-    model.write(animation(write_clips(model, model.root, clips)))
-    return fur, fur_d
+    clips = boss_clips("fat", [("mouse_fat_walk", 1.0, walk)], attack, damage,
+                       ("mouse_fat_wait", 2.0, wait))
+    model.finish((0, 1.4, 0), 1.4, clips)
 
 
 # ---------------------------------------------------------------- main

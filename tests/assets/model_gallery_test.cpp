@@ -14,6 +14,7 @@
 #include "platform/camera.h"
 #include "platform/desktop.h"
 #include "platform/render.h"
+#include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
@@ -44,16 +45,9 @@ std::string Numbered(const char* stem, int k) {
 class ModelGallery : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ResetStatics();
-    Assets::ClearCache();
-    WorldOptions wo;
-    wo.headless = false;
-    world_ = std::make_unique<World>(wo);
-    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{kWidth, kHeight, ""});
     std::string error;
-    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    if (!test::OpenOffscreen(kWidth, kHeight, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
     const char* dir = std::getenv("PS_GALLERY_DIR");
     out_dir_ = dir && *dir ? std::string(dir) : temp_.File("");
     fs::create_directories(out_dir_);
@@ -73,7 +67,7 @@ class ModelGallery : public ::testing::Test {
        "intensity": 0.75, "ambient": [0.42, 0.42, 0.46, 1]}]},
       {"name": "Floor", "scale": [60, 1, 60], "components": [{"type": "MeshRenderer",
        "mesh": "Plane", "material": {"color": "#cdbf9c"}}]}]})"),
-                                   "gallery stage", nullptr, &error);
+                                  "gallery stage", nullptr, &error);
     ASSERT_NE(stage, nullptr) << error;
     Object* cam = stage->Find("Main Camera");
     cam->transform().SetPosition(target + vec3(0, 11.5f, -11) * distance);
@@ -112,7 +106,8 @@ class ModelGallery : public ::testing::Test {
       part(name)->Get<MeshRenderer>()->SetSharedMaterial(LoadMaterial(mat));
     };
     MeshRenderer* body = part("cat_normal_001")->Get<MeshRenderer>();
-    body->SetSharedMaterials({LoadMaterial(Skin(skin)), LoadMaterial("Materials/Cat/cat_eye_normal")});
+    body->SetSharedMaterials(
+        {LoadMaterial(Skin(skin)), LoadMaterial("Materials/Cat/cat_eye_normal")});
     for (auto [name, k] : {std::pair{"cat_boots", socks}, std::pair{"cat_glove", glove},
                            std::pair{"cat_necklace", necklace}}) {
       if (k < 0)
@@ -181,7 +176,7 @@ class ModelGallery : public ::testing::Test {
 TEST_F(ModelGallery, CatsInTheirSkinsAndDressings) {
   Stage({0, 0.5f, 0}, 0.36f);
   // Back row: the four rigs; front row: other skins and dressings.
-  Cat({-3.3f, 0, 1.4f}, 200, 0, 0, 0, 4);    // rig a, everything worn, coin
+  Cat({-3.3f, 0, 1.4f}, 200, 0, 0, 0, 4);     // rig a, everything worn, coin
   Cat({-1.1f, 0, 1.4f}, 160, 5, -1, -1, -1);  // rig b, nothing
   Cat({1.1f, 0, 1.4f}, 200, 10, 7, 7, 7);     // rig c, bell
   Cat({3.3f, 0, 1.4f}, 160, 15, 12, -1, 15);  // rig d, glove and the last stone
@@ -195,9 +190,9 @@ TEST_F(ModelGallery, CatsInTheirSkinsAndDressings) {
 TEST_F(ModelGallery, CatClipsMidMotion) {
   Stage({0, 0.5f, 0}, 0.36f);
   const std::vector<std::pair<const char*, float>> clips = {
-      {"walk", 0.15f},       {"attack_r", 0.18f},     {"attack2_l", 0.22f}, {"damage00", 0.1f},
-      {"damage01", 0.7f},    {"ketsu_wait02", 0.08f}, {"attack_ketsu", 0.1f}, {"wait02", 0.3f},
-      {"roll_up", 1.2f},     {"wait01", 1.2f}};
+      {"walk", 0.15f},    {"attack_r", 0.18f},     {"attack2_l", 0.22f},   {"damage00", 0.1f},
+      {"damage01", 0.7f}, {"ketsu_wait02", 0.08f}, {"attack_ketsu", 0.1f}, {"wait02", 0.3f},
+      {"roll_up", 1.2f},  {"wait01", 1.2f}};
   for (size_t i = 0; i < clips.size(); ++i) {
     float x = -3.6f + 1.8f * static_cast<float>(i % 5);
     float z = i < 5 ? 1.4f : -1.0f;
@@ -252,7 +247,8 @@ TEST_F(ModelGallery, TrainRingWithItsCars) {
   for (int i = 0; i < 8; ++i) {
     float a = (90.0f + 45.0f * static_cast<float>(i)) * kDeg2Rad;
     vec3 at(5 * std::cos(a), 0, 5 * std::sin(a));
-    Object* car = Place("MouseTrain", at, 90.0f - 45.0f * static_cast<float>(i) + 180, {0, 0.7f, 0});
+    Object* car =
+        Place("MouseTrain", at, 90.0f - 45.0f * static_cast<float>(i) + 180, {0, 0.7f, 0});
     Pose(car, "mouse_train_walk", 0.05f * static_cast<float>(i));
   }
   Shoot("train");
@@ -269,7 +265,8 @@ TEST_F(ModelGallery, EnemyClipsMidMotion) {
   Pose(hop->Find("mouse_zaco"), "mouse_zaco_hopping00", 0.08f);
   Pose(Place("MouseBoxM", {5.2f, 0, 2.5f}, 180, {0, 0.6f, 0}), "mouse_box_open", 0.5f);
   Pose(Place("MouseRobot", {-4, 0, -1.5f}, 180, {0, 1.8f, 0}, 0.8f), "mouse_robot_attack00", 1.4f);
-  Pose(Place("MouseRobot", {-1.4f, 0, -1.5f}, 180, {0, 1.8f, 0}, 0.8f), "mouse_robot_attack00", 1.66f);
+  Pose(Place("MouseRobot", {-1.4f, 0, -1.5f}, 180, {0, 1.8f, 0}, 0.8f), "mouse_robot_attack00",
+       1.66f);
   Pose(Place("MouseSlim", {1.2f, 0, -1.5f}, 180, {0, 2.0f, 0}, 0.8f), "mouse_slim_attack00", 0.5f);
   Pose(Place("MouseFat", {4.2f, 0, -1.5f}, 180, {0, 1.3f, 0}, 0.8f), "mouse_fat_attack00", 1.8f);
   Shoot("enemy_clips");

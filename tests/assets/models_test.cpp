@@ -24,7 +24,8 @@ std::vector<std::string> FilesUnder(const std::string& folder, const std::string
   if (!fs::exists(root)) return out;
   for (auto& e : fs::recursive_directory_iterator(root))
     if (e.is_regular_file() && e.path().extension() == ext)
-      out.push_back((fs::path(folder) / fs::relative(e.path(), root)).replace_extension().generic_string());
+      out.push_back(
+          (fs::path(folder) / fs::relative(e.path(), root)).replace_extension().generic_string());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -148,22 +149,27 @@ std::vector<Contract> Contracts() {
        {{"",
          {"mouse_zaco_walk", "mouse_zaco_damage", "mouse_zaco_ball", "mouse_zaco_balloon",
           "mouse_zaco_hopping00", "mouse_zaco_hopping01"}}}},
-      {"MouseZaco", With({"mouse_zaco_001"}, kEnemyParts),
+      {"MouseZaco",
+       With({"mouse_zaco_001"}, kEnemyParts),
        {{"", {"mouse_zaco_walk", "mouse_zaco_damage"}}}},
       {"MouseBall", With({"mouse_ball"}, kEnemyParts), {}},
-      {"MouseBallZaco", With({"mouse_ball", "mouse_zaco/mouse_zaco_001"}, kEnemyParts),
+      {"MouseBallZaco",
+       With({"mouse_ball", "mouse_zaco/mouse_zaco_001"}, kEnemyParts),
        {{"mouse_zaco", {"mouse_zaco_ball", "mouse_zaco_damage"}}}},
-      {"MouseBalloonZaco", With({"mouse_balloon", "mouse_zaco/mouse_zaco_001"}, kEnemyParts),
+      {"MouseBalloonZaco",
+       With({"mouse_balloon", "mouse_zaco/mouse_zaco_001"}, kEnemyParts),
        {{"mouse_zaco", {"mouse_zaco_balloon", "mouse_zaco_damage"}}}},
       {"MouseHopingZaco",
        With({"mouse_hoping/mouse_hoping_001", "mouse_zaco/mouse_zaco_001"}, kEnemyParts),
        {{"mouse_hoping", {"mouse_hoping00"}},
         {"mouse_zaco", {"mouse_zaco_hopping00", "mouse_zaco_hopping01", "mouse_zaco_damage"}}}},
-      {"MouseBird", With({"mouse_bird_001"}, kEnemyParts),
+      {"MouseBird",
+       With({"mouse_bird_001"}, kEnemyParts),
        {{"", {"mouse_bird_walk", "mouse_bird_damage", "mouse_bird_missile"}}}},
       {"MouseMissile", {}, {}},
       {"MouseMissileAttack", {""}, {}},
-      {"MousePunching", With({"mouse_punching_001"}, kEnemyParts),
+      {"MousePunching",
+       With({"mouse_punching_001"}, kEnemyParts),
        {{"", {"mouse_punching_wait", "mouse_punching_damage"}}}},
       {"MouseBoxM", With({"mouse_box_001", "mouse_box"}, kEnemyParts), {{"", box_clips}}},
       {"MouseBoxS", With({"mouse_box_001", "mouse_box"}, kEnemyParts), {{"", box_clips}}},
@@ -178,7 +184,8 @@ std::vector<Contract> Contracts() {
        {"PosBase/Pos00", "PosBase/Pos01", "PosBase/Pos02", "PosBase/Pos03", "PosBase/Pos04",
         "PosBase/Pos05", "PosBase/Pos06", "PosBase/Pos07"},
        {}},
-      {"MouseTrain", With({"mouse_train_001"}, kEnemyParts),
+      {"MouseTrain",
+       With({"mouse_train_001"}, kEnemyParts),
        {{"", {"mouse_train_walk", "mouse_train_damage"}}}},
       {"StoneA", kEnemyParts, {}},
       {"StoneB", kEnemyParts, {}},
@@ -187,7 +194,8 @@ std::vector<Contract> Contracts() {
       {"MouseRobot",
        With({"mouse_robot_001", "Particle2", "Particle3", "MouseRobotAttack"}, kEnemyParts),
        {{"", robot_clips}}},
-      {"MouseSlim", With({"mouse_slim_001", arm + "Particle2", arm + "MouseSlimAttack"}, kEnemyParts),
+      {"MouseSlim",
+       With({"mouse_slim_001", arm + "Particle2", arm + "MouseSlimAttack"}, kEnemyParts),
        {{"", slim_clips}}},
       {"MouseFat", With({"mouse_fat_001"}, kEnemyParts), {{"", fat_clips}}},
       {"MouseFatAttack", {}, {}},
@@ -289,7 +297,8 @@ TEST(Models, ClipsEndWhereTheGameWaitsForThem) {
   // The robot's swing, played at speed 1.5, lasts past its hit window (1.1 to 1.3 s).
   Object* robot = Assets::Instantiate(h.world(), "Models/MouseRobot");
   for (const char* k : {"00", "01", "02"})
-    EXPECT_GT(robot->Get<Animation>()->ClipLength(std::string("mouse_robot_attack") + k) / 1.5f, 1.3f);
+    EXPECT_GT(robot->Get<Animation>()->ClipLength(std::string("mouse_robot_attack") + k) / 1.5f,
+              1.3f);
 }
 
 }  // namespace
