@@ -255,6 +255,51 @@ TEST(Models, SwappedMaterialsSitWhereTheCodeLooks) {
   EXPECT_GE(drawn_from_body, 15) << "body, head, ears, legs and tail draw from cat_normal_001";
 }
 
+// Copied under the names the battle and the shop use, the cat's items move with the joints
+// they dress: every joint an item copies stands where the body's own joint stands, in every
+// clip, so a sock stays on its paw and the bell on the body.
+TEST(Models, NestedCatItemsFollowTheirJoints) {
+  test::Harness h;
+  Object* battle = h.Build(Json::parse(R"({"name": "Cat", "children": [
+      {"template": "Models/Cat", "name": "Cat.001"}]})"));
+  Object* shop = h.Build(Json::parse(R"({"name": "Cat", "children": [{"name": "Cat", "children": [
+      {"template": "Models/Cat", "name": "cat", "scale": [2, 2, 2]}]}]})"));
+  ASSERT_NE(battle, nullptr);
+  ASSERT_NE(shop, nullptr);
+  for (Object* model : {battle->Find("Cat.001"), shop->Find("Cat/cat")}) {
+    ASSERT_NE(model, nullptr);
+    SCOPED_TRACE(model->Path());
+    Animation* a = model->Get<Animation>();
+    ASSERT_NE(a, nullptr);
+    Object* body = model->Find("cat_normal_001");
+    ASSERT_NE(body, nullptr);
+    for (const char* clip : {"cat_a_walk", "cat_b_attack2_r", "cat_d_roll_up", "cat_c_damage01"}) {
+      ASSERT_TRUE(a->Play(clip));
+      a->GetState(clip)->time = a->ClipLength(clip) * 0.6f;
+      a->Sample();
+      int compared = 0;
+      for (Object* item : model->Children()) {
+        if (item == body || !item->Get<MeshRenderer>()) continue;
+        std::vector<std::pair<std::string, Object*>> todo{{"", item}};
+        while (!todo.empty()) {
+          auto [rel, o] = todo.back();
+          todo.pop_back();
+          for (Object* c : o->Children())
+            todo.push_back({rel + (rel.empty() ? "" : "/") + c->Name(), c});
+          Object* twin = rel.empty() ? nullptr : body->Find(rel);
+          if (!twin) continue;
+          ++compared;
+          EXPECT_LT(Distance(o->transform().Position(), twin->transform().Position()), 1e-4f)
+              << clip << ": " << item->Name() << "/" << rel;
+          EXPECT_LT(Angle(o->transform().Rotation(), twin->transform().Rotation()), 0.5f)
+              << clip << ": " << item->Name() << "/" << rel;
+        }
+      }
+      EXPECT_EQ(compared, 17) << "socks 5, gloves 3, band 1, ornaments 8 joints";
+    }
+  }
+}
+
 // Clips whose end the game waits for play once; those it leaves running loop.
 TEST(Models, ClipsEndWhereTheGameWaitsForThem) {
   struct Case {
