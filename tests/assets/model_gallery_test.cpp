@@ -42,7 +42,7 @@ std::string Numbered(const char* stem, int k) {
   return buf;
 }
 
-class ModelGallery : public ::testing::Test {
+class ModelGalleryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -173,7 +173,7 @@ class ModelGallery : public ::testing::Test {
   std::vector<std::pair<std::string, vec3>> marks_;
 };
 
-TEST_F(ModelGallery, CatsInTheirSkinsAndDressings) {
+TEST_F(ModelGalleryTest, CatsInTheirSkinsAndDressings) {
   Stage({0, 0.5f, 0}, 0.36f);
   // Back row: the four rigs; front row: other skins and dressings.
   Cat({-3.3f, 0, 1.4f}, 200, 0, 0, 0, 4);     // rig a, everything worn, coin
@@ -187,7 +187,7 @@ TEST_F(ModelGallery, CatsInTheirSkinsAndDressings) {
   Shoot("cats");
 }
 
-TEST_F(ModelGallery, CatClipsMidMotion) {
+TEST_F(ModelGalleryTest, CatClipsMidMotion) {
   Stage({0, 0.5f, 0}, 0.36f);
   const std::vector<std::pair<const char*, float>> clips = {
       {"walk", 0.15f},    {"attack_r", 0.18f},     {"attack2_l", 0.22f},   {"damage00", 0.1f},
@@ -201,7 +201,7 @@ TEST_F(ModelGallery, CatClipsMidMotion) {
   Shoot("cat_clips");
 }
 
-TEST_F(ModelGallery, MiceAndTheirRides) {
+TEST_F(ModelGalleryTest, MiceAndTheirRides) {
   Stage({0, 0.6f, 0}, 0.42f);
   Place("MouseZaco", {-4, 0, 1.8f}, 200, {0, 0.8f, 0});
   Place("MouseBall", {-2, 0.5f, 1.8f}, 180, {0, 0, 0});
@@ -215,7 +215,7 @@ TEST_F(ModelGallery, MiceAndTheirRides) {
   Shoot("mice");
 }
 
-TEST_F(ModelGallery, BoxesStonesCoinsAndBombs) {
+TEST_F(ModelGalleryTest, BoxesStonesCoinsAndBombs) {
   Stage({0, 0.8f, 0}, 0.5f);
   Place("MouseBoxM", {-4.5f, 0, 2.5f}, 200, {0, 0.6f, 0});
   Place("MouseBoxS", {-2.5f, 0, 2.5f}, 160, {0, 0.6f, 0});
@@ -230,7 +230,7 @@ TEST_F(ModelGallery, BoxesStonesCoinsAndBombs) {
   Shoot("objects");
 }
 
-TEST_F(ModelGallery, BossesBesideACatAndAMouse) {
+TEST_F(ModelGalleryTest, BossesBesideACatAndAMouse) {
   Stage({0, 1.2f, 0}, 0.55f);
   Place("MouseRobot", {-4.2f, 0, 1.5f}, 200, {0, 1.8f, 0});
   Place("MouseSlim", {0, 0, 1.5f}, 180, {0, 2.0f, 0});
@@ -240,7 +240,7 @@ TEST_F(ModelGallery, BossesBesideACatAndAMouse) {
   Shoot("bosses");
 }
 
-TEST_F(ModelGallery, TrainRingWithItsCars) {
+TEST_F(ModelGalleryTest, TrainRingWithItsCars) {
   Stage({0, 0, 0}, 0.75f);
   Object* ring = Place("MouseTrainBase", {0, 0, 0}, 0, {5, 0.03f, 0});
   ASSERT_NE(ring, nullptr);
@@ -254,7 +254,7 @@ TEST_F(ModelGallery, TrainRingWithItsCars) {
   Shoot("train");
 }
 
-TEST_F(ModelGallery, EnemyClipsMidMotion) {
+TEST_F(ModelGalleryTest, EnemyClipsMidMotion) {
   Stage({0, 0.8f, 0}, 0.5f);
   Pose(Place("MouseZaco", {-5, 0, 2.5f}, 200, {0, 0.8f, 0}), "mouse_zaco_walk", 0.12f);
   Pose(Place("MouseZaco", {-3, 0, 2.5f}, 160, {0, 0.8f, 0}), "mouse_zaco_damage", 0.1f);
@@ -273,7 +273,7 @@ TEST_F(ModelGallery, EnemyClipsMidMotion) {
 }
 
 // The real battle distance: what the player sees of a cat among enemies.
-TEST_F(ModelGallery, BattleView) {
+TEST_F(ModelGalleryTest, BattleView) {
   Stage({-2.5f, 0, 0}, 1.0f);
   Cat({0, 0, 0}, 90, 4, 2, 2, 6, "walk", 0.2f);
   Pose(Place("MouseZaco", {3, 0, 2}, 240, {0, 0.8f, 0}), "mouse_zaco_walk", 0.2f);

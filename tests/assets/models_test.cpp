@@ -37,7 +37,7 @@ std::vector<std::string> ClipNames(const Animation& a) {
   return names;
 }
 
-TEST(Models, EachBuildsHeadlessAndAnimatesOnlyItsOwnParts) {
+TEST(ModelsTest, EachBuildsHeadlessAndAnimatesOnlyItsOwnParts) {
   std::vector<std::string> models = FilesUnder("Models", ".json");
   ASSERT_GE(models.size(), 20u);
   for (const std::string& path : models) {
@@ -68,7 +68,7 @@ TEST(Models, EachBuildsHeadlessAndAnimatesOnlyItsOwnParts) {
 }
 
 // Every clip file in a model's folder is one of that model's clips: nothing stale is left.
-TEST(Models, EveryClipFileBelongsToItsModel) {
+TEST(ModelsTest, EveryClipFileBelongsToItsModel) {
   for (const std::string& path : FilesUnder("Models", ".json")) {
     std::string stem = path.substr(path.rfind('/') + 1);
     std::vector<std::string> files = FilesUnder("Animations/" + stem, ".anim");
@@ -85,7 +85,7 @@ TEST(Models, EveryClipFileBelongsToItsModel) {
   }
 }
 
-TEST(Models, EveryMaterialFileLoads) {
+TEST(ModelsTest, EveryMaterialFileLoads) {
   test::Harness h;
   std::vector<std::string> mats = FilesUnder("Materials", ".mat");
   ASSERT_FALSE(mats.empty());
@@ -203,9 +203,9 @@ std::vector<Contract> Contracts() {
   };
 }
 
-class ModelContract : public ::testing::TestWithParam<Contract> {};
+class ModelContractTest : public ::testing::TestWithParam<Contract> {};
 
-TEST_P(ModelContract, OffersTheNamedPartsAndClips) {
+TEST_P(ModelContractTest, OffersTheNamedPartsAndClips) {
   const Contract& c = GetParam();
   test::Harness h;
   std::string error;
@@ -223,12 +223,12 @@ TEST_P(ModelContract, OffersTheNamedPartsAndClips) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ModelContract, ::testing::ValuesIn(Contracts()),
+INSTANTIATE_TEST_SUITE_P(Models, ModelContractTest, ::testing::ValuesIn(Contracts()),
                          [](const auto& info) { return info.param.model; });
 
 // The renderers whose materials the game swaps: the cat's body has the skin and eye slots,
 // the slim boss flashes slot 1 of two, the coin and the blast fade their alpha.
-TEST(Models, SwappedMaterialsSitWhereTheCodeLooks) {
+TEST(ModelsTest, SwappedMaterialsSitWhereTheCodeLooks) {
   test::Harness h;
   auto renderer = [&](const std::string& model, const std::string& part) -> MeshRenderer* {
     Object* root = Assets::Instantiate(h.world(), "Models/" + model);
@@ -258,7 +258,7 @@ TEST(Models, SwappedMaterialsSitWhereTheCodeLooks) {
 // Copied under the names the battle and the shop use, the cat's items move with the joints
 // they dress: every joint an item copies stands where the body's own joint stands, in every
 // clip, so a sock stays on its paw and the bell on the body.
-TEST(Models, NestedCatItemsFollowTheirJoints) {
+TEST(ModelsTest, NestedCatItemsFollowTheirJoints) {
   test::Harness h;
   Object* battle = h.Build(Json::parse(R"({"name": "Cat", "children": [
       {"template": "Models/Cat", "name": "Cat.001"}]})"));
@@ -301,7 +301,7 @@ TEST(Models, NestedCatItemsFollowTheirJoints) {
 }
 
 // Clips whose end the game waits for play once; those it leaves running loop.
-TEST(Models, ClipsEndWhereTheGameWaitsForThem) {
+TEST(ModelsTest, ClipsEndWhereTheGameWaitsForThem) {
   struct Case {
     std::string model, player, clip;
     AnimationClip::Loop loop;
