@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 
-#include "platform/camera.h"
-#include "platform/desktop.h"
-#include "platform/render.h"
-#include "platform/ui_draw.h"
+#include "platform/app/desktop.h"
+#include "platform/render/camera.h"
+#include "platform/render/lighting.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particles.h"
+#include "platform/render/ui_draw_list.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -18,7 +20,7 @@ void BM_RenderFrame(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   WorldOptions wo;
   wo.headless = false;
-  auto world = std::make_unique<World>(wo);
+  auto world = std::make_unique<World>(test::GameRegistry(), wo);
   auto frontend = std::make_unique<DesktopFrontend>(DesktopOptions{1280, 720, ""});
   std::string error;
   if (!frontend->Open(*world, &error)) {

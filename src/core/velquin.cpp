@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/localize.h"
-#include "platform/device.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/reflect.h"
-#include "platform/render.h"
-#include "platform/texture.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/io/files.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
+#include "platform/services/device.h"
 
 namespace ps {
 
@@ -35,13 +35,9 @@ Routine Velquin::IEnumeratorStart() {
   world().LoadScene("Title");
 }
 
-PS_COMPONENT(Velquin)
-
 // ---- LogoSet ----
 
 void LogoSet::OnStart() { KeepLanguageImage(object()); }
-
-PS_COMPONENT(LogoSet)
 
 // ---- VelquinAdTextuerSet ----
 
@@ -62,7 +58,5 @@ void VelquinAdTextuerSet::OnStart() {
   }
   renderer->MaterialAt(2).texture = std::move(picture);
 }
-
-PS_COMPONENT(VelquinAdTextuerSet)
 
 }  // namespace ps

@@ -3,8 +3,8 @@
 // the promoted app's picture on a 3D object.
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 
 namespace ps {
 

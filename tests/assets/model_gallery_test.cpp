@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/assets.h"
-#include "platform/camera.h"
-#include "platform/desktop.h"
-#include "platform/render.h"
+#include "platform/anim/animation.h"
+#include "platform/app/desktop.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"

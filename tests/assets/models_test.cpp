@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/assets.h"
-#include "platform/render.h"
+#include "platform/anim/animation.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/assets.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/transition_scale_mask.h"
-#include "platform/assets.h"
-#include "platform/desktop.h"
-#include "platform/render.h"
+#include "platform/app/desktop.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
+#include "support/harness.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"

@@ -3,10 +3,10 @@
 
 #include "core/localize.h"
 #include "core/velquin.h"
-#include "platform/files.h"
-#include "platform/render.h"
-#include "platform/settings.h"
-#include "platform/texture.h"
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
 #include "support/harness.h"
 
 namespace ps {

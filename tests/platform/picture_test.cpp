@@ -2,8 +2,8 @@
 // jpeglib.h needs FILE declared first.
 #include <jpeglib.h>
 
-#include "platform/files.h"
-#include "platform/texture.h"
+#include "platform/io/files.h"
+#include "platform/render/texture.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/io/prefs.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
+#include "platform/io/files.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -1,12 +1,16 @@
-#include "platform/render.h"
+#include "platform/render/lighting.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
 
 
 #include <cstdlib>
 
-#include "platform/assets.h"
-#include "platform/camera.h"
-#include "platform/desktop.h"
-#include "platform/ui_draw.h"
+#include "platform/app/desktop.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_draw_list.h"
+#include "platform/scene/assets.h"
 #include "support/harness.h"
 #include "support/offscreen.h"
 #include "support/picture.h"

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/assets.h"
+#include "platform/scene/assets.h"
+#include "support/harness.h"
 
 namespace ps::test {
 
@@ -14,7 +15,7 @@ bool OpenOffscreen(int width, int height, std::unique_ptr<World>& world,
   Assets::ClearCache();
   WorldOptions wo;
   wo.headless = false;
-  world = std::make_unique<World>(wo);
+  world = std::make_unique<World>(GameRegistry(), wo);
   frontend = std::make_unique<DesktopFrontend>(DesktopOptions{width, height, ""});
   return frontend->Open(*world, error);
 }
