@@ -169,16 +169,12 @@ void Cat::OnFrame() {
   float yaw = transform().EulerAnglesWorld().y;
   transform().SetRotation(Euler(0, yaw, 0));
 
-  if (yaw > 180 && CameraAngleLeft) {
+  // The camera drifts to the side the cat faces; a new drift replaces the one under way.
+  if ((yaw > 180) == CameraAngleLeft) {
+    CameraAngleLeft = !CameraAngleLeft;
     tween::Stop(camera_tween_);
-    camera_tween_ = tween::ValueTo(object(), CameraXpos, 2.5f,
+    camera_tween_ = tween::ValueTo(object(), CameraXpos, CameraAngleLeft ? -2.5f : 2.5f,
                                    {.time = 2, .ease = "easeOutQuad", .on_update = "GlideCameraXpos"});
-    CameraAngleLeft = false;
-  } else if (yaw <= 180 && !CameraAngleLeft) {
-    tween::Stop(camera_tween_);
-    camera_tween_ = tween::ValueTo(object(), CameraXpos, -2.5f,
-                                   {.time = 2, .ease = "easeOutQuad", .on_update = "GlideCameraXpos"});
-    CameraAngleLeft = true;
   }
   vec3 p = transform().Position();
   if (Object* cam = CameraObject.Get()) cam->transform().SetPosition(vec3(p.x - CameraXpos, 11.5f, p.z - 11));
