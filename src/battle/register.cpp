@@ -2,6 +2,8 @@
 
 #include "battle/battle_counters.h"
 #include "battle/coin.h"
+#include "battle/dialog.h"
+#include "battle/dialog_app_quit.h"
 #include "battle/effects.h"
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
@@ -10,6 +12,8 @@
 namespace ps {
 
 void RegisterBattle(Registry& r) {
+  r.AddComponent<DialogAppQuit>("DialogAppQuit");
+
   // The battle display: coins, counters, the health bar, floating texts and effects.
   r.AddComponent<Coin>("Coin");
   r.AddComponent<CoinShow>("CoinShow");
@@ -29,6 +33,8 @@ void RegisterBattle(Registry& r) {
   r.AddComponent<Shadow>("Shadow");
   r.AddComponent<TextureUvScroll>("TextureUvScroll");
   r.AddComponent<AnimationSpeed>("AnimationSpeed");
+
+  r.AddReset(&Dialog::ResetBackKey);
 }
 
 }  // namespace ps
