@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/cat.h"
 #include "battle/room_switch.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -124,7 +125,7 @@ void UiGame::FindSceneObjects() {
   TransitionScaleMask =
       ComponentOf<ps::TransitionScaleMask>(FindLogged("CanvasGame/UiTransition"), "transition");
   SoundController = ComponentOf<ps::SoundController>(FindLogged("SoundController"), "sound player");
-  Cat = FindLogged("Cat");
+  Cat = ComponentOf<ps::Cat>(FindLogged("Cat"), "cat");
   ButtonPause = FindLogged("ButtonPause");
   ButtonPlay = FindLogged("ButtonPlay");
   ButtonCancel = FindLogged("ButtonCancel");
@@ -241,6 +242,8 @@ void UiGame::MaskOutCallback() { Params::isMaskNow = false; }
 
 void UiGame::OnStageClear() {
   Params::isStageClear = true;
+  // The cat goes on to its later idle clips at once.
+  if (ps::Cat* cat = Cat.Get()) cat->WaitAnimationCnt = 5;
   if (auto* sound = SoundController.Get()) sound->BgmStageClearPlay();
   World::SetTimeScale(1);
   SetShown(ButtonPause, false);

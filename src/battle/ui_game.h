@@ -29,6 +29,7 @@
 
 namespace ps {
 
+class Cat;
 class SoundController;
 class TransitionScaleMask;
 
@@ -88,7 +89,7 @@ class UiGame : public Component {
   TemplateRef EnemyObject;         // the enemy template chosen last
   Handle<Object> Combo;            // "CanvasGame/Combo"
   Handle<Object> IconTarget;       // "CanvasGame/IconTarget"
-  Handle<Object> Cat;              // the scene object "Cat"
+  Handle<ps::Cat> Cat;             // the component of the scene object "Cat"
   Handle<ps::TransitionScaleMask> TransitionScaleMask;
   Handle<ps::SoundController> SoundController;
   // Set in the scene: the back paper of each room theme (8 slots).

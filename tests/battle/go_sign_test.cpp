@@ -12,7 +12,7 @@
 namespace ps {
 namespace {
 
-class GoSign : public ::testing::Test {
+class GoSignTest : public ::testing::Test {
  protected:
   void SetUp() override {
     h.Build(Json::parse(R"({"template": "Prefabs/Core/SoundController"})"));
@@ -43,7 +43,7 @@ class GoSign : public ::testing::Test {
   double start = 0;
 };
 
-TEST_F(GoSign, BlinksFourTimesThenRemovesItself) {
+TEST_F(GoSignTest, BlinksFourTimesThenRemovesItself) {
   // The sign starts in its first frame; the schedule runs from there.
   h.Step();
   start = h.world().Time();
@@ -65,14 +65,14 @@ TEST_F(GoSign, BlinksFourTimesThenRemovesItself) {
   EXPECT_TRUE(Gone()) << "3.6 s in all";
 }
 
-TEST_F(GoSign, NoSoundWithEffectsOff) {
+TEST_F(GoSignTest, NoSoundWithEffectsOff) {
   Params::SettingSe = false;
   At(4);
   EXPECT_EQ(GoSounds(), 0);
   EXPECT_TRUE(Gone());
 }
 
-TEST_F(GoSign, FreezesWhilePaused) {
+TEST_F(GoSignTest, FreezesWhilePaused) {
   h.Step();
   start = h.world().Time();
   At(0.7);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/battle_fixture.h"
+#include "battle/cat.h"
 #include "core/sound_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/io/prefs.h"
@@ -68,7 +69,7 @@ void ClearRoom(GameScene& g, int room) {
       << "room " << room << " never ended";
 }
 
-TEST(RoomSequence, Stage0EnterWavesOpenNextRoomClear) {
+TEST(RoomSequenceTest, Stage0EnterWavesOpenNextRoomClear) {
   GameScene g;
   g.Load(0);
   Object* room0 = g.Room(0);
@@ -176,6 +177,9 @@ TEST(RoomSequence, Stage0EnterWavesOpenNextRoomClear) {
   EXPECT_TRUE(g.h->Find("CanvasGame/ButtonCancel")->ActiveSelf());
   EXPECT_EQ(g.h->Get<SoundController>("SoundController")->BgmPlay,
             SoundController::BgmPlayType::StageClear);
+  // Set to 5 s at the clear (and counting on since): on to the later idle clips.
+  EXPECT_GE(g.h->Get<Cat>("Cat")->WaitAnimationCnt, 5);
+  EXPECT_LT(g.h->Get<Cat>("Cat")->WaitAnimationCnt, 5.1);
   EXPECT_EQ(Params::StageStatus[0], Params::StageStatusType::Cleared);
   EXPECT_EQ(Params::StageLevelNo, 1);
   g.h->StepSeconds(2);
@@ -184,7 +188,7 @@ TEST(RoomSequence, Stage0EnterWavesOpenNextRoomClear) {
 }
 
 // A room whose three waves bring nobody opens once the longest delay has passed.
-TEST(RoomSequence, EmptyWavesOpenAfterTheLongestDelay) {
+TEST(RoomSequenceTest, EmptyWavesOpenAfterTheLongestDelay) {
   GameScene g(/*with_enemies=*/false);
   g.Load(0);
   const double entry = Enter(g, 0);
@@ -197,7 +201,7 @@ TEST(RoomSequence, EmptyWavesOpenAfterTheLongestDelay) {
 
 // A target alive anywhere in the stage, even in a room the cat has not reached, keeps the
 // exits shut.
-TEST(RoomSequence, ATargetElsewhereKeepsTheExitShut) {
+TEST(RoomSequenceTest, ATargetElsewhereKeepsTheExitShut) {
   GameScene g;
   g.Load(0);
   Object* far = g.h->Instantiate("Prefabs/Enemy/MouseZacoS");
@@ -215,7 +219,7 @@ TEST(RoomSequence, ATargetElsewhereKeepsTheExitShut) {
 }
 
 // Time scale 0 stops the waits of the waves and the barricade.
-TEST(RoomSequence, PausedWavesAndBarricadesStandStill) {
+TEST(RoomSequenceTest, PausedWavesAndBarricadesStandStill) {
   GameScene g;
   g.Load(0);
   ClearRoom(g, 0);
@@ -236,7 +240,7 @@ TEST(RoomSequence, PausedWavesAndBarricadesStandStill) {
 
 // Only the cat opens a room: other bodies walking in change nothing, and the entry is
 // handled once even if the cat walks out and in again.
-TEST(RoomSequence, OnlyTheCatEntersAndOnlyOnce) {
+TEST(RoomSequenceTest, OnlyTheCatEntersAndOnlyOnce) {
   GameScene g;
   g.Load(0);
   ClearRoom(g, 0);
@@ -257,7 +261,7 @@ TEST(RoomSequence, OnlyTheCatEntersAndOnlyOnce) {
 
 // Clearing a stage for the first time moves the stage level on; every fourth opens the next
 // four stages.
-TEST(RoomSequence, ClearingOpensTheNextStages) {
+TEST(RoomSequenceTest, ClearingOpensTheNextStages) {
   GameScene g;
   Prefs::SetInt("StageLevelNo", 3);
   g.Load(7);
@@ -275,7 +279,7 @@ TEST(RoomSequence, ClearingOpensTheNextStages) {
 }
 
 // The daily stage clears with the panel but opens nothing.
-TEST(RoomSequence, TheDailyStageChangesNoProgress) {
+TEST(RoomSequenceTest, TheDailyStageChangesNoProgress) {
   GameScene g;
   g.Load(0, /*daily=*/true);
   const auto statuses = Params::StageStatus;
@@ -287,7 +291,7 @@ TEST(RoomSequence, TheDailyStageChangesNoProgress) {
 }
 
 // The largest stages play from the first room to the seventh.
-TEST(RoomSequence, SevenRoomsInARow) {
+TEST(RoomSequenceTest, SevenRoomsInARow) {
   GameScene g;
   g.Load(25);
   for (int r = 0; r < 7; ++r) {

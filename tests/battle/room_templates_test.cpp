@@ -48,7 +48,7 @@ std::vector<RoomCase> LaterRooms() {
   return out;
 }
 
-class RoomTemplate : public ::testing::TestWithParam<RoomCase> {};
+class RoomTemplateTest : public ::testing::TestWithParam<RoomCase> {};
 
 // Placed as the stage build places it (at the origin, turned by (-90, 90, 0)).
 Object* Place(test::Harness& h, const std::string& path) {
@@ -57,7 +57,7 @@ Object* Place(test::Harness& h, const std::string& path) {
   return room;
 }
 
-TEST_P(RoomTemplate, HoldsWhatTheRoomsLookUp) {
+TEST_P(RoomTemplateTest, HoldsWhatTheRoomsLookUp) {
   const RoomCase c = GetParam();
   test::Harness h;
   Object* room = Place(h, c.Path());
@@ -130,9 +130,9 @@ std::vector<std::string> TargetsIn(Object& root) {
   return out;
 }
 
-class LaterRoomTemplate : public RoomTemplate {};
+class LaterRoomTemplateTest : public RoomTemplateTest {};
 
-TEST_P(LaterRoomTemplate, HoldsNoTargets) {
+TEST_P(LaterRoomTemplateTest, HoldsNoTargets) {
   const RoomCase c = GetParam();
   test::Harness h;
   Object* room = Place(h, c.Path());
@@ -143,11 +143,11 @@ TEST_P(LaterRoomTemplate, HoldsNoTargets) {
 std::string RoomName(const ::testing::TestParamInfo<RoomCase>& info) {
   return "room_" + std::to_string(info.param.theme) + info.param.shape.code;
 }
-INSTANTIATE_TEST_SUITE_P(AllForty, RoomTemplate, ::testing::ValuesIn(AllRooms()), RoomName);
-INSTANTIATE_TEST_SUITE_P(AllButTheFirst, LaterRoomTemplate, ::testing::ValuesIn(LaterRooms()),
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomTemplateTest, ::testing::ValuesIn(AllRooms()), RoomName);
+INSTANTIATE_TEST_SUITE_P(LaterRooms, LaterRoomTemplateTest, ::testing::ValuesIn(LaterRooms()),
                          RoomName);
 
-TEST(RoomContentRule, FindsAStoneOrAMouseInARoom) {
+TEST(RoomContentRuleTest, FindsAStoneOrAMouseInARoom) {
   test::Harness h;
   Object* room = h.Build(Json::parse(R"json({"name": "room", "children": [
       {"name": "Model", "children": [{"name": "StoneAS"}]},
@@ -157,7 +157,7 @@ TEST(RoomContentRule, FindsAStoneOrAMouseInARoom) {
 }
 
 // Each theme has a floor, walls, trim and back paper of its own.
-TEST(RoomThemes, DifferInFloorWallsAndBackPaper) {
+TEST(RoomThemesTest, DifferInFloorWallsAndBackPaper) {
   test::Harness h;
   std::set<std::string> floors, walls, trims;
   for (int t = 0; t < 8; ++t) {
@@ -190,7 +190,7 @@ TEST(RoomThemes, DifferInFloorWallsAndBackPaper) {
 
 // The walls of a built stage: the first room is closed on its left, its exit is shut until
 // it opens, and through the open exit the way leads into the next room.
-TEST(RoomWalls, BlockAndOpenTheWay) {
+TEST(RoomWallsTest, BlockAndOpenTheWay) {
   test::GameScene g;
   g.Load(0);
   g.h->Step(2);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/battle_fixture.h"
+#include "battle/cat.h"
 #include "core/sound_controller.h"
 #include "core/transition_scale_mask.h"
 #include "platform/base/clock.h"
@@ -59,7 +60,7 @@ void ExpectKeptLayout(GameScene& g, int room, const std::string& path, int k) {
   }
 }
 
-TEST(StageBuild, Stage0BuildsTwoSmallRoomsOfTheme0) {
+TEST(StageBuildTest, Stage0BuildsTwoSmallRoomsOfTheme0) {
   GameScene g;
   g.Load(0);
   g.h->Step();
@@ -89,7 +90,7 @@ TEST(StageBuild, Stage0BuildsTwoSmallRoomsOfTheme0) {
   EXPECT_EQ(g.Switch(1)->Type, RoomSwitch::RoomType::Right);
 }
 
-TEST(StageBuild, Stage25BuildsSevenRoomsWithALargeLastRoom) {
+TEST(StageBuildTest, Stage25BuildsSevenRoomsWithALargeLastRoom) {
   GameScene g;
   g.Load(25);
   ASSERT_EQ(g.game->Rooms.size(), 7u);
@@ -104,7 +105,7 @@ TEST(StageBuild, Stage25BuildsSevenRoomsWithALargeLastRoom) {
   EXPECT_EQ(Path(g.Points(6)->EnemyStartPrefabC), "Prefabs/Enemy/MouseSlimS");
 }
 
-TEST(StageBuild, ResetsTheStageCountersPlaysTheMusicAndOpensTheScreen) {
+TEST(StageBuildTest, ResetsTheStageCountersPlaysTheMusicAndOpensTheScreen) {
   GameScene g;
   auto& analytics = test::ScriptedAnalytics::Install();
   Params::SetTargetCount(5);
@@ -132,7 +133,7 @@ TEST(StageBuild, ResetsTheStageCountersPlaysTheMusicAndOpensTheScreen) {
   EXPECT_EQ(g.game->CanvasGame.Get(), g.h->Find("CanvasGame"));
   EXPECT_EQ(g.game->Combo.Get(), g.h->Find("CanvasGame/Combo"));
   EXPECT_EQ(g.game->IconTarget.Get(), g.h->Find("CanvasGame/IconTarget"));
-  EXPECT_EQ(g.game->Cat.Get(), g.h->Find("Cat"));
+  EXPECT_EQ(g.game->Cat.Get(), g.h->Get<Cat>("Cat"));
 
   // Theme 3 (stage 11): its back paper.
   auto* paper = g.h->Get<MeshRenderer>("BackPaper");
@@ -150,7 +151,7 @@ TEST(StageBuild, ResetsTheStageCountersPlaysTheMusicAndOpensTheScreen) {
   EXPECT_EQ(mask->MaskStatus, TransitionScaleMask::MaskStatusType::Disable);
 }
 
-TEST(StageBuild, StagesEightApartShareTheThemeOfRoomsAndBackPaper) {
+TEST(StageBuildTest, StagesEightApartShareTheThemeOfRoomsAndBackPaper) {
   for (int stage : {3, 11, 19, 91}) {
     GameScene g;
     g.Load(stage);
@@ -161,7 +162,7 @@ TEST(StageBuild, StagesEightApartShareTheThemeOfRoomsAndBackPaper) {
 
 // A code whose template does not exist yet brings nobody: logged once per code, the wave
 // slot stays empty.
-TEST(StageBuild, AMissingEnemyTemplateIsLoggedAndSkipped) {
+TEST(StageBuildTest, AMissingEnemyTemplateIsLoggedAndSkipped) {
   GameScene g(/*with_enemies=*/false);
   std::vector<std::string> warnings;
   LogSink old = SetLogSink([&](LogLevel level, std::string_view text) {
@@ -184,7 +185,7 @@ TEST(StageBuild, AMissingEnemyTemplateIsLoggedAndSkipped) {
 
 // The daily stage: the stage and the waves come from the date; the same date gives the same
 // game, the next day another draw. Rooms and layouts are those of the drawn stage.
-TEST(StageBuild, DailyStageFollowsTheDate) {
+TEST(StageBuildTest, DailyStageFollowsTheDate) {
   struct Day {
     int y, m, d;
   };

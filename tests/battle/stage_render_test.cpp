@@ -1,29 +1,38 @@
 // What a built stage looks like, drawn offscreen: from the battle camera at the start and
-// from high above the whole row of rooms. The pictures go to $PS_SCREENSHOT_DIR when it is
-// set (to look at them), else to a throw-away folder.
+// at the first exit, and from high above the whole row of rooms.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "battle/battle_fixture.h"
+#include "battle/cat.h"
 #include "platform/render/renderer.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
+#include "support/shots.h"
+#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
 using test::Picture;
 
-class StagePicture : public test::OffscreenTest {
+class StagePictureTest : public ::testing::Test {
  protected:
-  StagePicture() : OffscreenTest(640, 360) {}
+  void SetUp() override {
+    std::string error;
+    if (!test::OpenOffscreen(640, 360, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  }
+  void TearDown() override {
+    world_.reset();
+    frontend_.reset();
+  }
   std::string Shot(const std::string& name) {
-    const char* dir = std::getenv("PS_SCREENSHOT_DIR");
-    const std::string file = dir && *dir ? std::string(dir) + "/" + name : dir_.File(name);
+    const std::string file = dir_.File(name);
     CaptureScreenshot(file);
     world_->Step(1.0 / 60);
+    test::KeepShot(file, name);
     return file;
   }
   // Loads the stage and lets the opening transition finish.
@@ -32,12 +41,18 @@ class StagePicture : public test::OffscreenTest {
     world_->LoadSceneNow("Game");
     for (int i = 0; i < 60; ++i) world_->Step(1.0 / 60);
   }
+  // The camera high above the stage (the cat no longer moves it).
   void Overview(float centre_x, float height) {
+    world_->FindByName("Cat")->Get<Cat>()->SetEnabled(false);
     Object* camera = world_->FindByName("Main Camera Game");
     camera->transform().SetPosition(vec3(centre_x, height, -height * 0.55f));
     camera->transform().SetLocalEulerAngles(vec3(60, 0, 0));
   }
   static glm::ivec3 Rgb(const Picture& p, int x, int y) { return glm::ivec3(p.At(x, y)); }
+
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  test::TempDir dir_;
 };
 
 int Distance(glm::ivec3 a, glm::ivec3 b) {
@@ -45,13 +60,13 @@ int Distance(glm::ivec3 a, glm::ivec3 b) {
   return d.r + d.g + d.b;
 }
 
-TEST_F(StagePicture, Stage0AndALargeRoomStage) {
+TEST_F(StagePictureTest, Stage0AndALargeRoomStage) {
   Load(0);
   const Picture battle0 = test::ReadPng(Shot("stage0_battle.png"));
   ASSERT_EQ(battle0.width, 640);
-  // At the closed exit of the first room.
-  Object* camera = world_->FindByName("Main Camera Game");
-  camera->transform().SetPosition(vec3(12.5f, 11.5f, -11));
+  // At the closed exit of the first room; the camera follows the cat.
+  world_->FindByName("Cat")->transform().SetPosition(vec3(11, 0.05f, 0));
+  for (int i = 0; i < 10; ++i) world_->Step(1.0 / 60);
   Shot("stage0_exit.png");
   Overview(25, 48);
   const Picture over0 = test::ReadPng(Shot("stage0_overview.png"));

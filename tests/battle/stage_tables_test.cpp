@@ -20,7 +20,7 @@ int Size(int room, int stage) { return UiGame::RoomSizeTable[room][stage]; }
 int Layout(int room, int stage) { return UiGame::EnemyPointTable[room][stage]; }
 int Wave(int wave, int room, int stage) { return UiGame::EnemyTable[wave][room][stage]; }
 
-TEST(StageTables, EveryStageFollowsTheRules) {
+TEST(StageTablesTest, EveryStageFollowsTheRules) {
   int empty_waves = 0;
   std::set<int> codes;
   for (int s = 0; s < kStages; ++s) {
@@ -74,7 +74,7 @@ void ExpectStage(int s, const std::vector<Cell>& cells) {
   }
 }
 
-TEST(StageTables, CellsOfStages0_11_32_95) {
+TEST(StageTablesTest, CellsOfStages0_11_32_95) {
   ExpectStage(0, {{0, 0, -1, 6, 0}, {0, 4, -1, 6, 0}});
   ExpectStage(11, {{0, 0, 0, 7, 3}, {1, 4, 6, 1, 7}, {0, 8, 7, 6, 2}});
   ExpectStage(32, {{0, 3, 106, 100, 109},
@@ -93,7 +93,7 @@ TEST(StageTables, CellsOfStages0_11_32_95) {
                    {1, 0, 201, 202, 213}});
 }
 
-TEST(StageTables, RoomTemplatePaths) {
+TEST(StageTablesTest, RoomTemplatePaths) {
   const std::map<int, std::vector<std::string>> want = {
       {0, {"room_000", "room_002"}},
       {2, {"room_200", "room_211"}},
@@ -117,7 +117,7 @@ TEST(StageTables, RoomTemplatePaths) {
   EXPECT_EQ(UiGame::RoomTemplatePath(96, 0), "");
 }
 
-TEST(StageTables, EnemyCodesNameTheirTemplates) {
+TEST(StageTablesTest, EnemyCodesNameTheirTemplates) {
   const std::map<int, std::string> want = {{0, "Prefabs/Enemy/MouseZacoS"},
                                            {100, "Prefabs/Enemy/MouseZacoM"},
                                            {206, "Prefabs/Enemy/MousePunchingL"},
@@ -141,7 +141,7 @@ TEST(StageTables, EnemyCodesNameTheirTemplates) {
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), names.size());
 }
 
-TEST(DailyStage, SizeFollowsTheStageLevel) {
+TEST(DailyStageTest, SizeFollowsTheStageLevel) {
   struct Case {
     int level, hundreds;
   };
@@ -156,7 +156,7 @@ TEST(DailyStage, SizeFollowsTheStageLevel) {
 
 // The draws come from the one seeded generator in a fixed order: the stage, then A, B, C of
 // each present room from room 0 up.
-TEST(DailyStage, DrawsTheStageThenThreeWavesARoom) {
+TEST(DailyStageTest, DrawsTheStageThenThreeWavesARoom) {
   for (int date : {20240517, 20250101, 20261231}) {
     SCOPED_TRACE(date);
     const UiGame::DailyStage d = UiGame::DrawDailyStage(date, 10);
@@ -176,7 +176,7 @@ TEST(DailyStage, DrawsTheStageThenThreeWavesARoom) {
 
 // Over a year of dates: never a boss, a box of variety S or a train ring, never an empty
 // wave, and more than one stage comes up.
-TEST(DailyStage, AYearOfDatesBringsOnlyTheDailyKinds) {
+TEST(DailyStageTest, AYearOfDatesBringsOnlyTheDailyKinds) {
   std::set<int> stages;
   const std::set<int> allowed_kinds = {0, 1, 2, 3, 4, 5, 6, 7, 8};
   for (int month = 1; month <= 12; ++month)

@@ -47,9 +47,20 @@ TEST(BootPicture, ProgramShowsTheLogoOnWhite) {
   ExpectColour(pic, 215, 191, kWhite, "the paw");
 }
 
-class TransitionPicture : public test::OffscreenTest {
+class TransitionPicture : public ::testing::Test {
  protected:
-  TransitionPicture() : OffscreenTest(640, 360) {}
+  void SetUp() override {
+    std::string error;
+    if (!test::OpenOffscreen(640, 360, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  }
+  void TearDown() override {
+    world_.reset();
+    frontend_.reset();
+  }
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  test::TempDir dir_;
 };
 
 TEST_F(TransitionPicture, ClosingShowsTheSceneThroughTheShrinkingHole) {

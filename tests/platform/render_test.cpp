@@ -74,13 +74,21 @@ UiQuad Rect(vec2 min, vec2 max, Color color, const Texture* texture = nullptr, i
 }
 
 // The test scene drawn into an offscreen window; skips when no GL context can be made.
-class RenderTest : public test::OffscreenTest {
+class RenderTest : public ::testing::Test {
  protected:
-  RenderTest() : OffscreenTest(320, 240) {}
+  void SetUp() override {
+    std::string error;
+    if (!test::OpenOffscreen(320, 240, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  }
   void TearDown() override {
     SetUiDrawSource(nullptr);
-    OffscreenTest::TearDown();
+    world_.reset();  // its renderer frees GL objects while the context lives
+    frontend_.reset();
   }
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  test::TempDir dir_;
 };
 
 TEST_F(RenderTest, SceneAndUiReachThePicture) {

@@ -1,46 +1,18 @@
 #pragma once
-// Tests that draw: a world of the game's registry shown through the desktop front end in a
-// window of SDL's offscreen driver (unless the environment names another). A test skips
-// when no OpenGL 3.3 context can be made here.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+// A drawing world in an offscreen window, for tests that take pictures.
 #include <memory>
 #include <string>
 
 #include "platform/app/desktop.h"
-#include "platform/scene/assets.h"
-#include "support/harness.h"
-#include "support/temp_dir.h"
+#include "platform/scene/world.h"
 
 namespace ps::test {
 
-class OffscreenTest : public ::testing::Test {
- protected:
-  OffscreenTest(int width, int height) : width_(width), height_(height) {}
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ResetStatics();
-    Assets::ClearCache();
-    WorldOptions wo;
-    wo.headless = false;
-    world_ = std::make_unique<World>(GameRegistry(), wo);
-    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{width_, height_, ""});
-    std::string error;
-    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();  // its renderer frees GL objects while the context lives
-    frontend_.reset();
-  }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  TempDir dir_;
-
- private:
-  int width_, height_;
-};
+// Resets the statics, then makes a world of the game's registry that draws and opens a
+// window of the given size for it (SDL's offscreen driver unless one is set). False, with
+// the reason, when no OpenGL 3.3 context can be made. Free the world before the frontend:
+// its renderer frees GL objects while the context lives.
+bool OpenOffscreen(int width, int height, std::unique_ptr<World>& world,
+                   std::unique_ptr<DesktopFrontend>& frontend, std::string* error);
 
 }  // namespace ps::test
