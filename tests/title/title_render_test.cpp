@@ -2,7 +2,6 @@
 // English and Japanese.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
+#include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
 #include "support/temp_dir.h"
@@ -32,17 +32,11 @@ struct Screen {
 class TitlePicture : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Settings::Set("language", GetParam() == Localize::Jp ? "ja" : "en");
     Settings::Set("network", "on");
-    test::ResetStatics();
-    Assets::ClearCache();
-    WorldOptions wo;
-    wo.headless = false;
-    world_ = std::make_unique<World>(test::GameRegistry(), wo);
-    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{1280, 720, ""});
     std::string error;
-    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    if (!test::OpenOffscreen(1280, 720, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
   }
   void TearDown() override {
     world_.reset();
@@ -80,10 +74,17 @@ TEST_P(TitlePicture, TitleStageSelectAndStartDialog) {
   Frames(29);
   Picture title = Shot("title_" + Lang() + ".png");
   ASSERT_EQ(title.width, 1280);
+  ExpectNear(title, 180, 150, {0xff, 0x9a, 0x3c}, "the logo");
+  ExpectNear(title, 880, 485, {0xff, 0x9a, 0x3c}, "the stage button");
+  ExpectNear(title, 1205, 600, {0x3f, 0xa7, 0xf0}, "the daily button");
+  ExpectNear(title, 790, 640, {0x5c, 0xc9, 0x4a}, "the shop button");
 
   ASSERT_TRUE(test::TapObject(*world_, *world_->FindByPath("Canvas/UiTitle/ButtonStage")));
   Frames(40);
   Picture stage = Shot("stage_select_" + Lang() + ".png");
+  ExpectNear(stage, 180, 205, {0, 0xff, 0xcb}, "stage 1, cleared");
+  ExpectNear(stage, 180, 205 + 116, {217, 217, 217}, "stage 9, locked");
+  ExpectNear(stage, 180 + 120 * 2, 205, {0xff, 0xc8, 0x70}, "stage 3, open");
 
   Object* button = world_->FindByPath(
       "Canvas/UiTitleStage(Clone)/Line/Scroll View/Scroll Content/Page00/Button3");
@@ -91,7 +92,9 @@ TEST_P(TitlePicture, TitleStageSelectAndStartDialog) {
   ASSERT_TRUE(test::TapObject(*world_, *button));
   Frames(40);
   Picture start = Shot("dialog_start_" + Lang() + ".png");
-  ExpectNear(start, 0, 0, {0, 0, 0}, "probe");
+  ExpectNear(start, 420, 525, {0x5c, 0xc9, 0x4a}, "start");
+  ExpectNear(start, 700, 525, {0xf0, 0x5a, 0x4a}, "cancel");
+  ExpectNear(start, 470, 185, {0xff, 0x9a, 0x3c}, "the caption's ribbon");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TitlePicture, ::testing::Values(Localize::En, Localize::Jp),
