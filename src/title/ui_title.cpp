@@ -73,6 +73,12 @@ void UiTitle::OnStart() {
   Params::TitleRoomNo += 1;
   if (Params::TitleRoomNo == kRoomCount) Params::TitleRoomNo = 0;
 
+  // 9. The preview cat in the player's equipment, idling.
+  DressedCat cat = DressCat(nullptr, "Cat/Cat/cat/", *this);
+  CatRenderer = cat.body;
+  CatMaterials = cat.materials;
+  Animation = cat.animation;
+
   // 10. Only the first visit of a process opens without the transition.
   if (Params::isVelquin) {
     Params::isMaskNow = true;
@@ -235,12 +241,8 @@ Routine UiTitle::IEnumeratorScreenShot() {
 }
 
 void UiTitle::Describe(TypeBuilder<UiTitle>& t) {
-  t.Field("CatMaterial", &UiTitle::CatMaterial)
-      .Field("CatEyeMaterial", &UiTitle::CatEyeMaterial)
-      .Field("CatItemMaterial", &UiTitle::CatItemMaterial)
-      .Field("CatItemCoinMaterial", &UiTitle::CatItemCoinMaterial)
-      .Field("CatItemBellMaterial", &UiTitle::CatItemBellMaterial)
-      .Method("OnClickShop", &UiTitle::OnClickShop)
+  CatWardrobe::Describe(t);
+  t.Method("OnClickShop", &UiTitle::OnClickShop)
       .Method("OnClickSetting", &UiTitle::OnClickSetting)
       .Method("OnClickStage", &UiTitle::OnClickStage)
       .Method("OnClickDayly", &UiTitle::OnClickDayly)

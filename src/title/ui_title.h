@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/cat_dressing.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
@@ -22,20 +23,17 @@ class MeshRenderer;
 class SoundController;
 class TransitionScaleMask;
 
-class UiTitle : public Component {
+// The preview cat's materials (CatMaterial, CatEyeMaterial, CatItemMaterial, ...) come with
+// the wardrobe; its clips are the battle cat's (CatClips).
+class UiTitle : public Component, public CatWardrobe {
  public:
   // The windows whose copies under "Canvas" keep the back key from opening the quit dialog.
   static const std::array<const char*, 10> kBlockingDialogs;
   static constexpr int kRoomCount = 8;
 
-  // The preview cat.
+  // The preview cat, as its dressing found it.
   Handle<MeshRenderer> CatRenderer;
   std::vector<MaterialPtr> CatMaterials;
-  std::vector<MaterialPtr> CatMaterial = std::vector<MaterialPtr>(16);
-  std::vector<MaterialPtr> CatEyeMaterial = std::vector<MaterialPtr>(2);
-  std::vector<MaterialPtr> CatItemMaterial = std::vector<MaterialPtr>(16);
-  std::vector<MaterialPtr> CatItemCoinMaterial = std::vector<MaterialPtr>(3);
-  std::vector<MaterialPtr> CatItemBellMaterial = std::vector<MaterialPtr>(3);
   Handle<ps::Animation> Animation;
 
   Handle<Object> Canvas;

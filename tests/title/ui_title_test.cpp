@@ -12,11 +12,13 @@
 #include "battle/dialog.h"
 #include "core/params.h"
 #include "core/transition_scale_mask.h"
+#include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/base/clock.h"
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
+#include "platform/render/mesh.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "support/scripted_services.h"
@@ -293,6 +295,28 @@ TEST_F(TitleTest, EveryStartLogsTheTitleEvent) {
   EXPECT_EQ(analytics.events[0].content_type, "Title");
   EXPECT_EQ(analytics.events[0].item_name, "Android");
   EXPECT_EQ(analytics.events[0].value, 0);
+}
+
+TEST_F(TitleTest, PreviewCatWearsTheSavedEquipmentAndIdles) {
+  Visit();
+  Params::SetCatNo(13);
+  Params::SetGloveNo(-1);
+  Params::SetBootsNo(7);
+  Params::SetNecklaceNo(4);
+  Visit();
+  h.Step();
+  const std::string cat = "Cat/Cat/cat/";
+  EXPECT_EQ(h.world().FindByPath(cat + "cat_glove"), nullptr) << "no glove worn";
+  ASSERT_NE(h.world().FindByPath(cat + "cat_boots"), nullptr);
+  EXPECT_EQ(h.world().FindByPath(cat + "cat_boots")->Get<MeshRenderer>()->SharedMaterial()->name,
+            "cat_item07");
+  EXPECT_NE(h.world().FindByPath(cat + "cat_necklace_coin"), nullptr);
+  EXPECT_EQ(h.world().FindByPath(cat + "cat_necklace_bell00"), nullptr);
+  UiTitle* title = h.Find("UiTitle")->Get<UiTitle>();
+  ASSERT_TRUE(title->CatRenderer);
+  EXPECT_EQ(title->CatMaterials.at(0)->name, "cat_skin13_lavender");
+  ASSERT_TRUE(title->Animation);
+  EXPECT_TRUE(title->Animation->IsPlaying("cat_b_wait00")) << "cat 13 moves with rig b";
 }
 
 TEST_F(TitleTest, LabelsAndTheDailyMarkOfANewDay) {
