@@ -129,7 +129,7 @@ void BuildCatSurroundings(Harness& h) {
   h.Build({{"name", "Main Camera Game"},
            {"rotation", {46, 0, 0}},
            {"components", Json::array({{{"type", "Camera"}}})}});
-  h.Build({{"name", "Target"}});
+  h.Instantiate("Prefabs/Game/Target")->SetName("Target");
   h.Build({{"name", "Floor"},
            {"tag", "Floor"},
            {"position", {0, -0.5, 0}},
