@@ -32,12 +32,7 @@ class FixtureAttackVolume : public Component {
 };
 
 test::HarnessOptions Options() {
-  test::HarnessOptions o;
-  o.test_types = [](Registry& r) {
-    test::RegisterFixtureEnemies(r);
-    r.AddComponent<FixtureAttackVolume>("FixtureAttackVolume");
-  };
-  return o;
+  return test::WithFixtureEnemies([](Registry& r) { r.AddComponent<FixtureAttackVolume>("FixtureAttackVolume"); });
 }
 
 int Sounds(test::Harness& h, const std::string& clip) {

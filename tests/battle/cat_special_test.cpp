@@ -34,12 +34,7 @@ float AngleDiff(float a, float b) {
 }
 
 test::HarnessOptions Options() {
-  test::HarnessOptions o;
-  o.test_types = [](Registry& r) {
-    test::RegisterFixtureEnemies(r);
-    r.AddComponent<Offerer>("Offerer");
-  };
-  return o;
+  return test::WithFixtureEnemies([](Registry& r) { r.AddComponent<Offerer>("Offerer"); });
 }
 
 class Special : public ::testing::Test {

@@ -180,9 +180,12 @@ using Kinds = std::make_integer_sequence<int, 7>;
 
 void RegisterFixtureEnemies(Registry& r) { RegisterEach(r, Kinds{}); }
 
-HarnessOptions WithFixtureEnemies() {
+HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more) {
   HarnessOptions o;
-  o.test_types = RegisterFixtureEnemies;
+  o.test_types = [more](Registry& r) {
+    RegisterFixtureEnemies(r);
+    if (more) more(r);
+  };
   return o;
 }
 
