@@ -59,11 +59,8 @@ void Coin::PickUp() {
   }
   Params::AddCoinCount(Count);
   LeaveTargets();
-  if (Object* effect = CoinParticle.Instantiate(nullptr)) {
-    Object* point = EffectPoint.Get();
-    effect->transform().SetPosition(point ? point->transform().Position() : at);
-    effect->transform().SetRotation(kIdentity);
-  }
+  Object* point = EffectPoint.Get();
+  CoinParticle.Instantiate(point ? point->transform().Position() : at, kIdentity);
   world().Destroy(&object());
 }
 
