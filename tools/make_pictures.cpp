@@ -230,6 +230,42 @@ bool Faces(const std::string& dir) {
   return ok;
 }
 
+// The battle's attack button (a round face with a paw) and the lock-on marker on the ground
+// (a ring with four notches, so that its spin shows).
+bool Battle(const std::string& dir) {
+  bool ok = true;
+  Picture button(256, 256);
+  button.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c));
+  button.Fill(Ellipse(128, 134, 116, 116), Hex(0xb8561c));
+  button.Fill(Ellipse(128, 124, 116, 116), Hex(0xff9a3c));
+  button.Fill(Ellipse(128, 84, 80, 44), Hex(0xffffff, 0.25f));
+  Paw(button, 58, 54, 140, Hex(0xffffff));
+  ok &= button.Save(dir + "/battle_button_attack.png");
+
+  Picture marker(256, 256);
+  auto ring = [](float r0, float r1) {
+    return [=](float x, float y) {
+      float d = std::hypot(x - 128, y - 128);
+      return d >= r0 && d <= r1;
+    };
+  };
+  marker.Fill(ring(96, 124), Hex(0xffffff));
+  marker.Fill(ring(101, 119), Hex(0xf0302a));
+  marker.Fill(ring(40, 50), Hex(0xf0302a, 0.85f));
+  for (int k = 0; k < 4; ++k) {
+    float a = static_cast<float>(k) * kPi / 2;
+    float c = std::cos(a), sn = std::sin(a);
+    marker.Fill(
+        [=](float x, float y) {
+          float u = (x - 128) * c + (y - 128) * sn, v = -(x - 128) * sn + (y - 128) * c;
+          return u >= 58 && u <= 98 && std::abs(v) <= (u - 58) * 0.45f;
+        },
+        k == 0 ? Hex(0xffd23c) : Hex(0xf0302a));
+  }
+  ok &= marker.Save(dir + "/battle_lockon.png");
+  return ok;
+}
+
 }  // namespace
 }  // namespace ps
 
@@ -240,6 +276,7 @@ int main(int argc, char** argv) {
   }
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
-  bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir);
+  bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
+            ps::Battle(dir);
   return ok ? 0 : 1;
 }
