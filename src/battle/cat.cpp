@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "battle/coin.h"
+#include "battle/effects.h"
 #include "battle/enemy_hit.h"
+#include "battle/floating_text.h"
 #include "battle/joybutton.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -118,14 +121,24 @@ void Cat::TurnToTarget() {
   transform().SetRotation(Slerp(now, look, 0.5f));
 }
 
-void Cat::SwitchOffEffect(Object& effect) { Destroy(&effect); }
+void Cat::SwitchOffEffect(Object& effect) {
+  // It shrinks away and removes itself; an effect without the switch goes at once.
+  if (auto* off = effect.Get<ParticleOffSwitch>())
+    off->Switch = true;
+  else
+    Destroy(&effect);
+}
 
-void Cat::PickUpCoin(Object&) {}
+// The coin takes it from here in its next frame step.
+void Cat::PickUpCoin(Object& coin) {
+  if (Coin* c = coin.Get<Coin>()) c->DamageFlg = true;
+}
 
+// The lock-on and unlock notices, over the cat's head.
 void Cat::FloatingText(const TemplateRef& text) {
-  Object* canvas = SceneObject("CanvasGame");
-  if (!text || !canvas) return;
-  text.Instantiate(canvas);
+  if (!text) return;
+  if (auto* t = MakeFloatingText<PositionText>(text))
+    t->Position = transform().Position() + vec3(0, 1.5f, 0);
 }
 
 // ---- The frame step ----
