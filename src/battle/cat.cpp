@@ -122,23 +122,19 @@ void Cat::TurnToTarget() {
 }
 
 void Cat::SwitchOffEffect(Object& effect) {
-  // It shrinks away and removes itself; an effect without the switch goes at once.
-  if (auto* off = effect.Get<ParticleOffSwitch>())
-    off->Switch = true;
-  else
-    Destroy(&effect);
+  if (auto* off = effect.Get<ParticleOffSwitch>()) off->Switch = true;
+  else Destroy(&effect);
 }
 
-// The coin takes it from here in its next frame step.
 void Cat::PickUpCoin(Object& coin) {
   if (Coin* c = coin.Get<Coin>()) c->DamageFlg = true;
+  else LogError("'" + coin.Path() + "' is tagged Coin but carries no Coin");
 }
 
-// The lock-on and unlock notices, over the cat's head.
-void Cat::FloatingText(const TemplateRef& text) {
+template <typename T>
+void Cat::Notice(const TemplateRef& text) {
   if (!text) return;
-  if (auto* t = MakeFloatingText<PositionText>(text))
-    t->Position = transform().Position() + vec3(0, 1.5f, 0);
+  if (T* t = MakeFloatingText<T>(text)) t->Position = transform().Position() + vec3(0, 1.5f, 0);
 }
 
 // ---- The frame step ----
@@ -231,10 +227,10 @@ void Cat::PawWalkIdle(float dt) {
     age = 0;
     Params::ComboCheckCount = 0;
 
+    // The effect's own placement, or 0.7 up for the top volume, becomes its place on the cat.
     if (AttackParticle) {
-      vec3 at = top ? transform().Up() * 0.7f : vec3(0);
       if (Object* fx = AttackParticle.Instantiate(&object()); fx && top) {
-        fx->transform().SetLocalPosition(at);
+        fx->transform().SetLocalPosition(transform().Up() * 0.7f);
         fx->transform().SetLocalRotation(kIdentity);
       }
     }
@@ -364,10 +360,10 @@ void Cat::Charging(float dt) {
     SpecialFullParticleFlg = true;
     if (SpecialAttackTarget && Params::AttackPowerCount != 0) {
       if (SpecialFullParticle) SpecialFullParticle.Instantiate(&object());
-      FloatingText(LockonTextPrefab);
+      Notice<LockonText>(LockonTextPrefab);
       if (SoundController) SoundController->SeCatSpecialLockonPlay();
     } else {
-      FloatingText(UnlockTextPrefab);
+      Notice<UnlockText>(UnlockTextPrefab);
       if (button) {
         button->AttackPower = 0;
         button->ButtonDown2 = false;
@@ -505,11 +501,7 @@ Routine Cat::coroutineDamage() {
   Power -= 1;
   dressed_.SetEyes(CatEyeMaterial.size() > 1 ? CatEyeMaterial[1] : nullptr);
   CatMaterials = dressed_.materials;
-  if (SmokeParticle)
-    if (Object* smoke = SmokeParticle.Instantiate(nullptr)) {
-      smoke->transform().SetPosition(transform().Position() + transform().Up());
-      smoke->transform().SetRotation(kIdentity);
-    }
+  if (SmokeParticle) SmokeParticle.Instantiate(transform().Position() + transform().Up(), kIdentity);
   if (Anim) Anim->Stop();
   if (Power > 0) {
     if (Anim) Anim->Play(Clip(AnimationDamage00));
