@@ -2,12 +2,21 @@
 
 #include "platform/scene/reflect.h"
 #include "title/dialog_faq.h"
+#include "title/dialog_message.h"
 #include "title/dialog_osusume.h"
 #include "title/dialog_setting.h"
+#include "title/dialog_start.h"
+#include "title/ui_title.h"
+#include "title/ui_title_stage.h"
 
 namespace ps {
 
 void RegisterTitle(Registry& r) {
+  r.AddComponent<UiTitle>("UiTitle");
+  r.AddComponent<UiTitleStage>("UiTitleStage");
+  r.AddComponent<DialogStart>("DialogStart");
+  r.AddComponent<DialogStart2>("DialogStart2");
+  r.AddComponent<DialogTimeOutError>("DialogTimeOutError");
   r.AddComponent<DialogSetting>("DialogSetting");
   r.AddComponent<DialogFaq>("DialogFaq");
   r.AddComponent<DialogLicense>("DialogLicense");
