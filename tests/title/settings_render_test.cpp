@@ -111,7 +111,7 @@ TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
     for (const Shot& s : shots) {
       SCOPED_TRACE(std::string(s.name) + " " + std::to_string(language));
       world->LoadSceneNow("Title");
-      world->Step(1.0 / 60);
+      for (int i = 0; i < 90; ++i) world->Step(1.0 / 60);  // past the opening transition
       Localize::Language = language;
       text::SetDisplayLanguage(language);
       Localize::VelquinAdMessage = {"新作「ニャンコ農園」配信中！", "Our new game Kitty Farm is out now!",
