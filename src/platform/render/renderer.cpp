@@ -481,15 +481,18 @@ void Renderer::Render(World& world) {
     glDisable(GL_CULL_FACE);
 
     vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+    std::vector<DrawnParticle> drawn;
     for (ParticleEmitter* e : v.emitters) {
       const Texture* tex = e->texture ? e->texture.get() : g.disc.get();
-      for (const Particle& p : e->Particles()) {
+      drawn.clear();
+      e->Drawn(drawn);
+      for (const DrawnParticle& p : drawn) {
         float h = p.size * 0.5f;
         vec3 rx = right * h, uy = up * h;
         vec3 q[4] = {p.position - rx + uy, p.position + rx + uy, p.position + rx - uy,
                      p.position - rx - uy};
         Color c = e->color;
-        c.a *= 1 - p.age / std::max(p.lifetime, 1e-4f);
+        c.a *= p.alpha;
         g.Quad(q, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, c, tex, true, -1);
       }
     }
