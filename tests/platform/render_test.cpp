@@ -306,6 +306,7 @@ TEST_F(MaterialTest, BadMaterialsFailTheLoadWithTheirName) {
       {R"("material": "Materials/broken")", "unknown material field"},
       {R"("material": {"color": "#12"})", "colour"},
       {R"("material": {"texture": "Textures/none.png"})", "Textures/none.png"},
+      {R"("material": {"reflection": 1.5})", "between 0 and 1"},
       {R"("mesh": "Cone")", "Cone"},
   };
   for (const Case& c : cases) {
