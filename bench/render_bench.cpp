@@ -158,8 +158,9 @@ void BM_RenderFrameUiModels(benchmark::State& state) {
   scroll->content = Handle<Rect>(rect(content, {0, 0}, {1520, 380}));
   for (int b = 0; b < 8; ++b) {
     Object* button = world.CreateObject("Button" + std::to_string(b + 1), content);
-    rect(button, {20 + static_cast<float>(b % 4) * 185 + (b / 4) * 760.0f,
-                  static_cast<float>(1 - b % 2) * 185 + 15},
+    rect(button,
+         {20 + static_cast<float>(b % 4) * 185 + (b / 4) * 760.0f,
+          static_cast<float>(1 - b % 2) * 185 + 15},
          {165, 165});
     button->Add<Image>()->color = Color(1, 0.85f, 0.6f, 1);
     button->Add<Button>();

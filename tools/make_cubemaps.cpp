@@ -45,7 +45,8 @@ Color Mix(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
 Color RoomColour(const Theme& th, const vec3& d) {
   // Floor: a checker of planks or tiles, seen in perspective.
   float fx = d.x / std::fmax(-d.y, 0.05f), fz = d.z / std::fmax(-d.y, 0.05f);
-  bool check = (static_cast<int>(std::floor(fx * 1.5f)) + static_cast<int>(std::floor(fz * 1.5f))) & 1;
+  bool check =
+      (static_cast<int>(std::floor(fx * 1.5f)) + static_cast<int>(std::floor(fz * 1.5f))) & 1;
   Color floor = check ? Hex(th.floor) : Hex(th.floor_alt);
   // Walls: broad stripes round the room, two windows on each side, a skirting board.
   float around = std::atan2(d.x, d.z) / (2 * kPi) + 0.5f;  // 0..1 round the room

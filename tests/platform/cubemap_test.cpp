@@ -38,7 +38,8 @@ class RoomLook : public Component {
 void RegisterTestTypes(Registry& r) { r.AddComponent<RoomLook>("RoomLook"); }
 
 TEST(CubemapTest, FacesAndDirectionsAgree) {
-  const vec3 axes[kCubeFaces] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const vec3 axes[kCubeFaces] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
   for (int f = 0; f < kCubeFaces; ++f) {
     SCOPED_TRACE("face " + std::to_string(f));
     EXPECT_NEAR(glm::distance(CubeFaceDirection(f, 0.5f, 0.5f), axes[f]), 0, 1e-6f);
@@ -98,8 +99,9 @@ TEST(CubemapTest, StripsRoundTripAndDataLoadsThem) {
 TEST(CubemapTest, ASceneLoadClearsTheReflectionBeforeTheNewSceneSetsItsOwn) {
   test::TempDir dir;
   dir.Write("Scenes/Plain.json", R"({"objects": [{"name": "Nothing"}]})");
-  dir.Write("Scenes/Room.json",
-            R"({"objects": [{"name": "UiGame", "components": [{"type": "RoomLook", "set_on_create": true}]}]})");
+  dir.Write(
+      "Scenes/Room.json",
+      R"({"objects": [{"name": "UiGame", "components": [{"type": "RoomLook", "set_on_create": true}]}]})");
   test::Harness h{{.assets_dir = dir.path().string(), .test_types = RegisterTestTypes}};
   EXPECT_EQ(SceneReflection(), nullptr) << "none until a scene sets one";
   SetSceneReflection(FaceColours());
@@ -140,7 +142,9 @@ TEST(ReflectionTest, MaterialsShowTheScenesCubeMap) {
     test::KeepShot(file, name);
     return test::ReadPng(file);
   };
-  auto at = [&](const test::Picture& pic, vec3 p) { return pic.At(vec2(cam->WorldToScreenPoint(p))); };
+  auto at = [&](const test::Picture& pic, vec3 p) {
+    return pic.At(vec2(cam->WorldToScreenPoint(p)));
+  };
   auto near = [](glm::ivec4 got, glm::ivec3 want) {
     return std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 &&
            std::abs(got.b - want.b) <= 4;

@@ -26,12 +26,24 @@ vec3 CubeFaceDirection(int face, float u, float v) {
   float a = 2 * u - 1, b = 2 * v - 1;
   vec3 d;
   switch (face) {
-    case 0: d = vec3(1, -b, -a); break;
-    case 1: d = vec3(-1, -b, a); break;
-    case 2: d = vec3(a, 1, b); break;
-    case 3: d = vec3(a, -1, -b); break;
-    case 4: d = vec3(a, -b, 1); break;
-    default: d = vec3(-a, -b, -1); break;
+    case 0:
+      d = vec3(1, -b, -a);
+      break;
+    case 1:
+      d = vec3(-1, -b, a);
+      break;
+    case 2:
+      d = vec3(a, 1, b);
+      break;
+    case 3:
+      d = vec3(a, -1, -b);
+      break;
+    case 4:
+      d = vec3(a, -b, 1);
+      break;
+    default:
+      d = vec3(-a, -b, -1);
+      break;
   }
   return glm::normalize(d);
 }
@@ -85,7 +97,8 @@ Color SampleCubemap(const Cubemap& cube, const vec3& direction) {
   int f = CubeFaceOf(direction, &uv);
   int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(cube.size)), 0, cube.size - 1);
   int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(cube.size)), 0, cube.size - 1);
-  const std::uint8_t* p = &cube.faces[static_cast<size_t>(f)][static_cast<size_t>((y * cube.size + x) * 4)];
+  const std::uint8_t* p =
+      &cube.faces[static_cast<size_t>(f)][static_cast<size_t>((y * cube.size + x) * 4)];
   return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
 }
 
@@ -97,8 +110,9 @@ Texture CubemapStrip(const Cubemap& cube) {
   const size_t row = static_cast<size_t>(cube.size) * 4;
   for (int f = 0; f < kCubeFaces; ++f)
     for (int y = 0; y < cube.size; ++y)
-      std::copy_n(&cube.faces[static_cast<size_t>(f)][static_cast<size_t>(y) * row], row,
-                  &t.rgba[static_cast<size_t>(y) * row * kCubeFaces + static_cast<size_t>(f) * row]);
+      std::copy_n(
+          &cube.faces[static_cast<size_t>(f)][static_cast<size_t>(y) * row], row,
+          &t.rgba[static_cast<size_t>(y) * row * kCubeFaces + static_cast<size_t>(f) * row]);
   return t;
 }
 
@@ -115,8 +129,9 @@ CubemapPtr CubemapFromStrip(const Texture& strip, std::string* error) {
     auto& px = cube->faces[static_cast<size_t>(f)];
     px.resize(row * static_cast<size_t>(cube->size));
     for (int y = 0; y < cube->size; ++y)
-      std::copy_n(&strip.rgba[static_cast<size_t>(y) * row * kCubeFaces + static_cast<size_t>(f) * row],
-                  row, &px[static_cast<size_t>(y) * row]);
+      std::copy_n(
+          &strip.rgba[static_cast<size_t>(y) * row * kCubeFaces + static_cast<size_t>(f) * row],
+          row, &px[static_cast<size_t>(y) * row]);
   }
   return cube;
 }

@@ -17,7 +17,7 @@ namespace ps {
 inline constexpr int kCubeFaces = 6;
 
 struct Cubemap {
-  int size = 0;  // pixels along a face's side
+  int size = 0;                                             // pixels along a face's side
   std::array<std::vector<std::uint8_t>, kCubeFaces> faces;  // RGBA, row 0 at the top
   std::uint64_t version = 1;
   std::string name;

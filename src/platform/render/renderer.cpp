@@ -1,4 +1,4 @@
-// The OpenGL 3.3 core renderer: meshes, shadows, particles and the UI's quads.
+// The OpenGL 3.3 core renderer: meshes, shadows, particles and the UI's quads and models.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
@@ -225,8 +225,8 @@ struct Renderer::Gl {
 
   GLuint mesh_program = 0, batch_program = 0;
   GLint u_mvp = -1, u_model = -1, u_normal = -1, u_uv = -1, u_color = -1, u_lit = -1,
-        u_to_light = -1, u_light = -1, u_ambient = -1, u_reflect = -1, u_eye = -1,
-        u_view_dir = -1, u_env = -1, u_matrix = -1;
+        u_to_light = -1, u_light = -1, u_ambient = -1, u_reflect = -1, u_eye = -1, u_view_dir = -1,
+        u_env = -1, u_matrix = -1;
   // The scene's reflection, uploaded while it is the one set.
   CubemapPtr cube;
   std::uint64_t cube_version = 0;
@@ -427,7 +427,8 @@ struct Renderer::Gl {
 
   void Scissor(const UiClip& c, int screen_h) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(c.min.x), static_cast<GLint>(static_cast<float>(screen_h) - c.max.y),
+    glScissor(static_cast<GLint>(c.min.x),
+              static_cast<GLint>(static_cast<float>(screen_h) - c.max.y),
               std::max(0, static_cast<GLsizei>(c.max.x - c.min.x)),
               std::max(0, static_cast<GLsizei>(c.max.y - c.min.y)));
   }
@@ -486,7 +487,8 @@ int Renderer::Gl::DrawUiModel(const UiDrawList& ui, size_t index, const Lighting
   glDepthRange(1 - (i + 1) / n, 1 - i / n);
   const float sw = static_cast<float>(screen_w), sh = static_cast<float>(screen_h);
   // Canvas units to the screen: x right, y up, z into it.
-  const mat4 proj = glm::orthoLH_NO(0.0f, sw / model.scale, 0.0f, sh / model.scale, -kUiDepth, kUiDepth);
+  const mat4 proj =
+      glm::orthoLH_NO(0.0f, sw / model.scale, 0.0f, sh / model.scale, -kUiDepth, kUiDepth);
   const glm::mat3 to_world = glm::mat3_cast(model.to_world);
   if (model.clip >= 0 && static_cast<size_t>(model.clip) < ui.clips.size())
     g.Scissor(ui.clips[static_cast<size_t>(model.clip)], screen_h);

@@ -31,7 +31,6 @@ class Camera;
 class Canvas;
 class MeshRenderer;
 
-
 struct PointerEvent {
   vec2 position{0};  // screen pixels
   vec2 delta{0};     // the pointer's movement in the last frame, screen pixels

@@ -208,8 +208,10 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   // below a rectangle, without rectangles of its own) are drawn together while nothing of
   // the UI comes between them.
   const std::uint64_t saved_root = model_root_;
-  if (r) model_root_ = 0;
-  else if (!model_root_) model_root_ = o.Serial();
+  if (r)
+    model_root_ = 0;
+  else if (!model_root_)
+    model_root_ = o.Serial();
   if (!meshes_.empty()) {
     const std::uint64_t root = model_root_ ? model_root_ : o.Serial();
     if (models_.empty() || models_.back().root != root ||
@@ -376,7 +378,7 @@ void UiSystem::AddModel(const ModelSlot& slot, UiDrawList& out) {
   // What it may cover on the screen: a mesh wholly outside (an item scrolled out of its
   // page) is left out, so that a software renderer spends nothing on its triangles.
   UiClip visible{vec2(0), vec2(static_cast<float>(world_.ScreenWidth()),
-                                static_cast<float>(world_.ScreenHeight()))};
+                               static_cast<float>(world_.ScreenHeight()))};
   if (slot.clip >= 0) visible = Intersect(visible, clips_[static_cast<size_t>(slot.clip)]);
   const float screen_h = static_cast<float>(world_.ScreenHeight());
   for (const Handle<MeshRenderer>& h : slot.meshes) {
