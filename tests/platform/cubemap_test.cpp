@@ -9,9 +9,6 @@
 #include "platform/scene/assets.h"
 #include "support/harness.h"
 #include "support/offscreen.h"
-#include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
@@ -113,15 +110,13 @@ TEST(CubemapTest, ASceneLoadClearsTheReflectionBeforeTheNewSceneSetsItsOwn) {
 
 // A room's cube map on a mirror-like box: each face shows what lies in its reflected
 // direction, and a partial reflection mixes it over the material's own colour.
-TEST(ReflectionTest, MaterialsShowTheScenesCubeMap) {
-  std::unique_ptr<World> world;
-  std::unique_ptr<DesktopFrontend> frontend;
-  std::string error;
-  if (!test::OpenOffscreen(320, 240, world, frontend, &error))
-    GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+class ReflectionTest : public test::OffscreenTest {};
+
+TEST_F(ReflectionTest, MaterialsShowTheScenesCubeMap) {
   // Looking down at 60 degrees: the top faces reflect upwards (+y, blue), the front faces
   // downwards (-y, yellow).
-  Object* root = Assets::Build(*world, Json::parse(R"({"name": "Root", "children": [
+  std::string error;
+  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "Root", "children": [
     {"name": "Main Camera", "position": [0, 5.2, -3], "rotation": [60, 0, 0],
      "components": [{"type": "Camera", "clear_color": "#000000"}]},
     {"name": "Mirror", "position": [-1.2, 0, 0], "scale": [2, 2, 2],
@@ -133,35 +128,22 @@ TEST(ReflectionTest, MaterialsShowTheScenesCubeMap) {
                                "mirror", nullptr, &error);
   ASSERT_NE(root, nullptr) << error;
   auto* cam = root->Find("Main Camera")->Get<Camera>();
-  test::TempDir dir;
-  auto shot = [&](const std::string& name) {
-    std::string file = dir.File(name);
-    world->Step(1.0 / 60);
-    CaptureScreenshot(file);
-    world->Step(1.0 / 60);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
+  auto at = [&](vec3 p) {
+    vec3 s = cam->WorldToScreenPoint(p);
+    return glm::ivec2(static_cast<int>(s.x), static_cast<int>(s.y));
   };
-  auto at = [&](const test::Picture& pic, vec3 p) {
-    return pic.At(vec2(cam->WorldToScreenPoint(p)));
-  };
-  auto near = [](glm::ivec4 got, glm::ivec3 want) {
-    return std::abs(got.r - want.r) <= 4 && std::abs(got.g - want.g) <= 4 &&
-           std::abs(got.b - want.b) <= 4;
-  };
+  const glm::ivec2 top = at({-1.2f, 1, 0}), front = at({-1.2f, 0, -1}), half = at({1.2f, 1, 0});
 
-  test::Picture plain = shot("reflection_none.png");
-  EXPECT_TRUE(near(at(plain, {-1.2f, 1, 0}), {255, 0, 0})) << "no cube map: its own colour";
+  world_->Step(1.0 / 60);
+  test::Picture pic = Shot("reflection_none.png");
+  test::ExpectPixel(pic, top.x, top.y, {255, 0, 0}, "no cube map: its own colour", 4);
 
   SetSceneReflection(FaceColours());
-  test::Picture pic = shot("reflection.png");
-  glm::ivec4 top = at(pic, {-1.2f, 1, 0}), front = at(pic, {-1.2f, 0, -1});
-  EXPECT_TRUE(near(top, {0, 0, 255})) << top.r << ", " << top.g << ", " << top.b;
-  EXPECT_TRUE(near(front, {255, 255, 0})) << front.r << ", " << front.g << ", " << front.b;
-  glm::ivec4 half = at(pic, {1.2f, 1, 0});
-  EXPECT_TRUE(near(half, {128, 128, 255})) << half.r << ", " << half.g << ", " << half.b;
-  world.reset();
-  frontend.reset();
+  world_->Step(1.0 / 60);
+  pic = Shot("reflection.png");
+  test::ExpectPixel(pic, top.x, top.y, {0, 0, 255}, "a top face shows what is above", 4);
+  test::ExpectPixel(pic, front.x, front.y, {255, 255, 0}, "a front face what is below", 4);
+  test::ExpectPixel(pic, half.x, half.y, {128, 128, 255}, "half white, half blue", 4);
 }
 
 }  // namespace

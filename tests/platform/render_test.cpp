@@ -74,22 +74,7 @@ UiQuad Rect(vec2 min, vec2 max, Color color, const Texture* texture = nullptr, i
 }
 
 // The test scene drawn into an offscreen window; skips when no GL context can be made.
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(320, 240, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    SetUiDrawSource(nullptr);
-    world_.reset();  // its renderer frees GL objects while the context lives
-    frontend_.reset();
-  }
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
-};
+class RenderTest : public test::OffscreenTest {};
 
 TEST_F(RenderTest, SceneAndUiReachThePicture) {
   std::string error;

@@ -5,44 +5,15 @@
 #include "platform/scene/assets.h"
 #include "platform/ui/ui.h"
 #include "support/offscreen.h"
-#include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
 using test::Picture;
 
-void ExpectColour(const Picture& pic, int x, int y, glm::ivec3 want, const char* what) {
-  glm::ivec4 got = pic.At(x, y);
-  for (int k = 0; k < 3; ++k)
-    EXPECT_NEAR(got[k], want[k], 3) << what << " at (" << x << ", " << y << "): got (" << got.r
-                                    << ", " << got.g << ", " << got.b << ")";
-}
+using test::ExpectPixel;
 
-class UiModelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(320, 240, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();  // its renderer frees GL objects while the context lives
-    frontend_.reset();
-  }
-  Picture Shot(const std::string& name) {
-    std::string file = dir_.File(name);
-    CaptureScreenshot(file);
-    world_->Step(1.0 / 60);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
-  }
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
-};
+class UiModelTest : public test::OffscreenTest {};
 
 // Screen pixels of the fixture below (canvas units are pixels, y up from the bottom):
 // the scroll view spans x 20..180, y 40..200; Model1 is a red box of 60 around (80, 120)
@@ -109,22 +80,22 @@ TEST_F(UiModelTest, ModelsDrawInTheCanvasOrderAndScrollViewsClipThem) {
   Picture pic = Shot("ui_models.png");
   ASSERT_EQ(pic.width, 320);
   const glm::ivec3 back(0x40, 0x40, 0x40);
-  ExpectColour(pic, 10, 10, back, "the backdrop");
-  ExpectColour(pic, 65, 125, {255, 0, 0}, "a model over the image before it");
-  ExpectColour(pic, 80, 120, {255, 0, 0}, "the part behind stays hidden, whatever the order");
-  ExpectColour(pic, 80, 100, {255, 255, 255}, "the part in front shows");
-  ExpectColour(pic, 100, 120, {0, 255, 0}, "the dialog after it covers it");
-  ExpectColour(pic, 55, 110, {255, 0, 255}, "a later model covers it whatever its depth");
-  ExpectColour(pic, 170, 120, {0, 0, 255}, "inside the scroll view");
-  ExpectColour(pic, 200, 120, back, "cut off at the scroll view's edge");
+  ExpectPixel(pic, 10, 10, back, "the backdrop");
+  ExpectPixel(pic, 65, 125, {255, 0, 0}, "a model over the image before it");
+  ExpectPixel(pic, 80, 120, {255, 0, 0}, "the part behind stays hidden, whatever the order");
+  ExpectPixel(pic, 80, 100, {255, 255, 255}, "the part in front shows");
+  ExpectPixel(pic, 100, 120, {0, 255, 0}, "the dialog after it covers it");
+  ExpectPixel(pic, 55, 110, {255, 0, 255}, "a later model covers it whatever its depth");
+  ExpectPixel(pic, 170, 120, {0, 0, 255}, "inside the scroll view");
+  ExpectPixel(pic, 200, 120, back, "cut off at the scroll view's edge");
 
   // Scrolled 100 to the left: the models move with the content and the clip still holds.
   root->Find("Canvas/Scroll View")->Get<ScrollRect>()->SetContentPosition({-100, 0});
   world_->Step(1.0 / 60);
   pic = Shot("ui_models_scrolled.png");
-  ExpectColour(pic, 70, 120, {0, 0, 255}, "the second model scrolled in");
-  ExpectColour(pic, 15, 120, back, "the first model scrolled out of the view");
-  ExpectColour(pic, 100, 120, {0, 255, 0}, "the dialog still on top");
+  ExpectPixel(pic, 70, 120, {0, 0, 255}, "the second model scrolled in");
+  ExpectPixel(pic, 15, 120, back, "the first model scrolled out of the view");
+  ExpectPixel(pic, 100, 120, {0, 255, 0}, "the dialog still on top");
 }
 
 // A lit model under a button, as the shop shows its items: shaded like the scene's models,
@@ -158,8 +129,8 @@ TEST_F(UiModelTest, AModelUnderAButtonIsLitAndNotDrawnInTheWorld) {
   EXPECT_GT(lit.r, 150) << "the side towards the light";
   EXPECT_LT(edge.r, lit.r - 30) << "the side away from it is darker";
   EXPECT_GT(lit.r, lit.g + 60) << "red";
-  ExpectColour(pic, 50, 90, {0xf0, 0xe0, 0xc0}, "the button around it");
-  ExpectColour(pic, 212, 120, {0x20, 0x30, 0x40}, "no copy of it in the world");
+  ExpectPixel(pic, 50, 90, {0xf0, 0xe0, 0xc0}, "the button around it");
+  ExpectPixel(pic, 212, 120, {0x20, 0x30, 0x40}, "no copy of it in the world");
 }
 
 }  // namespace
