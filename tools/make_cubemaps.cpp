@@ -1,6 +1,7 @@
 // Draws the reflection cube maps of the eight room themes: how a room of each theme looks
-// from its middle (floor, walls with windows and a skirting board, ceiling with a lamp),
-// each face 64 pixels, as a strip of six faces. The output depends only on this code.
+// from its middle (floor, walls with windows and a skirting board, the back paper above
+// with a light), each face 64 pixels, as a strip of six faces. The output depends only on
+// this code.
 //
 //   build/debug/make_cubemaps assets/Textures/Cubemaps
 #include <cmath>
@@ -14,25 +15,25 @@
 namespace ps {
 namespace {
 
+// The rooms' own colours (those of tools/make_rooms.py): floor, walls, trim and the back
+// paper that shows above the walls and through the windows.
 struct Theme {
-  unsigned floor, floor_alt, wall, wall_alt, trim, ceiling, window;
+  unsigned floor, wall, trim, back;
 };
 
-// 0 wooden house, 1 blue tiles, 2 garden, 3 sweets, 4 desert, 5 lavender, 6 night, 7 snow.
+// 0 kitchen, 1 garden, 2 beach, 3 snow, 4 library, 5 candy, 6 cave, 7 night.
 const Theme kThemes[8] = {
-    {0xb0773a, 0x8f5a28, 0xf3e2c2, 0xe8d2a8, 0x7a4a22, 0xfff6e6, 0xfff4c8},
-    {0x9cc8e8, 0x7fb0d8, 0xd8ecf8, 0xc4e0f4, 0x3a78b0, 0xf4fbff, 0xe8f8ff},
-    {0x6cae4a, 0x5a9a3c, 0xa8d88a, 0x94c878, 0x4a7a30, 0xbfe4ff, 0xfffbe0},
-    {0xf4a6c0, 0xe888aa, 0xffe0ea, 0xfff0b0, 0xd0507a, 0xfff4f8, 0xfffce8},
-    {0xe0c088, 0xd0aa70, 0xe8a070, 0xd88c5c, 0x9a5a30, 0xcfe8f8, 0xfff0c0},
-    {0xa890d0, 0x9278c0, 0xd8ccf0, 0xc8b8e8, 0x6a4a9a, 0xf4f0ff, 0xfff8ff},
-    {0x2a3050, 0x222844, 0x38406a, 0x30385e, 0x181c30, 0x141830, 0xfff0a0},
-    {0xf4f8fc, 0xe0eaf4, 0xdce8f4, 0xc8dcf0, 0x6a90b8, 0xffffff, 0xe8f4ff},
+    {0xf3e3c3, 0x9ed9c8, 0xffffff, 0xfff3b0}, {0x8fcf6a, 0xb07a45, 0x7a5230, 0xa8dcf5},
+    {0xf0d9a0, 0x4cc3c9, 0xfdf6e3, 0x5fb6e8}, {0xe4f4fc, 0x8fb8de, 0xffffff, 0x34507a},
+    {0xb5825a, 0x9c3b3b, 0xe8c15a, 0x8a6548}, {0xffc6dc, 0xb48be0, 0xfff0a8, 0xffb0cc},
+    {0x9a9490, 0x6b5444, 0x4a3a30, 0x4a3658}, {0x55659a, 0x2e3a5e, 0xf2d16b, 0x1c2244},
 };
 
 Color Hex(unsigned rgb) {
   return Color(((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, 1);
 }
+
+Color Shade(const Color& c, float f) { return Color(vec3(c) * f, 1); }
 
 float Smooth(float e0, float e1, float x) {
   float t = std::fmin(std::fmax((x - e0) / (e1 - e0), 0.0f), 1.0f);
@@ -43,23 +44,23 @@ Color Mix(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
 
 // The room seen along a direction (unit length, y up).
 Color RoomColour(const Theme& th, const vec3& d) {
-  // Floor: a checker of planks or tiles, seen in perspective.
+  // Floor: a checker seen in perspective.
   float fx = d.x / std::fmax(-d.y, 0.05f), fz = d.z / std::fmax(-d.y, 0.05f);
   bool check =
       (static_cast<int>(std::floor(fx * 1.5f)) + static_cast<int>(std::floor(fz * 1.5f))) & 1;
-  Color floor = check ? Hex(th.floor) : Hex(th.floor_alt);
-  // Walls: broad stripes round the room, two windows on each side, a skirting board.
+  Color floor = check ? Hex(th.floor) : Shade(Hex(th.floor), 0.88f);
+  // Walls: broad stripes round the room, windows onto the back paper, a skirting board.
   float around = std::atan2(d.x, d.z) / (2 * kPi) + 0.5f;  // 0..1 round the room
   float height = d.y / std::sqrt(std::fmax(1 - d.y * d.y, 1e-4f));
   bool stripe = static_cast<int>(std::floor(around * 24)) & 1;
-  Color wall = stripe ? Hex(th.wall) : Hex(th.wall_alt);
+  Color wall = stripe ? Hex(th.wall) : Shade(Hex(th.wall), 1.08f);
   float pane = std::fmod(around * 8, 1.0f);
-  if (pane > 0.3f && pane < 0.7f && height > 0.05f && height < 0.45f) wall = Hex(th.window);
+  if (pane > 0.3f && pane < 0.7f && height > 0.05f && height < 0.4f) wall = Hex(th.back);
   if (height < -0.25f) wall = Hex(th.trim);
-  // Ceiling with a lamp straight above.
-  Color ceiling = Mix(Hex(th.ceiling), Color(1, 1, 1, 1), Smooth(0.9f, 0.98f, d.y));
+  // Above the walls the back paper, with a light straight overhead.
+  Color above = Mix(Hex(th.back), Color(1, 1, 1, 1), Smooth(0.9f, 0.98f, d.y));
   Color c = Mix(floor, wall, Smooth(-0.45f, -0.35f, d.y));
-  return Mix(c, ceiling, Smooth(0.55f, 0.65f, d.y));
+  return Mix(c, above, Smooth(0.55f, 0.65f, d.y));
 }
 
 }  // namespace
