@@ -385,6 +385,7 @@ TEST_F(LocalizeDownloadTest, StartUpParsesTheStoredCopyAndAFailedDownloadChanges
   const std::vector<Case> cases = {
       {"server error", {.status = 500, .body = Remote()}, stored, 4},
       {"not found", {.status = 404}, stored, 4},
+      {"redirect without an address", {.status = 302, .body = Remote()}, stored, 4},
       {"dropped connection", {.close_connection = true}, stored, 4},
       {"copy that does not parse", {.body = bad}, stored, 4},
       {"stored copy that does not parse", {.status = 500}, "broken", 2},
@@ -415,6 +416,7 @@ TEST_F(LocalizeDownloadTest, PictureThatDoesNotArriveOrDecodeWritesNoFile) {
       {"not a picture", {.body = "<html>sorry</html>", .content_type = "text/html"}},
       {"cut short", {.body = png.substr(0, png.size() / 2), .content_type = "image/png"}},
       {"not found", {.status = 404, .body = png}},
+      {"redirect without an address", {.status = 302, .body = png, .content_type = "image/png"}},
       {"too large", {.body = std::string(kHttpPictureLimit + 1, 'x')}},
   };
   for (const auto& [name, reply] : cases) {
