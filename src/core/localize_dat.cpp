@@ -1,7 +1,6 @@
 // The maker's data file: the built-in copy, the parser, the stored copy and the two downloads.
 #include <charconv>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -11,10 +10,10 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/pictures.h"
 #include "platform/prefs.h"
 #include "platform/reflect.h"
 #include "platform/settings.h"
-#include "platform/texture.h"
 
 namespace ps {
 namespace {
@@ -311,16 +310,12 @@ Routine Localize::IEnumeratorGetAdTextuer() {
     LogInfo("Localize: promotion picture download failed: " + request->Error());
     co_return;
   }
-  const std::string& body = request->Body();
-  std::string error;
-  TexturePtr picture = DecodePicture(
-      std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), &error);
-  if (!picture) {
-    LogWarning("Localize: promotion picture does not decode: " + error);
-    co_return;
-  }
-  if (!SavePng(*picture, Params::VelquinAdFileName, &error)) {
-    LogWarning("Localize: promotion picture not saved: " + error);
+  // Decoded and saved off the frame: a large or hostile picture never holds up the game.
+  PictureTaskPtr picture =
+      Pictures::Current().Decode(request->Body(), PictureLimits{}, Params::VelquinAdFileName);
+  co_await WaitPicture(picture);
+  if (!picture->Succeeded()) {
+    LogWarning("Localize: promotion picture dropped: " + picture->Error());
     co_return;
   }
   Params::isVelquinAd = true;

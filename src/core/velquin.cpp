@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/localize.h"
+#include "core/params.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/pictures.h"
 #include "platform/reflect.h"
 #include "platform/render.h"
 #include "platform/texture.h"
@@ -46,20 +48,27 @@ PS_COMPONENT(LogoSet)
 // ---- VelquinAdTextuerSet ----
 
 void VelquinAdTextuerSet::OnStart() {
-  const std::string path = Files::DataDir() + "/VelquinAd.png";
+  const std::string path = Files::DataDir() + "/" + Params::VelquinAdFileName;
   if (!Files::Exists(path)) return;
-  std::string error;
-  TexturePtr picture = LoadPictureFile(path, &error);
-  if (!picture) {
-    LogWarning("promotion picture not shown: " + error);
-    return;
+  StartRoutine(IEnumeratorLoad(path));
+}
+
+Routine VelquinAdTextuerSet::IEnumeratorLoad(std::string path) {
+  // Decoded off the frame; the template's texture shows until the picture is there.
+  PictureTaskPtr task = Pictures::Current().LoadFile(path);
+  co_await WaitPicture(task);
+  if (!task->Succeeded()) {
+    LogWarning("promotion picture not shown: " + task->Error());
+    co_return;
   }
-  picture->point_filter = true;
   auto* renderer = object().Get<MeshRenderer>();
   if (!renderer || renderer->SharedMaterials().size() < 3) {
     LogError("VelquinAdTextuerSet on '" + object().Path() + "' needs a renderer with 3 materials");
-    return;
+    co_return;
   }
+  TexturePtr picture = task->Picture();
+  picture->name = path;
+  picture->point_filter = true;
   renderer->MaterialAt(2).texture = std::move(picture);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up presentation: the boot scene's controller, the logo of the display language and
 // the promoted app's picture on a 3D object.
+#include <string>
 #include <string_view>
 
 #include "platform/component.h"
@@ -28,10 +29,12 @@ class LogoSet : public Component {
 };
 
 // Shows the last downloaded promotion picture ("VelquinAd.png" in the data folder) in
-// material 2 of its object's renderer; without the file the template's texture stays.
+// material 2 of its object's renderer once it has been decoded (off the frame, a few frames
+// after the start); without the file the template's texture stays.
 class VelquinAdTextuerSet : public Component {
  public:
   void OnStart() override;
+  Routine IEnumeratorLoad(std::string path);
 };
 
 }  // namespace ps

@@ -77,10 +77,12 @@ bool Files::WriteAtomic(std::string_view path, std::span<const std::uint8_t> byt
     *error = "file name '" + std::string(path) + "' leaves the data folder";
     return false;
   }
-  std::string temp = target + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // A name of its own, made exclusively: never a file planted there (or a link to one
+  // elsewhere), nor the temporary file of another writer to the same target.
+  std::string temp = target + ".tmp-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = Errno("cannot write '" + temp + "'");
+    *error = Errno("cannot write a temporary file next to '" + target + "'");
     return false;
   }
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;

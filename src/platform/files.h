@@ -23,7 +23,8 @@ class Files {
   static std::string Path(std::string_view path);
 
   // Writes through a temporary file in the same folder: write, fsync, rename, so a reader
-  // (or a crash) sees the old contents or the new, never a part.
+  // (or a crash) sees the old contents or the new, never a part. The temporary file is
+  // created exclusively under a unique name, so several writers never share one.
   static bool WriteAtomic(std::string_view path, std::span<const std::uint8_t> bytes,
                           std::string* error, unsigned mode = 0600);
   static bool WriteAtomic(std::string_view path, std::string_view text, std::string* error,

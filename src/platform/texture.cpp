@@ -22,10 +22,15 @@ std::map<std::string, TexturePtr>& Cache() {
 }
 
 bool TooLarge(std::uint64_t w, std::uint64_t h, const PictureLimits& limits, std::string* error) {
-  if (w == 0 || h == 0 || w > static_cast<std::uint64_t>(limits.max_side) ||
+  const std::string size = std::to_string(w) + " x " + std::to_string(h) + " pixels";
+  const std::string side = std::to_string(limits.max_side);
+  if (w == 0 || h == 0) {
+    *error = "picture of " + size + " has no pixels";
+    return true;
+  }
+  if (w > static_cast<std::uint64_t>(limits.max_side) ||
       h > static_cast<std::uint64_t>(limits.max_side)) {
-    *error = "picture of " + std::to_string(w) + " x " + std::to_string(h) +
-             " pixels is outside the allowed 1 to " + std::to_string(limits.max_side);
+    *error = "picture of " + size + " is over the cap of " + side + " x " + side;
     return true;
   }
   return false;
@@ -62,6 +67,22 @@ struct JpegError {
   int warnings;
 };
 
+// Called by the library as it reads, scan after scan: ends a picture that has too many.
+struct JpegProgress {
+  jpeg_progress_mgr mgr;  // first, so the library's pointer is ours
+  int max_scans;
+};
+
+void JpegCheckScans(j_common_ptr info) {
+  auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number <= progress->max_scans) return;
+  auto* e = reinterpret_cast<JpegError*>(info->err);
+  std::snprintf(e->message, sizeof e->message, "more than %d scans (the cap)",
+                progress->max_scans);
+  std::longjmp(e->jump, 1);
+}
+
 void JpegFail(j_common_ptr info) {
   auto* e = reinterpret_cast<JpegError*>(info->err);
   info->err->format_message(info, e->message);
@@ -84,12 +105,16 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimits& limits
   err.mgr.emit_message = JpegMessage;
   err.warnings = 0;
   err.message[0] = 0;
+  JpegProgress progress{};
+  progress.mgr.progress_monitor = JpegCheckScans;
+  progress.max_scans = limits.max_scans;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
     *error = std::string("JPEG picture does not decode: ") + err.message;
     return false;
   }
   jpeg_create_decompress(&info);
+  info.progress = &progress.mgr;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   if (TooLarge(info.image_width, info.image_height, limits, error)) {

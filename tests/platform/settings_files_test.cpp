@@ -1,14 +1,20 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/prefs.h"
 #include "platform/settings.h"
+#include "platform/texture.h"
 #include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/test_env.h"
 
 namespace ps {
@@ -115,6 +121,91 @@ TEST(Files, DataFolderWritesReadsAndDeletes) {
   EXPECT_TRUE(Files::Delete("Social.png"));  // already gone
   EXPECT_FALSE(Files::Read("Social.png", &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// A link planted where a temporary file might go ("prefs.json.tmp") points outside the data
+// folder: the writes of the game never follow it, and the file outside stays as it was.
+TEST(Files, WritesNeverGoThroughAPlantedTemporaryLink) {
+  test::TempDir outside;
+  struct Case {
+    const char* name;
+    std::function<bool(std::string*)> write;
+  };
+  Texture picture;
+  picture.width = picture.height = 2;
+  picture.rgba.assign(16, 90);
+  const Case cases[] = {
+      {"prefs.json",
+       [](std::string*) {
+         Prefs::Close();
+         Prefs::Open();
+         Prefs::SetInt("CoinCount", 7);
+         Prefs::Flush();
+         return Prefs::WriteCount() == 1;
+       }},
+      {"VelquinAd.png", [&](std::string* e) { return SavePng(picture, "VelquinAd.png", e); }},
+      {"Social.png",
+       [](std::string* e) { return Files::WriteAtomic("Social.png", std::string_view("new"), e); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string victim = outside.File(std::string(c.name) + ".victim");
+    outside.Write(std::string(c.name) + ".victim", "keep me");
+    ::chmod(victim.c_str(), 0640);
+    for (const char* suffix : {".tmp", ".bak"}) {
+      const std::string link = Files::Path(std::string(c.name) + suffix);
+      ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0) << link;
+    }
+    std::string error;
+    EXPECT_TRUE(c.write(&error)) << error;
+    std::ifstream in(victim);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "keep me");
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Files::Path(c.name))));
+  }
+  Prefs::Close();
+}
+
+// Two programs on one data folder write the same file at the same time: every write succeeds
+// and a reader always finds one writer's whole contents.
+TEST(Files, TwoWritersOnOneFolderDoNotCollide) {
+  const std::string a(100000, 'a'), b(100000, 'b');
+  std::string error;
+  ASSERT_TRUE(Files::WriteAtomic("shared.dat", std::string_view(a), &error)) << error;
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      int failures = 0;
+      for (int i = 0; i < 300; ++i) {
+        std::string e;
+        failures += !Files::WriteAtomic("shared.dat", std::string_view(w ? b : a), &e);
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+  }
+  int torn = 0, reads = 0;
+  int status[2] = {-1, -1};
+  bool done[2] = {false, false};
+  while (!done[0] || !done[1]) {
+    for (int w = 0; w < 2; ++w)
+      if (!done[w]) done[w] = ::waitpid(writers[w], &status[w], WNOHANG) == writers[w];
+    if (auto bytes = Files::Read("shared.dat", &error)) {
+      std::string got(bytes->begin(), bytes->end());
+      torn += got != a && got != b;
+      ++reads;
+    }
+  }
+  for (int w = 0; w < 2; ++w)
+    EXPECT_TRUE(WIFEXITED(status[w]) && WEXITSTATUS(status[w]) == 0) << "writer " << w;
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(torn, 0);
+  for (auto& e : fs::directory_iterator(Files::DataDir()))
+    EXPECT_EQ(e.path().filename().string().find("shared.dat.tmp"), std::string::npos) << e.path();
 }
 
 TEST(Files, TheDataDirSettingMovesTheFolder) {

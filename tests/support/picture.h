@@ -1,5 +1,5 @@
 #pragma once
-// Reads a PNG written by the game, for tests that check pixels.
+// Pictures for tests and benchmarks: reading a PNG the game wrote, making PNG and JPEG files.
 #include <png.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/texture.h"
 
 namespace ps::test {
 
@@ -33,5 +34,22 @@ inline Picture ReadPng(const std::string& file) {
   if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) pic = {};
   return pic;
 }
+
+// A left-to-right, top-to-bottom colour ramp with a varying alpha.
+Texture Gradient(int width, int height);
+
+std::string PngFile(const Texture& picture);
+
+enum class JpegScans {
+  Baseline,     // one scan
+  Progressive,  // the usual progression of about ten scans
+  // A valid progressive file of 190 scans: each AC coefficient of each colour in a scan of
+  // its own. Small, and the decoder passes over the whole picture once per scan.
+  OneScanPerCoefficient,
+};
+// A JPEG of `width` x `height`: a flat grey, or with `photo` a colour field with fine
+// grain that compresses about as badly as a photograph.
+std::string JpegFile(int width, int height, JpegScans scans = JpegScans::Baseline,
+                     bool photo = false, int quality = 95);
 
 }  // namespace ps::test
