@@ -1,5 +1,8 @@
 #include "platform/pictures.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cassert>
 #include <span>
@@ -116,6 +119,9 @@ PictureTaskPtr Pictures::Queue(std::shared_ptr<Job> job) {
 }
 
 void Pictures::Run() {
+  // Background work: the frame loop's thread goes first where cores are short (on Linux a
+  // thread has a nice value of its own).
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
   for (;;) {
     std::shared_ptr<Job> job;
     {

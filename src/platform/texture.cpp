@@ -4,6 +4,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -185,14 +186,27 @@ bool EncodePng(const Texture& texture, std::vector<std::uint8_t>* out, std::stri
   image.width = static_cast<png_uint_32>(texture.width);
   image.height = static_cast<png_uint_32>(texture.height);
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, texture.rgba.data(), 0, nullptr)) {
-    *error = std::string("PNG encoding failed: ") + image.message;
-    return false;
+  // Our PNGs are read back by the game, not handed around: speed over size (a large picture
+  // encodes several times faster).
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  // An opaque picture (every photograph) leaves out the alpha: a quarter less to compress.
+  const std::uint8_t* pixels = texture.rgba.data();
+  std::vector<std::uint8_t> rgb;
+  bool opaque = true;
+  for (std::size_t i = 3; i < texture.rgba.size() && opaque; i += 4) opaque = texture.rgba[i] == 255;
+  if (opaque) {
+    rgb.resize(texture.rgba.size() / 4 * 3);
+    for (std::size_t i = 0, o = 0; i < texture.rgba.size(); i += 4, o += 3)
+      std::copy_n(&texture.rgba[i], 3, &rgb[o]);
+    pixels = rgb.data();
+    image.format = PNG_FORMAT_RGB;
   }
+  // Room for the worst case, so the picture is compressed once.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   out->resize(size);
-  if (!png_image_write_to_memory(&image, out->data(), &size, 0, texture.rgba.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, out->data(), &size, 0, pixels, 0, nullptr)) {
     *error = std::string("PNG encoding failed: ") + image.message;
+    out->clear();
     return false;
   }
   out->resize(size);
