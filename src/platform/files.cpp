@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -153,6 +154,19 @@ bool Files::Exists(std::string_view path) {
   std::string file = Path(path);
   struct stat st {};
   return !file.empty() && ::stat(file.c_str(), &st) == 0;
+}
+
+void Files::RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp-") == std::string::npos ||
+        entry.symlink_status(ec).type() != fs::file_type::regular)
+      continue;
+    auto written = entry.last_write_time(ec);
+    if (!ec && now - written > std::chrono::minutes(1)) ::unlink(entry.path().c_str());
+  }
 }
 
 bool Files::Delete(std::string_view path) {

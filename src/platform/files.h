@@ -33,6 +33,9 @@ class Files {
   static std::optional<std::vector<std::uint8_t>> Read(std::string_view path, std::string* error,
                                                        std::size_t max_bytes = 64u << 20);
   static bool Exists(std::string_view path);
+  // Removes what writes cut short (a crash, a kill) left in `folder`: temporary files of
+  // WriteAtomic older than a minute. Younger ones may belong to a writer still at work.
+  static void RemoveStaleTemporaries(const std::string& folder);
   // True when the file is gone afterwards (also when it never existed).
   static bool Delete(std::string_view path);
 };

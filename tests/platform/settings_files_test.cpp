@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +207,20 @@ TEST(Files, TwoWritersOnOneFolderDoNotCollide) {
   EXPECT_EQ(torn, 0);
   for (auto& e : fs::directory_iterator(Files::DataDir()))
     EXPECT_EQ(e.path().filename().string().find("shared.dat.tmp"), std::string::npos) << e.path();
+}
+
+TEST(Files, WhatAWriteCutShortLeftIsRemovedOnceItIsOld) {
+  const std::string dir = Files::DataDir();
+  std::string error;
+  ASSERT_TRUE(Files::WriteAtomic("old.tmp-A1b2C3", std::string_view("x"), &error));
+  ASSERT_TRUE(Files::WriteAtomic("prefs.json.tmp-young1", std::string_view("x"), &error));
+  ASSERT_TRUE(Files::WriteAtomic("notes.txt", std::string_view("x"), &error));
+  const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"old.tmp-A1b2C3", "notes.txt"}) fs::last_write_time(dir + "/" + name, hour_ago);
+  Files::RemoveStaleTemporaries(dir);
+  EXPECT_FALSE(Files::Exists("old.tmp-A1b2C3"));
+  EXPECT_TRUE(Files::Exists("prefs.json.tmp-young1"));  // a writer may be at work on it
+  EXPECT_TRUE(Files::Exists("notes.txt"));
 }
 
 TEST(Files, TheDataDirSettingMovesTheFolder) {
