@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -17,11 +17,11 @@ class Spinner : public Component {
     while (true) co_await WaitSeconds(100);
   }
 };
-PS_COMPONENT(Spinner)
+void RegisterTestTypes(Registry& r) { r.AddComponent<Spinner>("Spinner"); }
 
 // One headless frame with 500 objects stepping every frame and 50 routines waiting.
 void BM_HeadlessFrame(benchmark::State& state) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   for (int i = 0; i < 500; ++i) {
     auto* s = h.world().CreateObject("o" + std::to_string(i))->Add<Spinner>();
     if (i < 50) s->StartRoutine(s->Idle());
@@ -34,7 +34,7 @@ BENCHMARK(BM_HeadlessFrame);
 
 // Copying and destroying a 40-object template.
 void BM_InstantiateDestroy40(benchmark::State& state) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   Json root = {{"name", "Room"}, {"children", Json::array()}};
   for (int i = 0; i < 39; ++i)
     root["children"].push_back({{"name", "Part" + std::to_string(i)},

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <span>
 
-#include "platform/pictures.h"
+#include "platform/render/pictures.h"
 #include "render_scene.h"
 #include "support/harness.h"
 #include "support/picture.h"

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/prefs.h"
+#include "platform/io/prefs.h"
 #include "support/harness.h"
 
 namespace ps {

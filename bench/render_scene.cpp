@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 
-#include "platform/camera.h"
-#include "platform/ui_draw.h"
+#include "platform/render/camera.h"
+#include "platform/render/lighting.h"
+#include "platform/render/mesh.h"
+#include "platform/render/ui_draw_list.h"
+#include "support/harness.h"
 
 namespace ps::bench {
 
@@ -14,7 +17,7 @@ bool RenderScene::Open(std::string* error) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   WorldOptions wo;
   wo.headless = false;
-  world_ = std::make_unique<World>(wo);
+  world_ = std::make_unique<World>(test::GameRegistry(), wo);
   frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{1280, 720, ""});
   if (!frontend_->Open(*world_, error)) return false;
   World& world = *world_;

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop.h"
-#include "platform/render.h"
-#include "platform/texture.h"
-#include "platform/world.h"
+#include "platform/app/desktop.h"
+#include "platform/render/particles.h"
+#include "platform/render/texture.h"
+#include "platform/scene/world.h"
 
 namespace ps::bench {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 
 namespace ps {
 
@@ -191,6 +191,9 @@ class Localize : public Component {
   // promotion picture download starts. Both end with their owner.
   Routine IEnumeratorGetVelquinDat();
   Routine IEnumeratorGetAdTextuer();
+
+  // Every value above that is not a fixed table back to its initial value (process start).
+  static void ResetDefaults();
 
   // Every fixed text table and name grid by name, for checks that walk all texts (fonts, markup).
   static std::vector<std::pair<std::string_view, const Table*>> TextTables();

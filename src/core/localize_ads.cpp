@@ -4,13 +4,13 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/ads.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/object.h"
-#include "platform/prefs.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/scene/object.h"
+#include "platform/scene/world.h"
+#include "platform/services/video_networks.h"
 
 namespace ps {
 namespace {

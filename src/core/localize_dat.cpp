@@ -6,14 +6,14 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/pictures.h"
-#include "platform/prefs.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/io/files.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/net/http.h"
+#include "platform/render/pictures.h"
+#include "platform/scene/reflect.h"
 
 namespace ps {
 namespace {
@@ -320,7 +320,5 @@ Routine Localize::IEnumeratorGetAdTextuer() {
   }
   Params::isVelquinAd = true;
 }
-
-PS_COMPONENT(Localize)
 
 }  // namespace ps

@@ -1,17 +1,10 @@
 #include "core/localize.h"
-#include "platform/device.h"
+#include "platform/scene/world.h"
+#include "platform/services/device.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui.h"
-#include "platform/world.h"
 
 namespace ps {
-namespace {
-const bool kResetRegistered = [] {
-  RegisterStaticReset([] { Localize::FontArial.clear(); });
-  return true;
-}();
-}  // namespace
-
 void Localize::StartLanguage() {
   Language = LanguageFromSystem(Device::Language());
   // The text layer picks the face of "Arial.ttf" by the display language.

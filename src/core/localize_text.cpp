@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/io/settings.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 namespace {
@@ -50,9 +50,7 @@ Grid LevelNames(const Table& word) {
 }
 
 Table AdPictureUrls() {
-  static const std::string& kServer =
-      Settings::Define("server_base", "https://www.velquin.example", "the maker's server");
-  const std::string base = Settings::Get(kServer);
+  const std::string base = Settings::Get("server_base");
   Table t;
   static constexpr const char* kSuffix[] = {"jp", "en", "cn", "tw", "sp"};
   for (int l = 0; l < Localize::kLanguageCount; ++l) {
@@ -287,30 +285,26 @@ Localize::IntTable Localize::VelquinDatReviewRequest{};
 Localize::IntTable Localize::VelquinDatVelquinAd{};
 std::string Localize::TwitterMovieURL;
 
-namespace {
-const bool kResetRegistered = [] {
-  RegisterStaticReset([] {
-    Localize::LoadServerAddresses();
-    Localize::VelquinAdMessage = {};
-    Localize::SocialText = {};
-    Localize::RewardAdCompany = {};
-    for (auto* t : {&Localize::RewardAdAdMobMax, &Localize::RewardAdAppLovinMax,
-                    &Localize::RewardAdVidmoMax, &Localize::VelquinDatReviewBonus,
-                    &Localize::VelquinDatTwitterBonus, &Localize::VelquinDatAdBonus,
-                    &Localize::VelquinDatDialogOpen, &Localize::VelquinDatReviewRequest,
-                    &Localize::VelquinDatVelquinAd}) {
-      t->fill(0);
-    }
-    Localize::TwitterMovieURL.clear();
-    Localize::Language = Localize::Jp;
-    Localize::VelquinAdMax = 0;
-    Localize::VelquinAdTextuerFile.clear();
-    Localize::VelquinAdUrl.clear();
-    Localize::RewardAdAdMobCount = Localize::RewardAdAppLovinCount = Localize::RewardAdVidmoCount = 0;
-  });
-  return true;
-}();
-}  // namespace
+void Localize::ResetDefaults() {
+  Localize::LoadServerAddresses();
+  Localize::VelquinAdMessage = {};
+  Localize::SocialText = {};
+  Localize::RewardAdCompany = {};
+  for (auto* t :
+       {&Localize::RewardAdAdMobMax, &Localize::RewardAdAppLovinMax, &Localize::RewardAdVidmoMax,
+        &Localize::VelquinDatReviewBonus, &Localize::VelquinDatTwitterBonus,
+        &Localize::VelquinDatAdBonus, &Localize::VelquinDatDialogOpen,
+        &Localize::VelquinDatReviewRequest, &Localize::VelquinDatVelquinAd}) {
+    t->fill(0);
+  }
+  Localize::TwitterMovieURL.clear();
+  Localize::Language = Localize::Jp;
+  Localize::VelquinAdMax = 0;
+  Localize::VelquinAdTextuerFile.clear();
+  Localize::VelquinAdUrl.clear();
+  Localize::RewardAdAdMobCount = Localize::RewardAdAppLovinCount = Localize::RewardAdVidmoCount = 0;
+  Localize::FontArial.clear();
+}
 
 std::vector<std::pair<std::string_view, const Table*>> Localize::TextTables() {
 #define PS_TABLE(name) \

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 namespace {
@@ -133,8 +133,5 @@ void PagingScrollViewController::Describe(TypeBuilder<PagingScrollViewController
       .Method("ShowPage", &PagingScrollViewController::ShowPage)
       .Method("SetPageMax", &PagingScrollViewController::SetPageMax);
 }
-
-PS_COMPONENT(ViewController)
-PS_COMPONENT(PagingScrollViewController)
 
 }  // namespace ps

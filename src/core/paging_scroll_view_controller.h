@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/curve.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/reflect.h"
+#include "platform/base/curve.h"
+#include "platform/base/math.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/reflect.h"
 #include "platform/ui/ui.h"
 
 namespace ps {

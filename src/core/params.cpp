@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/localize.h"
-#include "platform/clock.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/base/format.h"
+#include "platform/base/log.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 
@@ -132,16 +132,8 @@ void Params::ResetDefaults() {
 
 namespace {
 
-const bool kStaticInit = [] {
-  Params::ResetDefaults();
-  RegisterStaticReset(&Params::ResetDefaults);
-  return true;
-}();
-
-const std::string& kStoreAppUrl = Settings::Define(
-    "store_app_url", "market://details?id=com.velquin.pawstrike", "store page of this app");
-const std::string& kStoreVelquinUrl = Settings::Define(
-    "store_velquin_url", "market://search?q=pub:Velquin", "store search for the maker's apps");
+constexpr const char* kStoreAppUrl = "store_app_url";
+constexpr const char* kStoreVelquinUrl = "store_velquin_url";
 // The network ids are engine settings ("admob_app_id", "admob_unit_id").
 constexpr const char* kAdMobAppId = "admob_app_id";
 constexpr const char* kAdMobRewordId = "admob_unit_id";
@@ -745,7 +737,5 @@ bool Params::CheckVelquinAd() {
   SaveInt("VelquinAdCount", c < Localize::VelquinAdMax ? c : 0);
   return true;
 }
-
-PS_COMPONENT(Params)
 
 }  // namespace ps

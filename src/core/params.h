@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace ps {
 

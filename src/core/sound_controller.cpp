@@ -1,20 +1,11 @@
 #include "core/sound_controller.h"
 
 #include "core/params.h"
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace ps {
 
-PS_COMPONENT(SoundController)
-
 std::vector<Handle<AudioSource>> SoundController::AudioChannel;
-
-namespace {
-const bool kResetRegistered = [] {
-  RegisterStaticReset([] { SoundController::AudioChannel.clear(); });
-  return true;
-}();
-}  // namespace
 
 void SoundController::Describe(TypeBuilder<SoundController>& b) {
   b.Field("BgmMain", &SoundController::BgmMain)

@@ -5,11 +5,11 @@
 // only while Params::SettingSe is on.
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/audio/audio.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/routine.h"
 
 namespace ps {
 

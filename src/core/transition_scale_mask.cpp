@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "core/velquin.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
-#include "platform/world.h"
 
 namespace ps {
 
@@ -89,7 +89,5 @@ void TransitionScaleMask::Show(bool on) {
 void TransitionScaleMask::Describe(TypeBuilder<TransitionScaleMask>& t) {
   t.Field("SPEED", &TransitionScaleMask::SPEED).Field("SIZE_MAX", &TransitionScaleMask::SizeMax);
 }
-
-PS_COMPONENT(TransitionScaleMask)
 
 }  // namespace ps

@@ -4,9 +4,9 @@
 // the game's logo of the display language shown while it runs.
 #include <functional>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/reflect.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/reflect.h"
 
 namespace ps {
 

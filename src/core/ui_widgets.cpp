@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/render.h"
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
+#include "platform/base/log.h"
+#include "platform/render/mesh.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
-#include "platform/world.h"
 
 namespace ps {
 namespace {
@@ -43,23 +43,18 @@ std::function<void(float)> Alpha(C* self) {
 }  // namespace
 
 void DialogScale::OnStart() { PopIn(object(), 0.4f, "easeOutBack"); }
-PS_COMPONENT(DialogScale)
 
 void DialogBounce::OnStart() { PopIn(object(), 1.5f, "easeOutBounce"); }
-PS_COMPONENT(DialogBounce)
 
 void PageScale::OnStart() { PopIn(object(), 0.7f, "easeOutBack"); }
-PS_COMPONENT(PageScale)
 
 void NewScale::OnStart() {
   tween::ScaleTo(object(), vec2(1.25f), Tween(0.5f, "easeOutBack", tween::LoopType::PingPong));
 }
-PS_COMPONENT(NewScale)
 
 void PresectScale::OnStart() {
   tween::ScaleTo(object(), vec2(1), Tween(0.5f, "easeOutQuad", tween::LoopType::PingPong));
 }
-PS_COMPONENT(PresectScale)
 
 // ---- HandScale ----
 
@@ -82,7 +77,6 @@ Routine HandScale::IEnumeratorLoop() {
 void HandScale::Describe(TypeBuilder<HandScale>& t) {
   t.Method("GlideCallback", &HandScale::GlideCallback);
 }
-PS_COMPONENT(HandScale)
 
 // ---- ItemAreaColor ----
 
@@ -106,7 +100,6 @@ void ItemAreaColor::SetAlpha(float value) {
 void ItemAreaColor::Describe(TypeBuilder<ItemAreaColor>& t) {
   t.Field("time", &ItemAreaColor::time).Method("SetAlpha", &ItemAreaColor::SetAlpha);
 }
-PS_COMPONENT(ItemAreaColor)
 
 // ---- DialogCameraFlash ----
 
@@ -129,7 +122,6 @@ void DialogCameraFlash::Describe(TypeBuilder<DialogCameraFlash>& t) {
   t.Method("SetAlpha", &DialogCameraFlash::SetAlpha)
       .Method("GlideCallback", &DialogCameraFlash::GlideCallback);
 }
-PS_COMPONENT(DialogCameraFlash)
 
 // ---- FadeInOut ----
 
@@ -183,6 +175,5 @@ void FadeInOut::Describe(TypeBuilder<FadeInOut>& t) {
       .Method("GlideCallbackFadeIn", &FadeInOut::GlideCallbackFadeIn)
       .Method("GlideCallbackFadeOut", &FadeInOut::GlideCallbackFadeOut);
 }
-PS_COMPONENT(FadeInOut)
 
 }  // namespace ps

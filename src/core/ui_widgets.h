@@ -5,10 +5,10 @@
 // on tweens in game time and end with their object.
 #include <functional>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/reflect.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/routine.h"
 
 namespace ps {
 

@@ -5,14 +5,14 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/device.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/pictures.h"
-#include "platform/reflect.h"
-#include "platform/render.h"
-#include "platform/texture.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/io/files.h"
+#include "platform/render/mesh.h"
+#include "platform/render/pictures.h"
+#include "platform/render/texture.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
+#include "platform/services/device.h"
 
 namespace ps {
 
@@ -37,13 +37,9 @@ Routine Velquin::IEnumeratorStart() {
   world().LoadScene("Title");
 }
 
-PS_COMPONENT(Velquin)
-
 // ---- LogoSet ----
 
 void LogoSet::OnStart() { KeepLanguageImage(object()); }
-
-PS_COMPONENT(LogoSet)
 
 // ---- VelquinAdTextuerSet ----
 
@@ -71,7 +67,5 @@ Routine VelquinAdTextuerSet::IEnumeratorLoad(std::string path) {
   picture->point_filter = true;
   renderer->MaterialAt(2).texture = std::move(picture);
 }
-
-PS_COMPONENT(VelquinAdTextuerSet)
 
 }  // namespace ps

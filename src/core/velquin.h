@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 
 namespace ps {
 

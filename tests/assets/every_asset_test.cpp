@@ -1,7 +1,7 @@
 // Every scene and template under assets/ loads strictly and instantiates headless.
 #include <gtest/gtest.h>
 
-#include "platform/assets.h"
+#include "platform/scene/assets.h"
 #include "support/harness.h"
 
 namespace ps {

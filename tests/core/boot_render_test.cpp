@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/transition_scale_mask.h"
-#include "platform/assets.h"
-#include "platform/desktop.h"
-#include "platform/render.h"
+#include "platform/app/desktop.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
+#include "support/harness.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
@@ -49,11 +50,11 @@ class TransitionPicture : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ResetStatics();
+    test::ResetStatics();
     Assets::ClearCache();
     WorldOptions wo;
     wo.headless = false;
-    world_ = std::make_unique<World>(wo);
+    world_ = std::make_unique<World>(test::GameRegistry(), wo);
     frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{640, 360, ""});
     std::string error;
     if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;

@@ -3,11 +3,11 @@
 
 #include "core/localize.h"
 #include "core/velquin.h"
-#include "platform/files.h"
-#include "platform/pictures.h"
-#include "platform/render.h"
-#include "platform/settings.h"
-#include "platform/texture.h"
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
+#include "platform/render/mesh.h"
+#include "platform/render/pictures.h"
+#include "platform/render/texture.h"
 #include "support/harness.h"
 #include "support/test_server.h"
 

@@ -6,11 +6,11 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/clock.h"
-#include "platform/prefs.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 #include "support/harness.h"
 #include "support/scripted_services.h"
 
@@ -35,7 +35,7 @@ class BonusDialogProbe : public Component {
         .Method("VidmoAdsCallbak", &BonusDialogProbe::VidmoAdsCallbak);
   }
 };
-PS_COMPONENT(BonusDialogProbe)
+void RegisterTestTypes(Registry& r) { r.AddComponent<BonusDialogProbe>("BonusDialogProbe"); }
 
 // The three networks as scripted stand-ins, and the counters of one language.
 class RewardAdTest : public ::testing::Test {
@@ -50,7 +50,7 @@ class RewardAdTest : public ::testing::Test {
   }
   void TearDown() override {
     Clock::SetSource({});
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
   }
   void Caps(int a, int b, int c) {
@@ -222,7 +222,7 @@ class RewardRoutingTest : public RewardAdTest {
     h.Step(2);
   }
 
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
 };
 
 TEST_F(RewardRoutingTest, CloseReachesTheDialogAndTheNextVideoLoads) {

@@ -6,15 +6,15 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/pictures.h"
-#include "platform/prefs.h"
-#include "platform/settings.h"
-#include "platform/texture.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
+#include "platform/io/files.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/net/http.h"
+#include "platform/render/pictures.h"
+#include "platform/render/texture.h"
+#include "platform/scene/world.h"
 #include "support/harness.h"
 #include "support/picture.h"
 #include "support/test_server.h"
@@ -81,11 +81,11 @@ Values Parsed(const std::string& text) {
 class LocalizeDatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
   }
   void TearDown() override {
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
   }
 };

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/localize.h"
-#include "platform/settings.h"
+#include "platform/io/settings.h"
+#include "platform/scene/world.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui.h"
-#include "platform/world.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -16,10 +16,10 @@ using LT = Localize;
 
 class LocalizeLanguageTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetStatics(); }
+  void SetUp() override { test::ResetStatics(); }
   void TearDown() override {
     Settings::Reset();
-    ResetStatics();
+    test::ResetStatics();
   }
 };
 

@@ -1,11 +1,11 @@
-#include "core/localize.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "core/localize.h"
+#include "platform/io/settings.h"
+#include "platform/scene/world.h"
+#include "support/harness.h"
 #include "support/test_env.h"
 
 namespace ps {
@@ -108,7 +108,7 @@ TEST(Localize, PictureAddressesFollowTheServerSetting) {
               std::string("http://127.0.0.1:8123/img/velquin_ad/{0}_") + suffix[l] + ".jpg");
   }
   Settings::Reset();
-  ResetStatics();
+  test::ResetStatics();
   EXPECT_EQ(LT::VelquinAdTextuerUrl[LT::En],
             "https://www.velquin.example/img/velquin_ad/{0}_en.jpg");
 }
@@ -120,7 +120,7 @@ TEST(Localize, ResetEmptiesTheDataFileArrays) {
   LT::RewardAdVidmoMax[LT::Sp] = 3;
   LT::VelquinDatVelquinAd[LT::En] = 2;
   LT::TwitterMovieURL = "\nhttps://example.test";
-  ResetStatics();
+  test::ResetStatics();
   EXPECT_EQ(LT::SocialText, LT::Table{});
   EXPECT_EQ(LT::VelquinAdMessage, LT::Table{});
   EXPECT_EQ(LT::RewardAdCompany[LT::Tw], LT::AdMob_AppLovin_VidmoAds);

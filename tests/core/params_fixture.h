@@ -7,10 +7,11 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/clock.h"
-#include "platform/format.h"
-#include "platform/prefs.h"
-#include "platform/world.h"
+#include "platform/base/clock.h"
+#include "platform/base/format.h"
+#include "platform/io/prefs.h"
+#include "platform/scene/world.h"
+#include "support/harness.h"
 
 namespace ps::test {
 
@@ -19,7 +20,7 @@ class ParamsTest : public ::testing::Test {
   void SetUp() override { Fresh(); }
   // Everything back to the fixture's starting point (tests that loop over cases call it again).
   void Fresh() {
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
     Clock::SetFixed(Clock::Make(2024, 5, 17, 14, 30));
     Localize::Language = Localize::En;
@@ -36,7 +37,7 @@ class ParamsTest : public ::testing::Test {
   void TearDown() override {
     Params::VideoHooks() = {};
     Clock::SetSource({});
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
   }
 };

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/params_fixture.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace ps::test {
 namespace {

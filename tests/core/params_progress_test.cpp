@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "core/params_fixture.h"
+#include "support/harness.h"
 
 namespace ps::test {
 namespace {
@@ -245,7 +246,7 @@ TEST_F(ParamsProgressTest, MarksAndSettingsAreSavedAsZeroAndOne) {
   P::SetSettingBgm(true);
   EXPECT_EQ(Prefs::GetInt("SettingBgm"), 1);
   Prefs::Flush();  // the end of the frame
-  ResetStatics();
+  test::ResetStatics();
   P::StartUp();
   EXPECT_TRUE(P::SettingBgm);
   EXPECT_FALSE(P::SettingSe || P::NewIconShop || P::NewIconShopCat);

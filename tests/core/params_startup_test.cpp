@@ -10,7 +10,7 @@
 #include <set>
 
 #include "core/params_fixture.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "support/harness.h"
 
 namespace ps::test {
@@ -151,7 +151,7 @@ TEST_F(ParamsStartUpTest, OutOfRangeSavedValuesLoadAsTheirDefaultAndAreLogged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    ResetStatics();
+    test::ResetStatics();
     Prefs::DeleteAll();
     if (c.int_value)
       Prefs::SetInt(c.key, *c.int_value);
@@ -167,7 +167,7 @@ TEST_F(ParamsStartUpTest, OutOfRangeSavedValuesLoadAsTheirDefaultAndAreLogged) {
     EXPECT_EQ(warnings, 1);
   }
   // In range at the edges loads as it stands.
-  ResetStatics();
+  test::ResetStatics();
   Prefs::DeleteAll();
   Prefs::SetInt("GloveNo", 15);
   Prefs::SetInt("LevelNo", 62);

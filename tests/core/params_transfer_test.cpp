@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/params_fixture.h"
+#include "support/harness.h"
 
 namespace ps::test {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(ParamsTransferTest, WriteReadRoundTripGivesAnIdenticalStore) {
   const auto before = Store();
 
   Prefs::DeleteAll();
-  ResetStatics();
+  test::ResetStatics();
   P::ServerData = File(text);
   ASSERT_TRUE(P::SetRestoreData());
   EXPECT_EQ(P::GetRestoreData(), text);
@@ -107,7 +108,7 @@ TEST_F(ParamsTransferTest, WriteReadRoundTripGivesAnIdenticalStore) {
   P::SetRestoreData("ID42", "pw", "2024/05/01");
   EXPECT_EQ(Store(), before);
 
-  ResetStatics();  // the next start reads what the restore saved
+  test::ResetStatics();  // the next start reads what the restore saved
   P::StartUp();
   EXPECT_EQ(P::GetRestoreData(), text);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/params.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -32,14 +32,14 @@ std::string Stem(const std::string& file) { return fs::path(file).stem().string(
 class SoundControllerTest : public ::testing::Test {
  protected:
   SoundControllerTest() {
-    ResetStatics();
+    test::ResetStatics();
     ClearAudioClipCache();
     Object* o = h_.Build(Json::parse(R"({"template": "Prefabs/Core/SoundController"})"));
     sc_ = o ? o->Get<SoundController>() : nullptr;
   }
   ~SoundControllerTest() override {
     World::SetTimeScale(1);
-    ResetStatics();
+    test::ResetStatics();
     ClearAudioClipCache();
   }
   void SetUp() override { ASSERT_NE(sc_, nullptr); }
@@ -314,7 +314,7 @@ TEST(SoundControllerTemplate, FillsEveryClipFromTheManifest) {
   for (const Json& c : tmpl["components"])
     if (c["type"] == "SoundController") fields = &c;
   ASSERT_NE(fields, nullptr);
-  const TypeInfo* type = TypeOf<SoundController>();
+  const TypeInfo* type = h.world().GetRegistry().Find<SoundController>();
   ASSERT_NE(type, nullptr);
   std::set<std::string> registered, named;
   for (const auto& [name, reader] : type->fields) registered.insert(name);

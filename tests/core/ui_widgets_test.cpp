@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/mesh.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 

@@ -1,11 +1,11 @@
-#include "platform/animation.h"
+#include "platform/anim/animation.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/curve.h"
+#include "platform/base/curve.h"
 #include "support/harness.h"
 
 namespace ps {

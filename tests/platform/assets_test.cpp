@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ class Holder : public Component {
     t.Method("Click", &Holder::Click).Method("Add", &Holder::Add);
   }
 };
-PS_COMPONENT(Holder)
+void RegisterTestTypes(Registry& r) { r.AddComponent<Holder>("Holder"); }
 
 }  // namespace
 template <>
@@ -62,7 +62,9 @@ class AssetsTest : public ::testing::Test {
     std::ofstream(dir_ / rel) << text;
   }
   test::Harness& H() {
-    if (!h_) h_ = std::make_unique<test::Harness>(test::HarnessOptions{.assets_dir = dir_.string()});
+    if (!h_)
+      h_ = std::make_unique<test::Harness>(
+          test::HarnessOptions{.assets_dir = dir_.string(), .test_types = RegisterTestTypes});
     return *h_;
   }
   fs::path dir_;

@@ -1,9 +1,9 @@
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
 
@@ -154,7 +154,7 @@ TEST_F(AudioTest, NoDeviceFallsBackToSilenceAndSaysSoOnce) {
     WorldOptions wo;
     wo.headless = false;
     wo.assets_dir = dir_.path().string();
-    World world(wo);
+    World world(test::GameRegistry(), wo);
     auto* audio = world.GetSystem<AudioSystem>();
     EXPECT_STREQ(audio->OutputName(), "silent");
     EXPECT_EQ(audio->Recorder(), nullptr);

@@ -1,4 +1,4 @@
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 #include <sys/stat.h>
 
@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/files.h"
-#include "platform/settings.h"
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -1,17 +1,17 @@
-#include "platform/http.h"
+#include "platform/net/http.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
+#include "platform/app/program.h"
+#include "platform/base/log.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
-#include "support/test_server.h"
 #include "support/test_env.h"
+#include "support/test_server.h"
 
 namespace ps {
 namespace {
@@ -19,6 +19,21 @@ namespace {
 using test::RecordedRequest;
 using test::TestReply;
 using Fields = std::vector<std::pair<std::string, std::string>>;
+
+class Issuer : public Component {
+ public:
+  std::string url;
+  HttpRequestPtr last;
+  int resumed = 0;
+  void DropRequest() { Http::Current().Post(url, {{"file", "ID123"}}); }
+  Routine Fetch() {
+    last = Http::Current().Get(url);
+    co_await WaitRequest(last);
+    ++resumed;
+  }
+};
+
+void RegisterTestTypes(Registry& r) { r.AddComponent<Issuer>("Issuer"); }
 
 class HttpTest : public ::testing::Test {
  protected:
@@ -33,7 +48,7 @@ class HttpTest : public ::testing::Test {
     return r;
   }
 
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   test::TestServer server;
 };
 
@@ -290,20 +305,6 @@ TEST_F(HttpTest, TextIsDecodedFromTheNamedCharset) {
   }
 }
 
-class Issuer : public Component {
- public:
-  std::string url;
-  HttpRequestPtr last;
-  int resumed = 0;
-  void DropRequest() { Http::Current().Post(url, {{"file", "ID123"}}); }
-  Routine Fetch() {
-    last = Http::Current().Get(url);
-    co_await WaitRequest(last);
-    ++resumed;
-  }
-};
-PS_COMPONENT(Issuer)
-
 TEST_F(HttpTest, RequestOutlivesItsIssuer) {
   server.On("POST", "/pawstrike/user_delete.php", TestReply{.body = "gone"});
   Object* o = h.world().CreateObject("Dialog");
@@ -347,7 +348,7 @@ TEST(HttpLifetime, RequestsStillRunningEndWithTheService) {
   server.On("GET", "/slow", TestReply{.delay_seconds = 5});
   HttpRequestPtr r;
   {
-    test::Harness h;
+    test::Harness h{{.test_types = RegisterTestTypes}};
     r = Http::Current().Get(server.Url() + "/slow");
     h.Step();
   }
@@ -360,7 +361,7 @@ TEST(HttpServerSetting, DefaultsAndCommandLine) {
   Settings::Reset();
   EXPECT_EQ(Http::ServerUrl("/pawstrike_v2.dat"), "https://www.velquin.example/pawstrike_v2.dat");
   const OptionSpec* server = nullptr;
-  for (const auto& o : Options())
+  for (const auto& o : test::GameRegistry().Options())
     if (o.name == "--server") server = &o;
   ASSERT_NE(server, nullptr);
   std::string error;

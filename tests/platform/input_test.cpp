@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "platform/app/input.h"
 
 #include "support/harness.h"
 
@@ -56,7 +56,7 @@ class Pauses : public Component {
   std::vector<bool> seen;
   void OnAppPause(bool paused) override { seen.push_back(paused); }
 };
-PS_COMPONENT(Pauses)
+void RegisterTestTypes(Registry& r) { r.AddComponent<Pauses>("Pauses"); }
 
 class InputTest : public ::testing::Test {
  protected:
@@ -68,7 +68,7 @@ class InputTest : public ::testing::Test {
     h_.Step();  // the frame clears its edges
     return seen_;
   }
-  test::Harness h_;
+  test::Harness h_{{.test_types = RegisterTestTypes}};
   InputTranslator in_;
   InputState seen_;
   InputTranslator::Action last_action_ = InputTranslator::Action::None;

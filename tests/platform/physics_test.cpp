@@ -1,4 +1,4 @@
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ class PhysicsProbe : public Component {
     if (deactivate_self_on_enter) object().SetActive(false);
   }
 };
-PS_COMPONENT(PhysicsProbe)
+void RegisterTestTypes(Registry& r) { r.AddComponent<PhysicsProbe>("PhysicsProbe"); }
 
 Json Floor() {
   return Json::parse(R"({"name": "Floor", "tag": "Floor", "position": [0, -0.5, 0],
@@ -66,7 +66,7 @@ class PhysicsTest : public ::testing::Test {
  protected:
   void TearDown() override { World::SetTimeScale(1); }
   PhysicsSystem& physics() { return *h.world().GetSystem<PhysicsSystem>(); }
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
 };
 
 TEST_F(PhysicsTest, BallDroppedOnFloorComesToRestOnIt) {
@@ -108,7 +108,7 @@ TEST_F(PhysicsTest, TriggerReportsEnterStayExitAndANewEnterAfterOffAndOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::Harness run;
+    test::Harness run{{.test_types = RegisterTestTypes}};
     run.Build(Floor());
     // The body sleeps on the floor before the volume comes on.
     Object* ball = run.Build(Ball("Ball", {0, 0.5f, 0}));
@@ -162,7 +162,7 @@ TEST_F(PhysicsTest, TriggerCreatedOverABodyReportsOneEnter) {
 
 TEST_F(PhysicsTest, VelocityChangeIgnoresMassAndImpulseDoesNot) {
   auto apex = [](const char* mode, float mass) {
-    test::Harness run;
+    test::Harness run{{.test_types = RegisterTestTypes}};
     Object* o = run.Build(Ball("Body", {0, 0, 0}, R"({"mass": )" + std::to_string(mass) + "}"));
     run.Step(1);
     auto* body = o->Get<Rigidbody>();
@@ -294,7 +294,7 @@ TEST_F(PhysicsTest, StepsAreFixedAndCapped) {
 
 TEST_F(PhysicsTest, TwoRunsOfTheSameSceneGiveIdenticalPositions) {
   auto run = [] {
-    test::Harness r;
+    test::Harness r{{.test_types = RegisterTestTypes}};
     r.Build(Floor());
     std::vector<Object*> bodies;
     for (int i = 0; i < 12; ++i) {

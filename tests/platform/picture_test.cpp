@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/pictures.h"
-#include "platform/texture.h"
+#include "platform/io/files.h"
+#include "platform/render/pictures.h"
+#include "platform/render/texture.h"
 #include "support/harness.h"
 #include "support/picture.h"
 #include "support/test_server.h"

@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/io/prefs.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/assets.h"
-#include "platform/files.h"
+#include "platform/io/files.h"
+#include "platform/scene/assets.h"
 #include "support/harness.h"
 
 namespace ps {

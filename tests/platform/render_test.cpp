@@ -1,12 +1,16 @@
-#include "platform/render.h"
+#include "platform/render/lighting.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
 
 
 #include <cstdlib>
 
-#include "platform/assets.h"
-#include "platform/camera.h"
-#include "platform/desktop.h"
-#include "platform/ui_draw.h"
+#include "platform/app/desktop.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_draw_list.h"
+#include "platform/scene/assets.h"
 #include "support/harness.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -74,11 +78,11 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ResetStatics();
+    test::ResetStatics();
     Assets::ClearCache();
     WorldOptions wo;
     wo.headless = false;
-    world_ = std::make_unique<World>(wo);
+    world_ = std::make_unique<World>(test::GameRegistry(), wo);
     frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{320, 240, ""});
     std::string error;
     if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;

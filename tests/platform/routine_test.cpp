@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -45,7 +45,7 @@ class Waiter : public Component {
     Trace().push_back(2);
   }
 };
-PS_COMPONENT(Waiter)
+void RegisterTestTypes(Registry& r) { r.AddComponent<Waiter>("Waiter"); }
 
 struct WaitCase {
   double delta;
@@ -58,7 +58,7 @@ class WaitSecondsTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitSecondsTest, EndsAtTheFirstFrameWithEnoughGameTime) {
   const WaitCase& c = GetParam();
-  test::Harness h({.delta = c.delta});
+  test::Harness h({.delta = c.delta, .test_types = RegisterTestTypes});
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   h.Step(1);
   World::SetTimeScale(c.scale);
@@ -77,14 +77,14 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaitSecondsTest,
                                            WaitCase{1.0 / 60, 1.0f, 0.0, 1}, WaitCase{1.0 / 60, 1.0f, 1.5, 90}));
 
 TEST(Routines, StartRunsToTheFirstWaitAtOnce) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   w->StartRoutine(w->WaitFor(1));
   EXPECT_EQ(w->marks.size(), 1u);
 }
 
 TEST(Routines, NextFrameRunsAtTimeScaleZero) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   World::SetTimeScale(0);
   w->StartRoutine(w->Frames());
@@ -93,7 +93,7 @@ TEST(Routines, NextFrameRunsAtTimeScaleZero) {
 }
 
 TEST(Routines, UntilAndNestedRoutines) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   w->StartRoutine(w->Until());
   h.Step(3);
@@ -110,7 +110,7 @@ TEST(Routines, UntilAndNestedRoutines) {
 }
 
 TEST(Routines, DestroyingTheOwnerEndsThem) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   Object* o = h.world().CreateObject("w");
   auto* w = o->Add<Waiter>();
   w->StartRoutine(w->WaitFor(0.5));
@@ -122,7 +122,7 @@ TEST(Routines, DestroyingTheOwnerEndsThem) {
 }
 
 TEST(Routines, AnOwnerDestroyedFromItsRoutineRunsToTheNextWaitOnly) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   Waiter::Trace().clear();
   w->StartRoutine(w->SelfDestroy());
@@ -131,7 +131,7 @@ TEST(Routines, AnOwnerDestroyedFromItsRoutineRunsToTheNextWaitOnly) {
 }
 
 TEST(Routines, DeactivationEndsThemAndStopRoutineEndsOne) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   Object* o = h.world().CreateObject("w");
   auto* w = o->Add<Waiter>();
   RoutineId a = w->StartRoutine(w->WaitFor(10));

@@ -1,13 +1,15 @@
-#include "platform/services.h"
+#include "platform/services/analytics.h"
+#include "platform/services/results.h"
+#include "platform/services/share.h"
 
 #include <SDL.h>
 
 #include <fstream>
 
-#include "platform/ads.h"
-#include "platform/files.h"
-#include "platform/reflect.h"
-#include "platform/settings.h"
+#include "platform/io/files.h"
+#include "platform/io/settings.h"
+#include "platform/scene/reflect.h"
+#include "platform/services/video_networks.h"
 #include "support/harness.h"
 #include "support/scripted_services.h"
 
@@ -25,7 +27,7 @@ class ReportLog : public Component {
     t.Method("onAppLovinEventReceived", &ReportLog::OnEvent);
   }
 };
-PS_COMPONENT(ReportLog)
+void RegisterTestTypes(Registry& r) { r.AddComponent<ReportLog>("ReportLog"); }
 
 class ServicesTest : public ::testing::Test {
  protected:
@@ -35,7 +37,7 @@ class ServicesTest : public ::testing::Test {
       log.push_back(std::to_string(h.world().FrameCount()) + " " + s);
     };
   }
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   std::vector<std::string> log;
 };
 

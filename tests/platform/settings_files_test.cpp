@@ -9,11 +9,11 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/app.h"
-#include "platform/files.h"
-#include "platform/prefs.h"
-#include "platform/settings.h"
-#include "platform/texture.h"
+#include "platform/app/program.h"
+#include "platform/io/files.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/render/texture.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
@@ -48,7 +48,7 @@ TEST_F(SettingsTest, CommandLineBeatsEnvironmentBeatsFileBeatsDefault) {
   setenv("PAWSTRIKE_SERVER_BASE", "http://env.test", 1);
   EXPECT_EQ(Settings::Get("server_base"), "http://env.test");
   const OptionSpec* set = nullptr;
-  for (auto& o : Options())
+  for (auto& o : test::GameRegistry().Options())
     if (o.name == "--set") set = &o;
   ASSERT_NE(set, nullptr);
   ASSERT_TRUE(set->apply("server_base=http://127.0.0.1:8080/a=b", &error)) << error;

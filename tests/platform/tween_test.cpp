@@ -1,10 +1,10 @@
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -21,7 +21,7 @@ class TweenProbe : public Component {
     t.Method("Done", &TweenProbe::Done).Method("Value", &TweenProbe::Value);
   }
 };
-PS_COMPONENT(TweenProbe)
+void RegisterTestTypes(Registry& r) { r.AddComponent<TweenProbe>("TweenProbe"); }
 
 struct EaseCase {
   const char* name;
@@ -78,7 +78,7 @@ class TweenTest : public ::testing::Test {
     o->Add<TweenProbe>();
     return o;
   }
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
 };
 
 TEST_F(TweenTest, ValueTweenUsesTheDefaultEaseEndsExactlyAndCompletesOnce) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/anim/tween.h"
+#include "platform/base/log.h"
+#include "platform/render/camera.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
 
@@ -25,8 +25,6 @@ class ClickLog : public Component {
     t.Method("Log", &ClickLog::Log).Method("LogInt", &ClickLog::LogInt);
   }
 };
-PS_COMPONENT(ClickLog)
-
 // Sits on a scroll view's object like a pager and keeps what the drag events carried.
 class DragProbe : public Component, public DragHandler {
  public:
@@ -34,7 +32,10 @@ class DragProbe : public Component, public DragHandler {
   void OnBeginDrag(const PointerEvent& e) override { begins.push_back(e.delta); }
   void OnEndDrag(const PointerEvent& e) override { ends.push_back(e.delta); }
 };
-PS_COMPONENT(DragProbe)
+void RegisterTestTypes(Registry& r) {
+  r.AddComponent<ClickLog>("ClickLog");
+  r.AddComponent<DragProbe>("DragProbe");
+}
 
 Json MakeButton(const std::string& name, vec2 pos, vec2 size, const std::string& says) {
   return Json{
@@ -76,7 +77,7 @@ class UiTest : public ::testing::Test {
     return o;
   }
   UiSystem& Ui() { return *h.world().GetSystem<UiSystem>(); }
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
 };
 
 TEST_F(UiTest, RectanglesFollowAnchorsPivotAndTheScaler) {
@@ -301,7 +302,7 @@ TEST_F(UiTest, TweenedLocalPositionBecomesTheAnchoredPosition) {
 }
 
 TEST(CameraTest, WorldToScreenAndBackAreLeftHanded) {
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
   Object* o = h.world().CreateObject("Main Camera Game");
   o->transform().SetPosition(vec3(0, 0, -10));
   auto* cam = o->Add<Camera>();

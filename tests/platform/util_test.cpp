@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
-#include "platform/format.h"
-#include "platform/math.h"
-#include "platform/random.h"
+#include "platform/base/clock.h"
+#include "platform/base/format.h"
+#include "platform/base/math.h"
+#include "platform/base/random.h"
 
 namespace ps {
 namespace {

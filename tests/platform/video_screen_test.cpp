@@ -1,9 +1,9 @@
-#include "platform/ui/video_screen.h"
+#include "platform/app/video_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ads.h"
-#include "platform/settings.h"
+#include "platform/io/settings.h"
+#include "platform/services/video_networks.h"
 #include "support/harness.h"
 
 namespace ps {

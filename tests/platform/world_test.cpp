@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -17,6 +18,7 @@ std::vector<std::string>& Events() {
 class Recorder : public Component {
  public:
   int spawn_on_frame = -1;  // makes a child Recorder on this frame step
+  std::function<void()> after_frame;  // runs after each frame step is recorded
   void OnCreate() override { Events().push_back(Name() + ":create"); }
   void OnStart() override { Events().push_back(Name() + ":start@" + std::to_string(world().FrameCount())); }
   void OnFrame() override {
@@ -24,30 +26,57 @@ class Recorder : public Component {
     if (static_cast<int>(world().FrameCount()) == spawn_on_frame) {
       world().CreateObject(Name() + "-child")->Add<Recorder>();
     }
+    if (after_frame) after_frame();
   }
   void OnDestroyed() override { Events().push_back(Name() + ":destroyed"); }
   static void Describe(TypeBuilder<Recorder>& t) {
     t.Field("spawn_on_frame", &Recorder::spawn_on_frame);
   }
 };
-PS_COMPONENT(Recorder)
 
 class Early : public Recorder {
  public:
   static void Describe(TypeBuilder<Early>& t) { t.Base<Recorder>().Order(-100); }
 };
-PS_COMPONENT(Early)
 
 class Late : public Recorder {
  public:
   static void Describe(TypeBuilder<Late>& t) { t.Base<Recorder>().Order(100); }
 };
-PS_COMPONENT(Late)
+
+class Pausable : public Component {
+ public:
+  std::vector<bool> seen;
+  void OnAppPause(bool p) override { seen.push_back(p); }
+};
+
+class Named : public Component {
+ public:
+  std::string log;
+  void Ping() { log += "ping;"; }
+  void SetAlpha(float a) { log += "alpha=" + std::to_string(a).substr(0, 4) + ";"; }
+  void Count(int n) { log += "count=" + std::to_string(n) + ";"; }
+  void Say(const std::string& s) { log += "say=" + s + ";"; }
+  static void Describe(TypeBuilder<Named>& t) {
+    t.Method("Ping", &Named::Ping)
+        .Method("SetAlpha", &Named::SetAlpha)
+        .Method("Count", &Named::Count);
+    t.Method("Say", &Named::Say);
+  }
+};
+
+void RegisterTestTypes(Registry& r) {
+  r.AddComponent<Recorder>("Recorder");
+  r.AddComponent<Early>("Early");
+  r.AddComponent<Late>("Late");
+  r.AddComponent<Pausable>("Pausable");
+  r.AddComponent<Named>("Named");
+}
 
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override { Events().clear(); }
-  test::Harness h;
+  test::Harness h{{.test_types = RegisterTestTypes}};
 };
 
 std::vector<std::string> Filter(const std::string& needle) {
@@ -88,6 +117,31 @@ TEST_F(WorldTest, FrameStepsFollowExecutionOrderThenCreationOrder) {
   h.Step(1);
   EXPECT_EQ(Events(), (std::vector<std::string>{"early:frame@2", "plain1:frame@2", "plain2:frame@2",
                                                 "late:frame@2"}));
+}
+
+// A frame step that destroys a later component at once, makes a new one and switches a third
+// off and on: the pass skips the destroyed one, the new one waits for the next frame, and the
+// one switched back on keeps its place.
+TEST_F(WorldTest, ChangesDuringTheFrameStepsKeepTheirOrder) {
+  Recorder* a = h.world().CreateObject("a")->Add<Recorder>();
+  Object* b = h.world().CreateObject("b");
+  b->Add<Recorder>();
+  Recorder* c = h.world().CreateObject("c")->Add<Recorder>();
+  h.world().CreateObject("d")->Add<Early>();
+  h.Step(1);
+  a->after_frame = [&] {
+    h.world().DestroyNow(b);
+    h.world().CreateObject("e")->Add<Early>();
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    a->after_frame = nullptr;
+  };
+  Events().clear();
+  h.Step(2);
+  EXPECT_EQ(Filter("frame"),
+            (std::vector<std::string>{"d:frame@2", "a:frame@2", "c:frame@2", "d:frame@3",
+                                      "e:frame@3", "a:frame@3", "c:frame@3"}));
+  EXPECT_EQ(Filter("b:"), (std::vector<std::string>{"b:destroyed"}));
 }
 
 TEST_F(WorldTest, InactiveObjectRunsCreationWhenActivated) {
@@ -154,13 +208,6 @@ TEST_F(WorldTest, ComponentLookupOnParent) {
   EXPECT_EQ(p->GetInChildren<Recorder>(), r);
 }
 
-class Pausable : public Component {
- public:
-  std::vector<bool> seen;
-  void OnAppPause(bool p) override { seen.push_back(p); }
-};
-PS_COMPONENT(Pausable)
-
 TEST_F(WorldTest, AppPauseAndResumeReachComponents) {
   auto* p = h.world().CreateObject("p")->Add<Pausable>();
   h.Step(1);
@@ -169,20 +216,6 @@ TEST_F(WorldTest, AppPauseAndResumeReachComponents) {
   h.Pause(false);
   EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
 }
-
-class Named : public Component {
- public:
-  std::string log;
-  void Ping() { log += "ping;"; }
-  void SetAlpha(float a) { log += "alpha=" + std::to_string(a).substr(0, 4) + ";"; }
-  void Count(int n) { log += "count=" + std::to_string(n) + ";"; }
-  void Say(const std::string& s) { log += "say=" + s + ";"; }
-  static void Describe(TypeBuilder<Named>& t) {
-    t.Method("Ping", &Named::Ping).Method("SetAlpha", &Named::SetAlpha).Method("Count", &Named::Count);
-    t.Method("Say", &Named::Say);
-  }
-};
-PS_COMPONENT(Named)
 
 TEST_F(WorldTest, NamedMethods) {
   Object* o = h.world().CreateObject("o");

@@ -1,30 +1,42 @@
 #include "support/harness.h"
 
+#include "game/register.h"
+#include "support/ui_input.h"
+
 namespace ps::test {
 
-namespace {
-Harness::TapHandler& TapHandlerSlot() {
-  static Harness::TapHandler h;
-  return h;
+const Registry& GameRegistry() {
+  static const std::unique_ptr<Registry> registry = [] {
+    auto r = std::make_unique<Registry>();
+    RegisterGame(*r);
+    return r;
+  }();
+  return *registry;
 }
-}  // namespace
 
-void Harness::SetTapHandler(TapHandler handler) { TapHandlerSlot() = std::move(handler); }
+void ResetStatics() { GameRegistry().ResetStatics(); }
 
 Harness::Harness(HarnessOptions options) {
-  ResetStatics();
+  const Registry* registry = &GameRegistry();
+  if (options.test_types) {
+    own_registry_ = std::make_unique<Registry>();
+    RegisterGame(*own_registry_);
+    options.test_types(*own_registry_);
+    registry = own_registry_.get();
+  }
+  registry->ResetStatics();
   Assets::ClearCache();
   Random::Shared().Seed(options.seed);
   WorldOptions wo;
   wo.headless = true;
   wo.fixed_delta = options.delta;
   wo.assets_dir = options.assets_dir;
-  world_ = std::make_unique<World>(wo);
+  world_ = std::make_unique<World>(*registry, wo);
 }
 
 Harness::~Harness() {
   world_.reset();
-  ResetStatics();
+  (own_registry_ ? *own_registry_ : GameRegistry()).ResetStatics();
 }
 
 void Harness::LoadScene(const std::string& name) { world_->LoadSceneNow(name); }
@@ -71,8 +83,7 @@ Object* Harness::Find(const std::string& p) const {
 void Harness::Tap(const std::string& path_or_name) {
   Object* o = Find(path_or_name);
   ASSERT_NE(o, nullptr) << "no object '" << path_or_name << "' to tap";
-  ASSERT_TRUE(TapHandlerSlot()) << "no UI layer to tap with";
-  EXPECT_TRUE(TapHandlerSlot()(*world_, *o)) << "tap on '" << path_or_name << "' reached nothing";
+  EXPECT_TRUE(TapObject(*world_, *o)) << "tap on '" << path_or_name << "' reached nothing";
 }
 
 void Harness::SetStick(float h, float v) {

@@ -6,16 +6,23 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/base/random.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/world.h"
 
 namespace ps::test {
+
+// The game's registry (every module, in order), made once per test process.
+const Registry& GameRegistry();
+// Puts every module's process-wide state back to its start (see Registry::AddReset).
+void ResetStatics();
 
 struct HarnessOptions {
   double delta = 1.0 / 60.0;
   std::uint64_t seed = 12345;
   std::string assets_dir;  // empty: the project's assets
+  // Component types of the test itself, registered after the game's.
+  std::function<void(Registry&)> test_types;
 };
 
 class Harness {
@@ -44,18 +51,15 @@ class Harness {
     return o ? o->Get<T>() : nullptr;
   }
 
-  // Input for the next frame.
+  // Input for the next frame. A tap goes through the UI's real dispatch (see ui_input.h).
   void Tap(const std::string& path_or_name);
   void SetStick(float horizontal, float vertical);
   void PressBack();
   void SetAttackHeld(bool held);
   void Pause(bool paused);
 
-  // The UI layer supplies taps; without it Tap fails the test.
-  using TapHandler = std::function<bool(World&, Object&)>;
-  static void SetTapHandler(TapHandler handler);
-
  private:
+  std::unique_ptr<Registry> own_registry_;  // with the test's own types
   std::unique_ptr<World> world_;
 };
 

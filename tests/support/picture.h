@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "platform/base/math.h"
+#include "platform/render/texture.h"
 
 namespace ps::test {
 

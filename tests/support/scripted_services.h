@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/services.h"
+#include "platform/services/analytics.h"
+#include "platform/services/results.h"
+#include "platform/services/share.h"
+#include "platform/services/video_networks.h"
 
 namespace ps::test {
 

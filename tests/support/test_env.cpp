@@ -1,12 +1,15 @@
 // Every test gets fresh data and config folders of its own, so no test touches the user's
 // save or sees another test's; links are only recorded, never opened, and the maker's server
 // is never reached.
+#include "support/test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+namespace ps::test {
 namespace {
 
 std::string& Root() {
@@ -26,7 +29,9 @@ class FreshFolders : public ::testing::EmptyTestEventListener {
   }
 };
 
-const bool test_folders = [] {
+}  // namespace
+
+void UseTestFolders() {
   const char* tmp = std::getenv("TMPDIR");
   Root() = std::string(tmp && *tmp ? tmp : "/tmp") + "/pawstrike-test-XXXXXX";
   if (!mkdtemp(Root().data())) std::abort();
@@ -35,13 +40,15 @@ const bool test_folders = [] {
   // The maker's server is never reached from tests: a closed port on this machine unless a
   // test points the setting at its own local server.
   setenv("PAWSTRIKE_SERVER_BASE", "http://127.0.0.1:9", 1);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
   // Forked children leave with _exit, so only the owning process removes the folders.
   std::atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(Root(), ec);
   });
-  return true;
-}();
+}
 
-}  // namespace
+void UseFreshFoldersPerTest() {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
+}
+
+}  // namespace ps::test

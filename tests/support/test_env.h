@@ -7,6 +7,12 @@
 
 namespace ps::test {
 
+// Points the process at data and config folders of its own under $TMPDIR (removed at exit),
+// records links instead of opening them and aims the maker's server at a closed port.
+void UseTestFolders();
+// Gives each test its own data and config folders.
+void UseFreshFoldersPerTest();
+
 class ScopedUnsetEnv {
  public:
   explicit ScopedUnsetEnv(const char* name) : name_(name) {

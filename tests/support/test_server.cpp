@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace ps::test {
 

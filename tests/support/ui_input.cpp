@@ -47,11 +47,4 @@ void Drag(Harness& h, const vec2& from, const vec2& to, int frames) {
   }
 }
 
-namespace {
-const bool kRegistered = [] {
-  Harness::SetTapHandler([](World& w, Object& o) { return TapObject(w, o); });
-  return true;
-}();
-}  // namespace
-
 }  // namespace ps::test

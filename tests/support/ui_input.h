@@ -1,6 +1,6 @@
 #pragma once
 // Pointer input for UI tests: taps through the real dispatch and drags over frames.
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "support/harness.h"
 
 namespace ps::test {

@@ -11,8 +11,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/scene/world.h"
 
 namespace ps::text {
 namespace {
@@ -27,10 +27,6 @@ constexpr std::array<const char*, kFaceCount> kFamilies = {"Noto Sans CJK JP", "
                                                            "Noto Sans CJK HK", "DejaVu Sans"};
 
 int g_language = kEnglish;
-const bool kLanguageReset = [] {
-  RegisterStaticReset([] { g_language = kEnglish; });
-  return true;
-}();
 
 struct Glyph {
   bool present = false;

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "platform/base/math.h"
+#include "platform/render/texture.h"
 
 namespace ps::text {
 

@@ -1,4 +1,7 @@
 #pragma once
+// ui/: canvases, rectangles, widgets, pointer events and text layout (text_layout.h); the
+// UI fills the renderer's draw list. May use base/, scene/ and render/.
+//
 // The user interface: canvases in screen space, rectangles, widgets, pointer events and
 // the draw list. Canvas units have their origin at the canvas's bottom left with y up; a
 // canvas is the screen divided by its scale factor. Screen points are pixels with the origin
@@ -9,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/reflect.h"
-#include "platform/texture.h"
+#include "platform/base/math.h"
+#include "platform/render/texture.h"
+#include "platform/render/ui_draw_list.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 #include "platform/ui/text_layout.h"
-#include "platform/ui_draw.h"
-#include "platform/world.h"
 
 namespace ps {
 
@@ -198,16 +201,16 @@ class Text : public Graphic {
 };
 
 // Drawn copies of the object's graphic behind it, offset by effect_distance (canvas units).
-class Shadow : public Component {
+class UiShadow : public Component {
  public:
   Color effect_color{0, 0, 0, 0.5f};
   vec2 effect_distance{1, -1};
   virtual void Offsets(std::vector<vec2>& out) const { out.push_back(effect_distance); }
-  static void Describe(TypeBuilder<Shadow>& t);
+  static void Describe(TypeBuilder<UiShadow>& t);
 };
 
 // Four copies, one to each corner.
-class Outline : public Shadow {
+class Outline : public UiShadow {
  public:
   void Offsets(std::vector<vec2>& out) const override;
   static void Describe(TypeBuilder<Outline>& t);
@@ -368,7 +371,6 @@ class UiSystem : public System {
   void Input(World& w) override;
   void Animate(World& w, float dt) override;
   void SceneLoaded(World&) override { track_ = {}; }
-  int Order() const override { return 10; }
 
   void Layout();
   // The top-most raycast target under a screen point, or nullptr.

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "platform/ui/ui.h"
 
 namespace ps {
@@ -52,11 +52,10 @@ UiClip Intersect(const UiClip& a, const UiClip& b) {
 // on every component of every node each frame; unregistered types fall back to the cast.
 template <typename T>
 T* As(Component* c) {
-  static const TypeInfo* want = TypeOf<T>();
   const TypeInfo* t = c->Type();
   if (!t) return dynamic_cast<T*>(c);
   for (; t; t = t->base)
-    if (t == want) return static_cast<T*>(c);
+    if (t->type == typeid(T)) return static_cast<T*>(c);
   return nullptr;
 }
 
@@ -319,7 +318,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
       u.clip = e.clip;
       out.quads.push_back(u);
     };
-    for (Shadow* s : g->object().GetAll<Shadow>()) {
+    for (UiShadow* s : g->object().GetAll<UiShadow>()) {
       if (!s->Enabled()) continue;
       offsets.clear();
       s->Offsets(offsets);
@@ -356,7 +355,5 @@ void UiSystem::Backspace() {
 }
 
 void UiSystem::SubmitText() { SetFocus(nullptr); }
-
-PS_SYSTEM(UiSystem)
 
 }  // namespace ps

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 
 namespace ps {
@@ -148,7 +148,6 @@ void Rect::Describe(TypeBuilder<Rect>& t) {
       .Field("anchored_position", &Rect::anchored_position)
       .Field("size_delta", &Rect::size_delta);
 }
-PS_COMPONENT(Rect)
 
 // ---- Canvas ----
 
@@ -166,7 +165,6 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
       .Field("match_width_or_height", &CanvasScaler::match_width_or_height)
       .Field("scale_factor", &CanvasScaler::scale_factor);
 }
-PS_COMPONENT(CanvasScaler)
 
 float Canvas::ScaleFactor() const {
   auto* s = object().Get<CanvasScaler>();
@@ -210,7 +208,6 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
       .Field("camera", &Canvas::camera)
       .Field("sorting_order", &Canvas::sorting_order);
 }
-PS_COMPONENT(Canvas)
 
 // ---- Graphics ----
 
@@ -219,14 +216,12 @@ void Graphic::Populate(const vec2&, const vec2&, float, std::vector<LocalQuad>&)
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color).Field("raycast_target", &Graphic::raycast_target);
 }
-PS_COMPONENT(Graphic)
 
 void Image::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
   out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
 }
 
 void Image::Describe(TypeBuilder<Image>& t) { t.Base<Graphic>().Field("sprite", &Image::sprite); }
-PS_COMPONENT(Image)
 
 void RawImage::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
   // uv_rect counts y from the picture's bottom; the draw list from its top.
@@ -237,7 +232,6 @@ void RawImage::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<L
 void RawImage::Describe(TypeBuilder<RawImage>& t) {
   t.Base<Graphic>().Field("texture", &RawImage::texture).Field("uv_rect", &RawImage::uv_rect);
 }
-PS_COMPONENT(RawImage)
 
 const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
   CacheKey key{text,
@@ -300,20 +294,18 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("rich_text", &Text::rich_text)
       .Field("wrap", &Text::wrap);
 }
-PS_COMPONENT(Text)
 
-void Shadow::Describe(TypeBuilder<Shadow>& t) {
-  t.Field("effect_color", &Shadow::effect_color).Field("effect_distance", &Shadow::effect_distance);
+void UiShadow::Describe(TypeBuilder<UiShadow>& t) {
+  t.Field("effect_color", &UiShadow::effect_color)
+      .Field("effect_distance", &UiShadow::effect_distance);
 }
-PS_COMPONENT(Shadow)
 
 void Outline::Offsets(std::vector<vec2>& out) const {
   vec2 d = effect_distance;
   out.insert(out.end(), {vec2(d.x, d.y), vec2(d.x, -d.y), vec2(-d.x, d.y), vec2(-d.x, -d.y)});
 }
 
-void Outline::Describe(TypeBuilder<Outline>& t) { t.Base<Shadow>(); }
-PS_COMPONENT(Outline)
+void Outline::Describe(TypeBuilder<Outline>& t) { t.Base<UiShadow>(); }
 
 // ---- Button, toggle, slider ----
 
@@ -345,7 +337,6 @@ void Button::Describe(TypeBuilder<Button>& t) {
       .Field("on_pointer_down", &Button::on_pointer_down)
       .Field("on_pointer_up", &Button::on_pointer_up);
 }
-PS_COMPONENT(Button)
 
 void Toggle::ShowGraphic() {
   if (Object* g = graphic.Get()) g->SetActive(is_on);
@@ -371,7 +362,6 @@ void Toggle::Describe(TypeBuilder<Toggle>& t) {
       .Field("graphic", &Toggle::graphic)
       .Field("on_value_changed", &Toggle::on_value_changed);
 }
-PS_COMPONENT(Toggle)
 
 float Slider::NormalizedValue() const {
   return max_value > min_value ? Clamp01((value - min_value) / (max_value - min_value)) : 0;
@@ -418,7 +408,6 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
       .Field("fill_rect", &Slider::fill_rect)
       .Field("on_value_changed", &Slider::on_value_changed);
 }
-PS_COMPONENT(Slider)
 
 // ---- Scroll view ----
 
@@ -588,7 +577,6 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
       .Field("deceleration_rate", &ScrollRect::deceleration_rate)
       .Field("clip_content", &ScrollRect::clip_content);
 }
-PS_COMPONENT(ScrollRect)
 
 // ---- Grid ----
 
@@ -639,7 +627,6 @@ void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
       .Field("constraint", &GridLayoutGroup::constraint)
       .Field("constraint_count", &GridLayoutGroup::constraint_count);
 }
-PS_COMPONENT(GridLayoutGroup)
 
 // ---- Input field ----
 
@@ -709,6 +696,5 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
       .Field("on_value_changed", &InputField::on_value_changed)
       .Field("on_end_edit", &InputField::on_end_edit);
 }
-PS_COMPONENT(InputField)
 
 }  // namespace ps

@@ -1,0 +1,7 @@
+#include "enemies/register.h"
+
+namespace ps {
+
+void RegisterEnemies(Registry&) {}
+
+}  // namespace ps

@@ -1,0 +1,45 @@
+#pragma once
+// The desktop frontend: an SDL2 window with an OpenGL 3.3 core context, its events and the
+// pace of the loop. `pawstrike` uses it unless --headless is given.
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "platform/app/input.h"
+#include "platform/app/program.h"
+
+namespace ps {
+
+struct DesktopOptions {
+  int width = 1280;
+  int height = 720;
+  // Renders offscreen with fixed 1/60 s frames and writes the last frame to this PNG file.
+  std::string screenshot;
+};
+// Filled by the command-line options --window WxH and --screenshot FILE.
+DesktopOptions& DesktopConfig();
+void AddDesktopOptions(Registry& registry);
+
+class DesktopFrontend : public Frontend {
+ public:
+  explicit DesktopFrontend(DesktopOptions options = {});
+  ~DesktopFrontend() override;
+  bool Open(World& world, std::string* error) override;
+  bool Poll(World& world) override;
+  double WaitFrame() override;
+
+  SDL_Window* Window() const { return window_; }
+  void ToggleFullscreen();
+
+ private:
+  DesktopOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool video_ = false, pads_ = false;
+  bool cap_ = false;  // no vsync: the loop sleeps to 60 frames a second
+  Uint64 last_ = 0;
+  long long polls_ = 0;
+  InputTranslator input_;
+};
+
+}  // namespace ps

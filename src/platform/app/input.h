@@ -1,0 +1,43 @@
+#pragma once
+// Keyboard, mouse, touch and gamepad events into the frame's input state.
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <map>
+#include <set>
+
+#include "platform/scene/world.h"
+
+namespace ps {
+
+// The stick axes come from arrows and WASD, a gamepad's left stick and its d-pad, summed and
+// clamped to [-1, 1] per axis (diagonals are not normalised, as a touch stick gives them).
+// The mouse acts as the first touch; a real touch screen's first finger does the same.
+class InputTranslator {
+ public:
+  enum class Action { None, ToggleFullscreen, Quit };
+
+  InputTranslator() = default;
+  ~InputTranslator();
+  InputTranslator(const InputTranslator&) = delete;
+  InputTranslator& operator=(const InputTranslator&) = delete;
+
+  // Applies one event to world.Input(); window events also pause, resume or resize the world.
+  Action Handle(World& world, const SDL_Event& event);
+  // Writes the stick axes and the attack button once the frame's events are in.
+  void Update(InputState& input) const;
+
+  static constexpr float kDeadZone = 0.2f;
+
+ private:
+  void ReleaseAll(World& world);
+  std::set<SDL_Scancode> keys_;
+  std::set<int> pad_buttons_;  // SDL_GameControllerButton values held
+  vec2 pad_stick_{0};
+  SDL_FingerID finger_ = 0;
+  bool finger_down_ = false;
+  int fingers_ = 0;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+};
+
+}  // namespace ps

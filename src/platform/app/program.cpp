@@ -1,0 +1,135 @@
+#include "platform/app/program.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "platform/app/desktop.h"
+#include "platform/base/log.h"
+#include "platform/io/settings.h"
+
+namespace ps {
+
+namespace {
+bool ParseCount(const std::string& v, long long& out) {
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && p == v.data() + v.size() && out >= 0;
+}
+
+}  // namespace
+
+void AddProgramOptions(Registry& r) {
+  r.AddOption({"--help", "", "show this help and exit", [](const std::string&, std::string*) {
+                 Config().help = true;
+                 return true;
+               }});
+  r.AddOption({"--headless", "",
+               "run without a window, audio device or real time (fixed 1/60 s frames)",
+               [](const std::string&, std::string*) {
+                 Config().headless = true;
+                 return true;
+               }});
+  r.AddOption({"--frames", "N", "stop after N frames", [](const std::string& v, std::string* e) {
+                 if (!ParseCount(v, Config().frames)) {
+                   *e = "--frames takes a whole number";
+                   return false;
+                 }
+                 return true;
+               }});
+  r.AddOption({"--assets", "DIR", "read scenes, templates, pictures and sounds from DIR",
+               [](const std::string& v, std::string*) {
+                 Config().assets_dir = v;
+                 return true;
+               }});
+  r.AddOption({"--scene", "NAME", "start at another scene than the boot scene",
+               [](const std::string& v, std::string*) {
+                 Config().start_scene = v;
+                 return true;
+               }});
+}
+
+AppConfig& Config() {
+  static AppConfig c;
+  return c;
+}
+
+std::string HelpText(const Registry& registry) {
+  std::string s = "Usage: pawstrike [options]\n\nOptions:\n";
+  for (auto& o : registry.Options()) {
+    std::string left = "  " + o.name + (o.value.empty() ? "" : " " + o.value);
+    if (left.size() < 26) left.resize(26, ' ');
+    else left += "  ";
+    s += left + o.help + "\n";
+  }
+  return s + Settings::HelpText();
+}
+
+int RunApp(const Registry& registry, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool inline_value = false;
+    if (auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inline_value = true;
+    }
+    const OptionSpec* spec = nullptr;
+    for (auto& o : registry.Options())
+      if (o.name == arg) spec = &o;
+    if (!spec) {
+      std::fprintf(stderr, "pawstrike: unknown option '%s' (see --help)\n", arg.c_str());
+      return 2;
+    }
+    if (!spec->value.empty() && !inline_value) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "pawstrike: %s needs a value %s\n", arg.c_str(), spec->value.c_str());
+        return 2;
+      }
+      value = argv[++i];
+    }
+    std::string error;
+    if (!spec->apply(value, &error)) {
+      std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  AppConfig& cfg = Config();
+  if (std::string error; !cfg.help && !Settings::LoadConfiguredFile(&error)) {
+    std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+    return 2;
+  }
+  if (cfg.help) {
+    std::fputs(HelpText(registry).c_str(), stdout);
+    return 0;
+  }
+
+  // Process-wide state starts from its defaults, which may read the settings.
+  registry.ResetStatics();
+  std::unique_ptr<Frontend> frontend;
+  if (!cfg.headless) frontend = std::make_unique<DesktopFrontend>(DesktopConfig());
+  WorldOptions wo;
+  wo.headless = !frontend;
+  wo.assets_dir = cfg.assets_dir;
+  World world(registry, wo);
+  if (frontend) {
+    std::string error;
+    if (!frontend->Open(world, &error)) {
+      std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  world.LoadSceneNow(cfg.start_scene);
+  for (long long frame = 0; cfg.frames < 0 || frame < cfg.frames; ++frame) {
+    if (frontend) {
+      if (!frontend->Poll(world)) break;
+      world.Step(frontend->WaitFrame());
+    } else {
+      world.Step();
+    }
+    if (world.QuitRequested()) break;
+  }
+  return 0;
+}
+
+}  // namespace ps

@@ -1,0 +1,115 @@
+#include "platform/render/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/object.h"
+
+namespace ps {
+
+void FieldCodec<ParticleBurst>::Read(const Json& j, FieldContext& c, ParticleBurst& out) {
+  if (!j.is_object()) c.Fail("expected a burst {\"time\", \"count\"}");
+  for (auto& [key, value] : j.items()) {
+    if (key == "time")
+      FieldCodec<float>::Read(value, c, out.time);
+    else if (key == "count")
+      FieldCodec<int>::Read(value, c, out.count);
+    else
+      c.Fail("unknown burst field '" + key + "'");
+  }
+}
+
+void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& b) {
+  b.Field("play_on_start", &ParticleEmitter::play_on_start)
+      .Field("loop", &ParticleEmitter::loop)
+      .Field("duration", &ParticleEmitter::duration)
+      .Field("rate", &ParticleEmitter::rate)
+      .Field("bursts", &ParticleEmitter::bursts)
+      .Field("lifetime", &ParticleEmitter::lifetime)
+      .Field("start_speed", &ParticleEmitter::start_speed)
+      .Field("start_size", &ParticleEmitter::start_size)
+      .Field("color", &ParticleEmitter::color)
+      .Field("gravity", &ParticleEmitter::gravity)
+      .Field("spread", &ParticleEmitter::spread)
+      .Field("max_particles", &ParticleEmitter::max_particles)
+      .Field("texture", &ParticleEmitter::texture)
+      .Field("seed", &ParticleEmitter::seed)
+      .Method("Play", &ParticleEmitter::Play)
+      .Method("Stop", &ParticleEmitter::Stop)
+      .Method("Emit", &ParticleEmitter::Emit)
+      .Method("Clear", &ParticleEmitter::Clear);
+}
+
+void ParticleEmitter::OnCreate() {
+  random_.Seed(seed);
+  seeded_ = true;
+}
+
+void ParticleEmitter::OnStart() {
+  if (play_on_start && !playing_) Play();
+}
+
+void ParticleEmitter::Play() {
+  if (!seeded_) OnCreate();
+  playing_ = true;
+  cycle_time_ = 0;
+  emit_accumulator_ = 0;
+  cycle_fresh_ = true;
+}
+
+void ParticleEmitter::Stop() { playing_ = false; }
+
+void ParticleEmitter::Clear() { particles_.clear(); }
+
+void ParticleEmitter::Emit(int count) {
+  if (!seeded_) OnCreate();
+  vec3 origin = transform().Position();
+  quat rot = transform().Rotation();
+  float cos_max = std::cos(std::min(spread, 180.0f) * kDeg2Rad);
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < max_particles; ++i) {
+    // Uniform over the spherical cap around +y.
+    float z = random_.Range(cos_max, 1.0f);
+    float th = random_.Range(0.0f, 2 * kPi);
+    float r = std::sqrt(std::max(0.0f, 1 - z * z));
+    vec3 dir = rot * vec3(r * std::cos(th), z, r * std::sin(th));
+    particles_.push_back({origin, dir * start_speed, 0, lifetime, start_size});
+  }
+}
+
+void ParticleEmitter::Simulate(float dt) {
+  if (dt <= 0) return;
+  vec3 g(0, -9.81f * gravity, 0);
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.velocity += g * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (!playing_) return;
+  float before = cycle_time_, after = cycle_time_ + dt;
+  float end = std::min(after, duration);
+  EmitBursts(before, end);
+  emit_accumulator_ += rate * (loop ? dt : end - before);
+  int n = static_cast<int>(emit_accumulator_);
+  emit_accumulator_ -= static_cast<float>(n);
+  Emit(n);
+  cycle_time_ = end;
+  if (after < duration) return;
+  if (!loop) {
+    playing_ = false;
+    return;
+  }
+  cycle_fresh_ = true;
+  cycle_time_ = 0;
+  float rest = std::min(after - duration, duration);
+  EmitBursts(0, rest);
+  cycle_time_ = rest;
+}
+
+void ParticleEmitter::EmitBursts(float from, float to) {
+  for (auto& b : bursts)
+    if ((b.time > from || (cycle_fresh_ && b.time == from)) && b.time <= to) Emit(b.count);
+  cycle_fresh_ = false;
+}
+
+}  // namespace ps

@@ -1,0 +1,77 @@
+#pragma once
+// Particles: emitted, simulated and faded in game time; the renderer draws them.
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/base/random.h"
+#include "platform/render/texture.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflect.h"
+
+namespace ps {
+
+struct ParticleBurst {
+  float time = 0;  // seconds into the emission cycle
+  int count = 10;
+};
+template <>
+struct FieldCodec<ParticleBurst> {
+  static void Read(const Json& j, FieldContext& c, ParticleBurst& out);
+};
+
+struct Particle {
+  vec3 position{0};
+  vec3 velocity{0};
+  float age = 0;
+  float lifetime = 1;
+  float size = 1;
+};
+
+// Camera-facing particles, emitted at its object's position into a cone around its +y,
+// simulated in world space and game time (headless runs simulate them too). Particles fade
+// out over their life.
+class ParticleEmitter : public Component {
+ public:
+  bool play_on_start = true;
+  bool loop = true;
+  float duration = 1;  // seconds of one emission cycle
+  float rate = 10;     // particles per second while playing
+  std::vector<ParticleBurst> bursts;
+  float lifetime = 1;
+  float start_speed = 3;
+  float start_size = 0.3f;
+  Color color{1};
+  float gravity = 0;   // multiples of 9.81 downward
+  float spread = 180;  // cone half-angle in degrees; 180 emits in every direction
+  int max_particles = 500;
+  TexturePtr texture;  // nullptr: a soft round dot
+  std::uint64_t seed = 1;
+
+  void Play();
+  void Stop();  // ends emission; live particles run out their lives
+  void Emit(int count);
+  void Clear();
+  bool IsPlaying() const { return playing_; }
+  bool IsAlive() const { return playing_ || !particles_.empty(); }
+  const std::vector<Particle>& Particles() const { return particles_; }
+
+  // Advanced by the renderer system once a frame.
+  void Simulate(float dt);
+
+  void OnCreate() override;
+  void OnStart() override;
+  static void Describe(TypeBuilder<ParticleEmitter>& b);
+
+ private:
+  std::vector<Particle> particles_;
+  Random random_;
+  bool playing_ = false;
+  bool seeded_ = false;
+  float cycle_time_ = 0;
+  float emit_accumulator_ = 0;
+  bool cycle_fresh_ = false;  // bursts at the cycle's start time are still due
+  void EmitBursts(float from, float to);
+};
+
+}  // namespace ps

@@ -1,0 +1,42 @@
+#pragma once
+// Rendering: the OpenGL renderer and what it draws. Meshes with materials (mesh.h,
+// material.h), the light and blob shadows (lighting.h), particles (particles.h), cameras
+// (camera.h), textures and pictures (texture.h) and the UI's draw list (ui_draw_list.h).
+// Everything but the GL side here also runs headless (particles simulate, materials load).
+//
+// May use base/, scene/ and io/; the UI fills the draw list, the renderer never includes ui/.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/world.h"
+
+namespace ps {
+
+// Draws every camera's view, then the UI's quads, into the current GL context; advances
+// particles in every run. Its GL resources are made on the first drawn frame.
+class Renderer : public System {
+ public:
+  explicit Renderer(World& world);
+  ~Renderer() override;
+  void Animate(World& world, float dt) override;
+  void Render(World& world) override;
+  void EndFrame(World& world) override;
+
+  void RequestScreenshot(std::string file_path) { screenshots_.push_back(std::move(file_path)); }
+  int LastDrawCalls() const { return draw_calls_; }
+
+ private:
+  void SaveScreenshots(int width, int height, std::vector<std::uint8_t> rgba);
+  struct Gl;
+  std::unique_ptr<Gl> gl_;
+  std::vector<std::string> screenshots_;
+  int draw_calls_ = 0;
+};
+
+// Writes the screen to a PNG file after this frame is drawn (the directory must exist). In
+// headless runs the picture is the screen size filled with the first camera's clear colour.
+void CaptureScreenshot(const std::string& file_path);
+
+}  // namespace ps

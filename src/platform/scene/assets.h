@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/scene/reflect.h"
+
+namespace ps {
+
+class World;
+
+// The built-in assets folder: PAWSTRIKE_ASSETS, else the one the build was made from.
+std::string DefaultAssetsDir();
+
+// Scenes ("Scenes/<name>.json") and templates ("<path>.json") under the assets folder.
+//
+// An object: {"name", "active", "tag", "layer", "position", "rotation" (Euler degrees),
+//   "scale", "components": [{"type": "T", "enabled": bool, <field>: <value>...}],
+//   "children": [...]}.
+// A copy of a template inside a tree: {"template": "Prefabs/..", <object keys to set>,
+//   "overrides": {...}}.
+// A variant file: {"base": "Prefabs/..", "name"?, "overrides": {"<child path>": {"active",
+//   "position", "rotation", "scale", "tag", "layer", "name", "components": {"T": {fields}},
+//   "add_components": [...], "add_children": [...]}}}.
+// References between objects are paths relative to the file's root; "/a/b" starts at a
+// scene root.
+class Assets {
+ public:
+  // The description of a file with every template and variant expanded; throws LoadError.
+  static const Json& Expanded(World& world, std::string_view path);
+  // Copies a template: the root is named "<file name>(Clone)". Errors are logged.
+  static Object* Instantiate(World& world, std::string_view path, Object* parent = nullptr,
+                             std::string* error = nullptr);
+  static bool LoadScene(World& world, std::string_view name, std::string* error);
+  // Builds an object tree from a description (tests use this for inline fixtures).
+  static Object* Build(World& world, const Json& description, std::string_view file_label,
+                       Object* parent, std::string* error);
+  static bool Exists(World& world, std::string_view path);
+  // The file path of a non-JSON asset ("Sounds/se_click.wav").
+  static std::string FilePath(World& world, std::string_view relative);
+  // Every scene and template (under Scenes/ and Prefabs/), as asset paths without ".json".
+  static std::vector<std::string> ListTemplates(World& world);
+  static void ClearCache();
+};
+
+// Game shorthand: copies a template under parent.
+Object* Instantiate(std::string_view path, Object* parent = nullptr);
+
+}  // namespace ps

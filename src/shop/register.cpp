@@ -1,0 +1,7 @@
+#include "shop/register.h"
+
+namespace ps {
+
+void RegisterShop(Registry&) {}
+
+}  // namespace ps

@@ -1,0 +1,7 @@
+#include "title/register.h"
+
+namespace ps {
+
+void RegisterTitle(Registry&) {}
+
+}  // namespace ps
