@@ -6,6 +6,7 @@
 
 #include "core/localize.h"
 #include "core/params.h"
+#include "core/saved_values.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/io/files.h"
@@ -95,13 +96,9 @@ bool Parse(std::string_view text, DataFile* f) {
   if (lines.size() <= 17) return Reject("too few lines");
   if (!ParseInt(lines[17], &f->ad_max)) return Reject("line 17 is not an integer");
 
-  int saved = Prefs::GetInt(kAdCountKey, 0);
-  if (saved < 0) {
-    LogWarning("Localize: saved VelquinAdCount out of range, read as 0");
-    saved = 0;
-  }
-  f->ad_count = saved;
-  if (saved >= f->ad_max) {
+  const int saved_count = saved::Int(kAdCountKey, 0, 0);
+  f->ad_count = saved_count;
+  if (saved_count >= f->ad_max) {
     f->ad_count = 0;
     f->reset_ad_count = true;
   }

@@ -67,15 +67,18 @@ TEST_F(SettingsTest, AMalformedFileAppliesNothing) {
 }
 
 // The program itself: --help lists every setting with its default, bad settings stop it.
+// Runs the program with `args` (after `env`, VAR=value words for the shell); its exit code.
+int RunProgram(const std::string& args, std::string* out, const std::string& env = "") {
+  FILE* p = ::popen((env + " " + PS_BINARY + " " + args + " 2>&1").c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
-  auto run = [](const std::string& args, std::string* out) {
-    FILE* p = ::popen((std::string(PS_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
+  auto run = [](const std::string& args, std::string* out) { return RunProgram(args, out); };
   std::string help;
   ASSERT_EQ(run("--help", &help), 0);
   for (const SettingSpec& s : Settings::All())
@@ -95,6 +98,75 @@ TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   out.clear();
   EXPECT_EQ(run("--headless --frames 1", &out), 2);
   EXPECT_NE(out.find("settings.conf' line 2"), std::string::npos) << out;
+}
+
+// A setting the program cannot use stops the start with exit status 2 and a message that
+// names it and where it came from, wherever it was given.
+TEST(Program, BadSettingValuesStopTheStart) {
+  test::TempDir dir;
+  dir.Write("bad.conf", "server_base = gopher://127.0.0.1\n");
+  struct Case {
+    const char* what;
+    std::string env, args;
+    std::string message;  // empty: the program runs
+  };
+  const std::string start = "--headless --frames 1 ";
+  const Case cases[] = {
+      {"server from --set", "", "--set server_base=ftp://127.0.0.1",
+       "setting server_base (from the command line) must be an http:// or https:// address"},
+      {"server from the environment", "PAWSTRIKE_SERVER_BASE=file:///etc", "",
+       "setting server_base (from the environment (PAWSTRIKE_SERVER_BASE)) must be an http://"},
+      {"server from the file", "", "--settings " + dir.File("bad.conf"),
+       "setting server_base (from the settings file '" + dir.File("bad.conf") + "') must be"},
+      {"server without a host", "", "--set server_base=https://", "must be an http:// or"},
+      {"negative video length", "", "--set video_seconds=-1",
+       "setting video_seconds (from the command line) must be a whole number of seconds, 0 or "
+       "more, not '-1'"},
+      {"video length not a number", "", "--set video_seconds=5s", "not '5s'"},
+      {"network word", "", "--set network=maybe", "must be one of auto, on, off, not 'maybe'"},
+      {"link opener word", "", "--set open_url=shell", "must be one of spawn, record"},
+      {"video ready flag", "PAWSTRIKE_VIDMO_VIDEO_READY=sure", "",
+       "setting vidmo_video_ready (from the environment (PAWSTRIKE_VIDMO_VIDEO_READY)) must be "
+       "one of true, false"},
+      {"language not a tag", "", "--set language=../../etc", "must be a language tag"},
+      {"store id with a space", "", "'--set=store_app_id=com.x y'", "must be a package name"},
+      {"web store not an address", "", "--set store_web_base=file:///tmp/",
+       "setting store_web_base (from the command line) must be an http://"},
+      {"settings file a folder", "", "--settings " + dir.path().string(), "is not a file"},
+      {"good values", "PAWSTRIKE_NETWORK=off",
+       "--set language=zh_TW --set video_seconds=0 --set admob_video_ready=no", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    const int code = RunProgram(start + c.args, &out, c.env);
+    if (c.message.empty()) {
+      EXPECT_EQ(code, 0) << out;
+    } else {
+      EXPECT_EQ(code, 2) << out;
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+  }
+}
+
+// Refused or used, the address is shown without its user name and password.
+TEST(Program, AUserAndPasswordInTheServerSettingAreNotShown) {
+  struct Case {
+    const char* base;
+    const char* shown;  // a line that is there
+  };
+  const Case cases[] = {
+      {"ftp://tama:s3cr3t@127.0.0.1", "setting server_base (from the command line) must be"},
+      {"http://tama:s3cr3t@127.0.0.1:9", "http: GET http://127.0.0.1:9: connection failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    std::string out;
+    RunProgram(std::string("--headless --frames 600 --set server_base=") + c.base, &out);
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    EXPECT_EQ(out.find("s3cr3t"), std::string::npos) << out;
+    EXPECT_EQ(out.find("tama"), std::string::npos) << out;
+  }
 }
 
 TEST(Files, DataFolderWritesReadsAndDeletes) {

@@ -24,22 +24,12 @@ constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 60;
 constexpr const char* kUserAgent = "PawStrike/" PS_VERSION;
 
-bool HasHttpScheme(std::string_view url) {
-  auto starts = [&](std::string_view p) {
-    return url.size() >= p.size() &&
-           std::equal(p.begin(), p.end(), url.begin(), [](char a, char b) {
-             return a == std::tolower(static_cast<unsigned char>(b));
-           });
-  };
-  return starts("http://") || starts("https://");
-}
-
 }  // namespace
 
 void AddHttpOptions(Registry& r) {
   r.AddOption({"--server", "URL", "use URL as the maker's web server (http:// or https://)",
                [](const std::string& v, std::string* error) {
-                 if (!HasHttpScheme(v)) {
+                 if (!Settings::IsHttpAddress(v)) {
                    *error = "--server takes an http:// or https:// address";
                    return false;
                  }
