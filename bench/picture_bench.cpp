@@ -65,11 +65,7 @@ BENCHMARK(BM_Picture4096OnTheWorker)->Unit(benchmark::kMillisecond)->UseRealTime
 // pictures one after another (1).
 void BM_RenderFrameBesidePictures(benchmark::State& state) {
   bench::RenderScene scene;
-  std::string error;
-  if (!scene.Open(&error)) {
-    state.SkipWithError(("no OpenGL context: " + error).c_str());
-    return;
-  }
+  if (!scene.Open(state)) return;
   const bool pictures = state.range(0) != 0;
   PictureTaskPtr task;
   int handled = 0;

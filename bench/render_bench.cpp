@@ -8,11 +8,7 @@ namespace {
 // The test scene at 1280 x 720 offscreen: 150 lit primitives, 200 particles, 100 UI quads.
 void BM_RenderFrame(benchmark::State& state) {
   bench::RenderScene scene;
-  std::string error;
-  if (!scene.Open(&error)) {
-    state.SkipWithError(("no OpenGL context: " + error).c_str());
-    return;
-  }
+  if (!scene.Open(state)) return;
   for (auto _ : state) scene.Frame();
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

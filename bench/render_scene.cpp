@@ -12,14 +12,17 @@
 
 namespace ps::bench {
 
-bool RenderScene::Open(std::string* error) {
+bool RenderScene::Open(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   WorldOptions wo;
   wo.headless = false;
   world_ = std::make_unique<World>(test::GameRegistry(), wo);
   frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{1280, 720, ""});
-  if (!frontend_->Open(*world_, error)) return false;
+  if (std::string error; !frontend_->Open(*world_, &error)) {
+    state.SkipWithError(("no OpenGL context: " + error).c_str());
+    return false;
+  }
   World& world = *world_;
   Object* cam = world.CreateObject("Camera");
   cam->transform().SetPosition({0, 11.5f, -11});

@@ -1,6 +1,8 @@
 #pragma once
 // The benchmarks' render scene at 1280 x 720 offscreen: 150 lit primitives, 200 particles,
 // 100 UI quads.
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 
@@ -13,8 +15,8 @@ namespace ps::bench {
 
 class RenderScene {
  public:
-  // False, with the reason, where no OpenGL context can be made.
-  bool Open(std::string* error);
+  // False, and the benchmark skipped with the reason, where no OpenGL context can be made.
+  bool Open(benchmark::State& state);
   ~RenderScene();
   // One frame of 1/60 s, drawn to the end.
   void Frame();
