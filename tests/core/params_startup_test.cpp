@@ -215,6 +215,9 @@ struct DamagedValue {
   const char* logged;    // the end of the log line after "saved '<key>' "
 };
 
+// Failures and ctest show the case by its name.
+void PrintTo(const DamagedValue& c, std::ostream* os) { *os << c.name; }
+
 std::string Int(int v) { return std::to_string(v); }
 template <typename E>
 std::string Name(E status) {
