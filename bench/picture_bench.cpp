@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <vector>
 
 #include "platform/render/pictures.h"
 #include "render_scene.h"
@@ -61,34 +62,52 @@ void BM_Picture4096OnTheWorker(benchmark::State& state) {
 }
 BENCHMARK(BM_Picture4096OnTheWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A frame of the render scene without a picture (0), and while the worker handles 4096 x 4096
-// pictures one after another (1).
-void BM_RenderFrameBesidePictures(benchmark::State& state) {
+// Frames of the render scene while the worker handles a 4096 x 4096 picture, beside frames
+// without one, taken in turns in the same run (a picture, then 120 frames without) so that
+// both meet the same load on the machine.
+void BM_RenderFrameBesideAPicture(benchmark::State& state) {
   bench::RenderScene scene;
   if (!scene.Open(state)) return;
-  const bool pictures = state.range(0) != 0;
-  PictureTaskPtr task;
-  int handled = 0;
-  double longest = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (pictures && (!task || task->Finished())) {
-      handled += task != nullptr;
-      task = Pictures::Current().Decode(Photo(), {}, "VelquinAd.png");
+  struct Frames {
+    std::vector<double> ms;
+    double Mean() const {
+      double sum = 0;
+      for (double m : ms) sum += m;
+      return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
     }
+    double P95() {
+      if (ms.empty()) return 0;
+      std::sort(ms.begin(), ms.end());
+      return ms[ms.size() * 95 / 100];
+    }
+  } busy, idle;
+  PictureTaskPtr task;
+  int idle_left = 0, pictures = 0;
+  for (auto _ : state) {
+    if (!task && idle_left == 0) {
+      task = Pictures::Current().Decode(Photo(), {}, "VelquinAd.png");
+      ++pictures;
+    }
+    const bool handling = task != nullptr;
+    auto start = std::chrono::steady_clock::now();
     scene.Frame();
-    longest = std::max(
-        longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    (handling ? busy : idle).ms.push_back(ms);
+    if (task && task->Finished()) {
+      task.reset();
+      idle_left = 120;
+    } else if (!task) {
+      --idle_left;
+    }
   }
-  state.counters["pictures_done"] = handled;
-  state.counters["longest_ms"] = longest * 1000;
+  state.counters["pictures"] = pictures;
+  state.counters["with_mean_ms"] = busy.Mean();
+  state.counters["without_mean_ms"] = idle.Mean();
+  state.counters["with_p95_ms"] = busy.P95();
+  state.counters["without_p95_ms"] = idle.P95();
 }
-BENCHMARK(BM_RenderFrameBesidePictures)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(3);
+BENCHMARK(BM_RenderFrameBesideAPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(20);
 
 }  // namespace
 }  // namespace ps
