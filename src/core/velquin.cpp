@@ -43,29 +43,32 @@ void LogoSet::OnStart() { KeepLanguageImage(object()); }
 
 // ---- VelquinAdTextuerSet ----
 
-void VelquinAdTextuerSet::OnStart() {
+Routine ShowVelquinAdPicture(std::function<void(TexturePtr)> show) {
   const std::string path = Files::DataDir() + "/" + Params::VelquinAdFileName;
-  if (!Files::Exists(path)) return;
-  StartRoutine(IEnumeratorLoad(path));
-}
-
-Routine VelquinAdTextuerSet::IEnumeratorLoad(std::string path) {
-  // Decoded off the frame; the template's texture shows until the picture is there.
+  if (!Files::Exists(path)) co_return;
+  // Decoded off the frame; the template's picture shows until this one is there.
   PictureTaskPtr task = Pictures::Current().LoadFile(path);
   co_await WaitPicture(task);
   if (!task->Succeeded()) {
     LogWarning("promotion picture not shown: " + task->Error());
     co_return;
   }
-  auto* renderer = object().Get<MeshRenderer>();
-  if (!renderer || renderer->SharedMaterials().size() < 3) {
-    LogError("VelquinAdTextuerSet on '" + object().Path() + "' needs a renderer with 3 materials");
-    co_return;
-  }
   TexturePtr picture = task->Picture();
   picture->name = path;
   picture->point_filter = true;
-  renderer->MaterialAt(2).texture = std::move(picture);
+  show(std::move(picture));
+}
+
+void VelquinAdTextuerSet::OnStart() {
+  StartRoutine(ShowVelquinAdPicture([this](TexturePtr picture) {
+    auto* renderer = object().Get<MeshRenderer>();
+    if (!renderer || renderer->SharedMaterials().size() < 3) {
+      LogError("VelquinAdTextuerSet on '" + object().Path() +
+               "' needs a renderer with 3 materials");
+      return;
+    }
+    renderer->MaterialAt(2).texture = std::move(picture);
+  }));
 }
 
 }  // namespace ps

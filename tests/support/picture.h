@@ -1,8 +1,11 @@
 #pragma once
-// Pictures for tests and benchmarks: reading a PNG the game wrote, making PNG and JPEG files.
+// Pictures for tests and benchmarks: reading and checking a PNG the game wrote, making PNG
+// and JPEG files.
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,5 +54,19 @@ enum class JpegScans {
 // grain that compresses about as badly as a photograph.
 std::string JpegFile(int width, int height, JpegScans scans = JpegScans::Baseline,
                      bool photo = false, int quality = 95);
+
+// Whether the pixel is within `tolerance` of the colour on each channel.
+inline ::testing::AssertionResult ColourNear(const Picture& pic, int x, int y, glm::ivec3 want,
+                                             int tolerance) {
+  if (x < 0 || y < 0 || x >= pic.width || y >= pic.height)
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the picture";
+  const glm::ivec3 got(pic.At(x, y));
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(got[k] - want[k]) > tolerance)
+      return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): got (" << got.r
+                                           << ", " << got.g << ", " << got.b << "), want ("
+                                           << want.r << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace ps::test
