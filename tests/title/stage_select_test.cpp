@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "battle/ui_game.h"
 #include "core/params.h"
 #include "core/paging_scroll_view_controller.h"
 #include "core/transition_scale_mask.h"
@@ -186,7 +187,8 @@ TEST_F(StageSelectTest, DailyDialogShowsTheDateAndLeavesForTheDailyStage) {
   EXPECT_EQ(h.OneShots("se_click"), clicks + 1);
   ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Game"; }, 600));
   EXPECT_TRUE(Params::isStageRnd);
-  EXPECT_EQ(Params::StageNo, 7) << "the battle draws the daily stage itself";
+  EXPECT_EQ(Params::StageNo, UiGame::DrawDailyStage(20240303, Params::StageLevelNo).stage)
+      << "the battle draws the daily stage itself, from the date";
 }
 
 TEST_F(StageSelectTest, StartPressedTwiceStartsOnce) {
