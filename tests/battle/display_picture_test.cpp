@@ -1,10 +1,8 @@
 // The battle display drawn offscreen over a room: the four counters, the health bar over a
-// hit mouse, a combo text rising from it, a coin popping up and a sparkle. The pictures go to
-// the folder PS_GALLERY_DIR names (to look at them), else to a temporary folder.
+// hit mouse, a combo text rising from it, a coin popping up and a sparkle (kept in
+// $PAWSTRIKE_SHOTS when it is set, to look at them).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "battle/coin.h"
@@ -19,12 +17,11 @@
 #include "platform/scene/assets.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
+#include "support/shots.h"
 #include "support/temp_dir.h"
 
 namespace ps {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A room of our own (floor, four walls, a light), the battle camera and the battle canvas
 // with its counters and the health bar, laid out for 1280 x 720.
@@ -116,9 +113,6 @@ class DisplayPicture : public ::testing::Test {
     std::string error;
     if (!test::OpenOffscreen(kWidth, kHeight, world_, frontend_, &error))
       GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-    const char* dir = std::getenv("PS_GALLERY_DIR");
-    out_dir_ = dir && *dir ? std::string(dir) : temp_.File("");
-    fs::create_directories(out_dir_);
   }
   void TearDown() override {
     world_.reset();
@@ -138,9 +132,10 @@ class DisplayPicture : public ::testing::Test {
   }
   // The picture of the frame after the next one.
   test::Picture Shot(const std::string& name) {
-    const std::string file = (fs::path(out_dir_) / name).string();
+    const std::string file = temp_.File(name);
     CaptureScreenshot(file);
     world_->Step(1.0 / 60);
+    test::KeepShot(file, name);
     return test::ReadPng(file);
   }
 
@@ -172,7 +167,6 @@ class DisplayPicture : public ::testing::Test {
   std::unique_ptr<World> world_;
   std::unique_ptr<DesktopFrontend> frontend_;
   test::TempDir temp_;
-  std::string out_dir_;
 };
 
 bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
