@@ -41,16 +41,22 @@ void LogoSet::OnStart() { KeepLanguageImage(object()); }
 
 // ---- VelquinAdTextuerSet ----
 
-void VelquinAdTextuerSet::OnStart() {
+TexturePtr LoadVelquinAdPicture() {
   const std::string path = Files::DataDir() + "/VelquinAd.png";
-  if (!Files::Exists(path)) return;
+  if (!Files::Exists(path)) return nullptr;
   std::string error;
   TexturePtr picture = LoadPictureFile(path, &error);
   if (!picture) {
     LogWarning("promotion picture not shown: " + error);
-    return;
+    return nullptr;
   }
   picture->point_filter = true;
+  return picture;
+}
+
+void VelquinAdTextuerSet::OnStart() {
+  TexturePtr picture = LoadVelquinAdPicture();
+  if (!picture) return;
   auto* renderer = object().Get<MeshRenderer>();
   if (!renderer || renderer->SharedMaterials().size() < 3) {
     LogError("VelquinAdTextuerSet on '" + object().Path() + "' needs a renderer with 3 materials");

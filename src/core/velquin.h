@@ -3,6 +3,7 @@
 // the promoted app's picture on a 3D object.
 #include <string_view>
 
+#include "platform/render/texture.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
 
@@ -12,6 +13,10 @@ namespace ps {
 // that belongs to the display language and destroys the other four; a language outside 0 to
 // 4 keeps all five.
 void KeepLanguageImage(Object& parent);
+
+// The last downloaded promotion picture ("VelquinAd.png" in the data folder), drawn without
+// smoothing; nullptr when there is none or it does not decode (logged).
+TexturePtr LoadVelquinAdPicture();
 
 // The boot scene's controller: waits out the platform's splash screen, then 3 s of game time,
 // then loads the title.

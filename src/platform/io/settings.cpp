@@ -35,6 +35,8 @@ void DefineBuiltIns(std::map<std::string, Entry, std::less<>>& t) {
       "web store that market: links open (details?id=..., search?q=...)");
   def("store_app_url", "market://details?id=com.velquin.pawstrike", "store page of this app");
   def("store_velquin_url", "market://search?q=pub:Velquin", "store search for the maker's apps");
+  def("social_page_url", "https://social.velquin.example/velquin_games",
+      "the maker's page on the social network (settings dialog)");
   def("admob_app_id", "velquin-pawstrike-app-0001", "first video network: app id");
   def("admob_unit_id", "velquin-pawstrike-rewarded-0001", "first video network: rewarded unit id");
   def("applovin_sdk_key", "pawstrike-0f3a9c2e7b1d4856", "second video network: sdk key");
