@@ -234,5 +234,37 @@ TEST_F(DisplayPicture, APickUpInChineseShowsItsValueAndItsEffect) {
   EXPECT_GT(gold, 40) << "the coin text above (" << p.x << ", " << p.y << ")";
 }
 
+TEST_F(DisplayPicture, InTheFirstRoomOfTheGame) {
+  Params::StageNo = 0;
+  world_->LoadSceneNow("Game");
+  Localize::Language = Localize::En;
+  Params::CoinCount = Params::CoinShowCount = 460;
+  Params::ComboCount = 6;
+  Params::AttackPowerCount = 1;
+  Frames(60);  // the opening transition
+  Object* cat = world_->FindByName("Cat");
+  const vec3 at = cat->transform().Position();
+  Object* mouse = Place("Models/MouseZaco", at + vec3(3, 0, 4), 200);
+  Object* coin = Place("Prefabs/Game/Coin", at + vec3(-2.5f, 0, 5));
+  coin->Get<Coin>()->Count = 8;
+  Frames(90);
+  EnemyPower::Find()->ShowPower(mouse, vec3(0, 2, 0), 4, 1);
+  Place("Prefabs/Particle/SparkleParticle", mouse->transform().Position() + vec3(0, 0.8f, 0));
+  Frames(20);
+  if (auto* t = MakeFloatingText<ComboText>(TemplateRef{"Prefabs/Ui/ComboText"})) {
+    t->ComboPosition = mouse->transform().Position() + vec3(0, 1.2f, 0);
+    t->ComboCount = 5;
+  }
+  Frames(6);
+  const vec3 coin_at = coin->transform().Position();
+  test::Picture pic = Shot("battle_display_game.png");
+  ASSERT_EQ(pic.width, kWidth);
+  const vec2 c = ScreenOf(coin_at + vec3(0, 0.26f * coin->transform().LocalScale().y, 0));
+  int gold = 0;
+  for (int dy = -10; dy <= 10; ++dy)
+    for (int dx = -10; dx <= 10; ++dx) gold += Golden(pic.At(int(c.x) + dx, int(c.y) + dy));
+  EXPECT_GT(gold, 20) << "the coin at (" << c.x << ", " << c.y << ")";
+}
+
 }  // namespace
 }  // namespace ps
