@@ -23,8 +23,8 @@ class StageBench {
     old_ = SetLogSink([](LogLevel, std::string_view) {});
   }
   ~StageBench() { SetLogSink(old_); }
-  void Load() {
-    Params::StageNo = kLargestStage;
+  void Load(int stage = kLargestStage) {
+    Params::StageNo = stage;
     h.world().LoadSceneNow("Game");
     h.Step();
   }
@@ -34,16 +34,17 @@ class StageBench {
   LogSink old_;
 };
 
-// Loading the scene "Game" for the largest stage: the scene's objects, then the creation
-// step placing the seven rooms, keeping one spawn layout of nine in each and handing it its
-// waves; the first frame removes the eight others. Templates already read (as from the
-// second game of a session on).
-void BM_BuildLargestStage(benchmark::State& state) {
+// Loading the scene "Game" for a stage: the scene's objects (the cat, the canvas, ...), then
+// the creation step placing the rooms, keeping one spawn layout of nine in each and handing
+// it its waves; the first frame removes the eight others. Templates already read (as from
+// the second game of a session on). Stage 0 has two small rooms, stage 95 seven rooms.
+void BM_BuildStage(benchmark::State& state) {
   StageBench b;
-  for (auto _ : state) b.Load();
+  const int stage = static_cast<int>(state.range(0));
+  for (auto _ : state) b.Load(stage);
   state.counters["objects"] = static_cast<double>(b.h.world().ObjectCount());
 }
-BENCHMARK(BM_BuildLargestStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildStage)->Arg(0)->Arg(kLargestStage)->Unit(benchmark::kMillisecond);
 
 // The same with every template read from its file again (the first game of a session).
 void BM_BuildLargestStageFromFiles(benchmark::State& state) {

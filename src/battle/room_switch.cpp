@@ -22,8 +22,7 @@ void MoveGate(Object* gate, vec3 scale, const char* ease, const TemplateRef& eff
   if (!gate) return;
   tween::ScaleTo(*gate, scale, {.time = 0.5f, .ease = ease});
   if (!effect) return;
-  if (Object* fx = effect.Instantiate(nullptr))
-    fx->transform().SetPosition(gate->transform().Position());
+  effect.Instantiate(gate->transform().Position(), kIdentity);
 }
 
 template <typename T>
@@ -65,8 +64,7 @@ Routine EnemyPoint::Wave(float delay, Handle<Object> EnemyPoint::*points,
     if (Object* at = (me->*points).Get()) {
       const std::vector<Object*> spots = at->Children();
       for (Object* spot : spots) {
-        const vec3 where = spot->transform().Position();
-        if (Object* enemy = wave.Instantiate(nullptr)) enemy->transform().SetPosition(where);
+        wave.Instantiate(spot->transform().Position(), kIdentity);
       }
     }
   }

@@ -157,9 +157,10 @@ TemplateRef UiGame::EnemyTemplate(int code) {
 void UiGame::BuildRoom(int room, int stage, const DailyStage* daily) {
   const std::string path = RoomTemplatePath(stage, room);
   if (path.empty()) return;
-  Object* copy = TemplateRef{path}.Instantiate(nullptr);
+  // Placed without rotation, then turned: the templates stand with +z up in their own frame.
+  Object* copy =
+      TemplateRef{path}.Instantiate(vec3(kRoomSpacing * static_cast<float>(room), 0, 0), kIdentity);
   if (!copy) return;
-  copy->transform().SetLocalPosition(vec3(kRoomSpacing * static_cast<float>(room), 0, 0));
   copy->transform().SetLocalEulerAngles(vec3(-90, 90, 0));
   RoomObject = copy;
   Rooms.emplace_back(copy);

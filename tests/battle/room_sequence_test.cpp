@@ -139,6 +139,8 @@ TEST(RoomSequenceTest, Stage0EnterWavesOpenNextRoomClear) {
   EXPECT_LT(glm::length(effect->transform().Position() - exit_gate->transform().Position()), 1e-4f);
   g.h->StepSeconds(0.5);
   EXPECT_EQ(exit_gate->transform().LocalScale(), vec3(1, 1, 0)) << "laid flat in 0.5 s";
+  g.h->StepSeconds(0.6);
+  EXPECT_EQ(g.h->world().FindByName("KeepoutParticleOpen(Clone)"), nullptr) << "the effect ends";
   EXPECT_FALSE(Params::isStageClear) << "room 0 is not the last room";
 
   // Into room 1: the entrance closes behind the cat, rising out of the floor in 0.5 s.

@@ -227,5 +227,29 @@ TEST(StageBuildTest, DailyStageFollowsTheDate) {
   EXPECT_NE(play({2024, 5, 17}, 40), play({2024, 5, 18}, 40)) << "after midnight a new draw";
 }
 
+// A scene that lacks the objects the controller looks for: each missing one is logged, the
+// stage is built all the same and nothing breaks when it runs.
+TEST(StageBuildTest, WithoutTheSceneObjectsLogsAndStillBuilds) {
+  test::Harness h;
+  std::vector<std::string> errors;
+  LogSink old = SetLogSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) errors.emplace_back(text);
+  });
+  Params::StageNo = 0;
+  Object* o = h.Build(Json::parse(R"({"name": "UiGame", "components": [{"type": "UiGame"}]})"));
+  ASSERT_NE(o, nullptr);
+  h.Step(60 * 12);
+  SetLogSink(old);
+  UiGame* game = o->Get<UiGame>();
+  EXPECT_EQ(game->Rooms.size(), 2u);
+  EXPECT_FALSE(game->CanvasGame);
+  for (const char* name : {"CanvasGame", "SoundController", "Cat", "ButtonPause", "BackPaper"}) {
+    bool logged = false;
+    for (const std::string& e : errors) logged |= e.find(name) != std::string::npos;
+    EXPECT_TRUE(logged) << name;
+  }
+  EXPECT_TRUE(Params::isMaskNow) << "no transition to open the screen";
+}
+
 }  // namespace
 }  // namespace ps
