@@ -9,6 +9,7 @@
 #include "core/localize.h"
 #include "core/params.h"
 #include "platform/io/files.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
@@ -18,6 +19,7 @@
 #include "support/picture.h"
 #include "support/shots.h"
 #include "support/temp_dir.h"
+#include "support/test_server.h"
 
 namespace ps {
 namespace {
@@ -122,6 +124,9 @@ TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
       ASSERT_NE(dialog, nullptr);
       Handle<Object> keep(dialog);
       for (int i = 0; i < 40; ++i) world->Step(1.0 / 60);
+      // The promotion picture comes back from the picture worker.
+      ASSERT_TRUE(test::StepUntilReal(*world, [] { return Pictures::Current().ActiveCount() == 0; }));
+      world->Step(1.0 / 60);
       const std::string file = dir.File("shot.png");
       CaptureScreenshot(file);
       world->Step(1.0 / 60);
