@@ -1,8 +1,10 @@
 #pragma once
 // Reads a PNG written by the game, for tests that check pixels.
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,20 @@ inline Picture ReadPng(const std::string& file) {
   pic.rgba.resize(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) pic = {};
   return pic;
+}
+
+// Whether the pixel is within `tolerance` of the colour on each channel.
+inline ::testing::AssertionResult ColourNear(const Picture& pic, int x, int y, glm::ivec3 want,
+                                             int tolerance) {
+  if (x < 0 || y < 0 || x >= pic.width || y >= pic.height)
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the picture";
+  const glm::ivec3 got(pic.At(x, y));
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(got[k] - want[k]) > tolerance)
+      return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): got (" << got.r
+                                           << ", " << got.g << ", " << got.b << "), want ("
+                                           << want.r << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace ps::test

@@ -1,11 +1,16 @@
 #pragma once
-// The part of the title scene its dialogs rely on: the sound player and "Canvas", headless.
+// Headless set-ups of the title: the part of the scene its dialogs rely on (the sound player
+// and "Canvas"), and the whole scene from a fresh save.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/localize.h"
+#include "core/params.h"
+#include "platform/base/clock.h"
+#include "platform/io/prefs.h"
+#include "platform/io/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/world.h"
 #include "support/harness.h"
@@ -60,6 +65,31 @@ class TitleDialogTest : public ::testing::Test {
   std::string TopName() {
     Object* last = Canvas()->LastChild();
     return last ? last->Name() : "";
+  }
+
+  Harness h;
+};
+
+// The title scene played headless from a fresh save, in English, with a network and a fixed
+// day (3 March 2024).
+class TitleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::DeleteAll();
+    Settings::Set("network", "on");
+    Settings::Set("language", "en");
+    Clock::SetFixed(Clock::Make(2024, 3, 3, 10, 0));
+  }
+  void TearDown() override {
+    Settings::Reset();
+    Clock::SetSource({});
+  }
+  // One title visit: the scene starts and its buttons come alive (the first visit of the
+  // process at once, the others when the opening transition is over).
+  void Visit() {
+    h.LoadScene("Title");
+    h.Step();
+    ASSERT_TRUE(h.StepUntil([] { return !Params::isMaskNow; }, 600));
   }
 
   Harness h;
