@@ -34,9 +34,9 @@ void DialogOsusume::OnStart() {
     if (h > 0) r->SetSizeDelta(vec2(w / h * kPictureHeight, kPictureHeight));
   }
   // Without a picture that decodes, the template's stays.
-  TexturePtr texture = LoadVelquinAdPicture();
-  if (!texture) return;
-  if (ps::RawImage* p = Picture.Get()) p->texture = std::move(texture);
+  StartRoutine(ShowVelquinAdPicture([this](TexturePtr texture) {
+    if (ps::RawImage* p = Picture.Get()) p->texture = std::move(texture);
+  }));
 }
 
 void DialogOsusume::OnClickDownload() {

@@ -10,9 +10,11 @@
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
+#include "platform/render/pictures.h"
 #include "platform/render/texture.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui.h"
+#include "support/test_server.h"
 #include "title/title_fixture.h"
 
 namespace ps {
@@ -25,7 +27,14 @@ class DialogOsusumeTest : public test::TitleDialogTest {
                                   "¡Nuevo juego!"};
     Localize::VelquinAdUrl = "market://details?id=com.velquin.kittyfarm";
   }
-  Object* OpenOsusume() { return Open(DialogOsusume::kTemplate); }
+  // Opened, and past the frame that gets the picture back from the picture worker.
+  Object* OpenOsusume() {
+    Object* o = Open(DialogOsusume::kTemplate);
+    EXPECT_TRUE(
+        test::StepUntilReal(h.world(), [] { return Pictures::Current().ActiveCount() == 0; }));
+    h.Step();
+    return o;
+  }
   RawImage* Picture(Object& dialog) { return dialog.Find("Line/RawImage")->Get<RawImage>(); }
 
   // A small picture of the given size, saved as the downloaded promotion picture.

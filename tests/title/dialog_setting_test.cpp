@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, DialogSettingPageTest,
 TEST_F(DialogSettingTest, EachLinkOpensTheMakersPageInTheSystem) {
   Settings::Set("server_base", "https://maker.example/");
   Settings::Set("store_web_base", "https://store.example/apps/");
-  Settings::Set("store_velquin_url", "market://search?q=pub:Velquin Games");
+  Settings::Set("store_publisher", "Velquin Games");
   Settings::Set("social_page_url", "https://social.example/velquin");
   struct Case {
     const char* button;

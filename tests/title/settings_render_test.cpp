@@ -10,6 +10,7 @@
 #include "core/localize.h"
 #include "core/params.h"
 #include "platform/io/files.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
@@ -19,6 +20,7 @@
 #include "support/picture.h"
 #include "support/shots.h"
 #include "support/temp_dir.h"
+#include "support/test_server.h"
 
 namespace ps {
 namespace {
@@ -150,6 +152,9 @@ TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
       world->Step(1.0 / 60);
       if (s.fill) s.fill(*dialog);
       for (int i = 0; i < 40; ++i) world->Step(1.0 / 60);
+      // The promotion picture comes back from the picture worker.
+      ASSERT_TRUE(test::StepUntilReal(*world, [] { return Pictures::Current().ActiveCount() == 0; }));
+      world->Step(1.0 / 60);
       const std::string file = dir.File("shot.png");
       CaptureScreenshot(file);
       world->Step(1.0 / 60);

@@ -26,6 +26,9 @@ TEST(TitleFlow, BootTitleStageSelectAndTheFirstStageStart) {
   EXPECT_EQ(Params::StageNo, 0);
   EXPECT_FALSE(Params::isStageRnd);
   EXPECT_TRUE(Params::isGame);
+  h.Step();
+  EXPECT_NE(h.Find("UiGame"), nullptr) << "the game scene has taken over";
+  EXPECT_EQ(Params::StageNo, 0);
   Settings::Reset();
 }
 
