@@ -78,6 +78,19 @@ void HomingStep(Transform& t, const vec3& target, float turn, float distance) {
   t.SetPosition(t.Position() + t.Forward() * distance);
 }
 
+Object* FindPart(const Component& owner, std::string_view path) {
+  Object* part = owner.object().Find(path);
+  if (!part) LogError("enemy '" + owner.object().Path() + "' has no child '" + std::string(path) + "'");
+  return part;
+}
+
+void TakeColour(int& counter, MeshRenderer* renderer, const std::vector<MaterialPtr>& colours) {
+  const int colour = ((counter % 4) + 4) % 4;
+  counter = (colour + 1) % 4;
+  if (renderer && colour < static_cast<int>(colours.size()) && colours[colour])
+    renderer->SetSharedMaterial(colours[colour]);
+}
+
 void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound) {
   cat = FindOnObject<Cat>("Cat", "enemy");
   bar = EnemyPower::Find();
@@ -176,6 +189,13 @@ void EnemyRig::KnockBack(float up, float back) {
   b->AddForce(t.Up() * up - t.Forward() * back, ForceMode::VelocityChange);
 }
 
+void EnemyRig::StopMotion() {
+  if (Rigidbody* b = body.Get()) {
+    b->SetVelocity(vec3(0));
+    b->SetAngularVelocity(vec3(0));
+  }
+}
+
 Object* EnemyRig::EffectAt(const TemplateRef& effect_template, const vec3& at) {
   Object* e = effect_template ? effect_template.Instantiate(at, kIdentity) : nullptr;
   if (e) effect = e;
@@ -198,8 +218,8 @@ vec3 EnemyRig::AnchorPosition() const {
   return owner_ ? owner_->transform().Position() : vec3(0);
 }
 
-Routine EnemyRig::DropCoinAndGo(TemplateRef coin, std::optional<int> count, SoundController* sound) {
-  if (!owner_) co_return;
+void EnemyRig::DropCoin(const TemplateRef& coin, std::optional<int> count) {
+  if (!owner_) return;
   if (Object* c = coin.Instantiate(AnchorPosition(), kIdentity)) {
     if (auto* component = c->Get<Coin>(); component && count)
       component->Count = *count;
@@ -209,6 +229,11 @@ Routine EnemyRig::DropCoinAndGo(TemplateRef coin, std::optional<int> count, Soun
   LeaveTargets();
   Transform& t = owner_->transform();
   t.SetPosition(t.Position() - t.Up() * 100.0f);
+}
+
+Routine EnemyRig::DropCoinAndGo(TemplateRef coin, std::optional<int> count, SoundController* sound) {
+  if (!owner_) co_return;
+  DropCoin(coin, count);
   if (sound) sound->SeObjectEnterPlay();
   co_await WaitSeconds(0.5);
   world().Destroy(&owner_->object());

@@ -102,6 +102,14 @@ void FaceYaw(Transform& t, const vec3& target);
 // it at once), then move `distance` along the new forward axis.
 void HomingStep(Transform& t, const vec3& target, float turn, float distance);
 
+// A child of an enemy found at its start step by its path; a missing one is logged.
+Object* FindPart(const Component& owner, std::string_view path);
+
+// The colour rotation of the kinds that come in four colours (balls, balloons, hopping toys,
+// boxes), each kind with its counter in Params: `renderer` takes colours[counter] (nothing
+// where the template left it out), and the counter moves on, from 3 back to 0.
+void TakeColour(int& counter, MeshRenderer* renderer, const std::vector<MaterialPtr>& colours);
+
 // The scene objects "Cat", "EnemyPower" and "SoundController" an enemy keeps (each logged
 // and left empty when missing).
 void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound);
@@ -159,6 +167,8 @@ class EnemyRig {
   // A velocity change of `up` along the owner's up axis and `back` against its forward axis
   // (10 and 8: up and away from the cat it faces), whatever its mass.
   void KnockBack(float up = 10, float back = 8);
+  // The body's velocity and angular velocity 0.
+  void StopMotion();
   // A copy of an effect, unrotated, at a world point / under "Particle" keeping the
   // template's local placement. Remembered as the last effect.
   Object* EffectAt(const TemplateRef& effect_template, const vec3& at);
@@ -168,9 +178,10 @@ class EnemyRig {
   vec3 AnchorPosition() const;
 
   // The end of a defeated enemy, after its last wait: a copy of `coin` at "Particle" whose
-  // Coin.Count becomes `count` (kept from the template when none), the target count - 1, the
-  // owner 100 units down along its up axis out of sight, SeObjectEnterPlay (when `sound`),
-  // 0.5 s, and the owner's object destroyed.
+  // Coin.Count becomes `count` (kept from the template when none), the target count - 1 and
+  // the owner 100 units down along its up axis out of sight.
+  void DropCoin(const TemplateRef& coin, std::optional<int> count);
+  // DropCoin, SeObjectEnterPlay (when `sound`), 0.5 s, and the owner's object destroyed.
   Routine DropCoinAndGo(TemplateRef coin, std::optional<int> count, SoundController* sound);
 
  private:
