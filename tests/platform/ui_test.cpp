@@ -135,6 +135,34 @@ TEST_F(UiTest, TapGoesToTheTopMostButtonAndNotThroughABackdrop) {
   EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)), nullptr);
 }
 
+// Canvases come and go with their component and their object; one inside a switched-off
+// canvas counts as a canvas of its own.
+TEST_F(UiTest, OnlyLiveCanvasesTakeTaps) {
+  Object* top =
+      Build(MakeCanvas("Top", 1, Json::array({MakeButton("A", {0, 0}, {100, 100}, "a")})));
+  Object* low =
+      Build(MakeCanvas("Low", 0, Json::array({MakeButton("B", {0, 0}, {100, 100}, "b")})));
+  const vec2 centre(640, 360);
+  EXPECT_EQ(test::TapAt(h.world(), centre), top->Find("A"));
+  top->Get<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(test::TapAt(h.world(), centre), low->Find("B"));
+  top->Get<Canvas>()->SetEnabled(true);
+  low->SetActive(false);
+  top->SetActive(false);
+  EXPECT_EQ(test::TapAt(h.world(), centre), nullptr);
+  low->SetActive(true);
+  EXPECT_EQ(test::TapAt(h.world(), centre), low->Find("B"));
+  top->SetActive(true);
+  EXPECT_EQ(test::TapAt(h.world(), centre), top->Find("A"));
+  // Inside the switched-off canvas Low, a canvas of a higher order lies over Top.
+  h.Build(MakeCanvas("Inner", 2, Json::array({MakeButton("C", {0, 0}, {100, 100}, "c")})), low);
+  low->Get<Canvas>()->SetEnabled(false);
+  h.Step();
+  EXPECT_EQ(test::TapAt(h.world(), centre), h.Find("Low/Inner/C"));
+  h.world().DestroyNow(h.Find("Low/Inner"));
+  EXPECT_EQ(test::TapAt(h.world(), centre), top->Find("A"));
+}
+
 TEST_F(UiTest, PointerDownAndUpArriveThroughTheFrameInput) {
   Json b = MakeButton("Joybutton", {0, 0}, {200, 200}, "click");
   b["components"][2]["on_pointer_down"] =

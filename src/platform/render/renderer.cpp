@@ -99,23 +99,22 @@ void AddIf(Component* c, std::vector<T*>& out) {
   if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
 }
 
-void Walk(Object* o, Visible& v, bool emitters_only) {
+void Walk(Object* o, Visible& v) {
   if (!o->ActiveSelf() || o->IsDestroyed()) return;
   for (auto& c : o->Components()) {
     if (!c->Enabled() || c->IsDestroyed()) continue;
     AddIf(c.get(), v.emitters);
-    if (emitters_only) continue;
     AddIf(c.get(), v.cameras);
     AddIf(c.get(), v.meshes);
     AddIf(c.get(), v.shadows);
     if (!v.light) v.light = dynamic_cast<Light*>(c.get());
   }
-  for (Object* child : o->Children()) Walk(child, v, emitters_only);
+  for (Object* child : o->Children()) Walk(child, v);
 }
 
-Visible Collect(World& world, bool emitters_only) {
+Visible Collect(World& world) {
   Visible v;
-  for (Object* root : world.CurrentScene().Roots()) Walk(root, v, emitters_only);
+  for (Object* root : world.CurrentScene().Roots()) Walk(root, v);
   return v;
 }
 
@@ -358,14 +357,16 @@ Renderer::Renderer(World&) {}
 
 Renderer::~Renderer() = default;
 
-void Renderer::Animate(World& world, float dt) {
-  for (ParticleEmitter* e : Collect(world, true).emitters) e->Simulate(dt);
+void Renderer::Animate(World&, float dt) {
+  // Simulating calls no game code, so the list stands still meanwhile.
+  for (ParticleEmitter* e : emitters_)
+    if (!e->IsDestroyed()) e->Simulate(dt);
 }
 
 void Renderer::EndFrame(World& world) {
   if (!world.Options().headless || screenshots_.empty()) return;
   // Nothing is drawn headless: the picture is the clear colour, so the file still appears.
-  Visible v = Collect(world, false);
+  Visible v = Collect(world);
   Color clear(0, 0, 0, 1);
   if (!v.cameras.empty())
     clear = (*std::min_element(v.cameras.begin(), v.cameras.end(), [](Camera* a, Camera* b) {
@@ -392,7 +393,7 @@ void Renderer::Render(World& world) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 
-  Visible v = Collect(world, false);
+  Visible v = Collect(world);
   std::stable_sort(v.cameras.begin(), v.cameras.end(),
                    [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (v.cameras.empty()) {

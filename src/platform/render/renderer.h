@@ -14,6 +14,8 @@
 
 namespace ps {
 
+class ParticleEmitter;
+
 // Draws every camera's view, then the UI's quads, into the current GL context; advances
 // particles in every run. Its GL resources are made on the first drawn frame.
 class Renderer : public System {
@@ -25,6 +27,9 @@ class Renderer : public System {
   void EndFrame(World& world) override;
 
   void RequestScreenshot(std::string file_path) { screenshots_.push_back(std::move(file_path)); }
+  // Live emitters, advanced in the animation phase.
+  void AddEmitter(ParticleEmitter* emitter) { emitters_.push_back(emitter); }
+  void RemoveEmitter(ParticleEmitter* emitter) { std::erase(emitters_, emitter); }
   int LastDrawCalls() const { return draw_calls_; }
 
  private:
@@ -32,6 +37,7 @@ class Renderer : public System {
   struct Gl;
   std::unique_ptr<Gl> gl_;
   std::vector<std::string> screenshots_;
+  std::vector<ParticleEmitter*> emitters_;
   int draw_calls_ = 0;
 };
 

@@ -124,6 +124,9 @@ class Canvas : public Component {
   // A world point through the camera, in canvas units; false when it lies behind it.
   bool WorldToCanvas(const vec3& world, vec2& out) const;
 
+  // The UI system lays out the canvases that are live.
+  void OnEnabled() override;
+  void OnDisabled() override;
   static void Describe(TypeBuilder<Canvas>& t);
 };
 
@@ -409,6 +412,8 @@ class UiSystem : public System {
   std::vector<UiClip> clips_;      // screen pixels
   std::vector<Handle<ScrollRect>> scrolls_;
   std::vector<Graphic*> graphics_;  // scratch of LayOutNode
+  friend class Canvas;
+  std::vector<Canvas*> live_canvases_;  // active and enabled, in no order
   struct Track {
     bool active = false;
     bool dragging = false;

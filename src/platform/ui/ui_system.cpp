@@ -44,6 +44,15 @@ void Send(Object* o, F&& f) {
     if (Component* c = h.Get()) f(*dynamic_cast<I*>(c));
 }
 
+// Where an object stands in the scene's tree: its root's index, then the sibling index of
+// each object down to it. Sorting by it gives the tree's depth-first order.
+std::vector<int> TreePlace(const Object& o) {
+  std::vector<int> place;
+  for (const Object* p = &o; p; p = p->Parent()) place.push_back(p->SiblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
 UiClip Intersect(const UiClip& a, const UiClip& b) {
   return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
 }
@@ -113,16 +122,20 @@ void UiSystem::Layout() {
   elements_.clear();
   clips_.clear();
   scrolls_.clear();
+  // The outermost live canvases (one inside another is laid out as part of it), in the
+  // order of the scene's tree, then by sorting order.
+  std::vector<std::pair<std::vector<int>, Canvas*>> found;
+  for (Canvas* c : live_canvases_) {
+    if (c->IsDestroyed()) continue;
+    bool nested = false;
+    for (Object* p = c->object().Parent(); p && !nested; p = p->Parent())
+      if (Canvas* outer = p->Get<Canvas>(); outer && outer->Enabled()) nested = true;
+    if (!nested) found.emplace_back(TreePlace(c->object()), c);
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Canvas*> canvases;
-  auto find = [&](auto& self, Object* o) -> void {
-    if (!o->ActiveSelf() || o->IsDestroyed()) return;
-    if (Canvas* c = o->Get<Canvas>(); c && c->Enabled()) {
-      canvases.push_back(c);
-      return;
-    }
-    for (Object* ch : o->Children()) self(self, ch);
-  };
-  for (Object* r : world_.CurrentScene().Roots()) find(find, r);
+  for (auto& [place, c] : found) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sorting_order < b->sorting_order; });
   for (Canvas* c : canvases) {
