@@ -59,7 +59,7 @@ std::vector<uint8_t> Jpeg(int w, int h) {
   return out;
 }
 
-TEST(Pictures, PngRoundTripsExactlyThroughBytesAndFiles) {
+TEST(PictureTest, PngRoundTripsExactlyThroughBytesAndFiles) {
   Texture t = Gradient(37, 19);
   std::string error;
   TexturePtr back = DecodePicture(Png(t), &error);
@@ -74,7 +74,7 @@ TEST(Pictures, PngRoundTripsExactlyThroughBytesAndFiles) {
   EXPECT_EQ(loaded->rgba, t.rgba);
 }
 
-TEST(Pictures, JpegDecodesToOpaqueRgba) {
+TEST(PictureTest, JpegDecodesToOpaqueRgba) {
   std::string error;
   TexturePtr t = DecodePicture(Jpeg(64, 48), &error);
   ASSERT_TRUE(t) << error;
@@ -85,7 +85,7 @@ TEST(Pictures, JpegDecodesToOpaqueRgba) {
   EXPECT_EQ(t->rgba[3], 255);
 }
 
-TEST(Pictures, OversizedDamagedAndNonPicturesAreRefusedClearly) {
+TEST(PictureTest, OversizedDamagedAndNonPicturesAreRefusedClearly) {
   std::vector<uint8_t> png = Png(Gradient(16, 16)), jpeg = Jpeg(32, 32);
   std::vector<uint8_t> over_cap = png;
   over_cap.resize((8u << 20) + 1, 0);

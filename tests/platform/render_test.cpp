@@ -223,7 +223,7 @@ TEST_F(RenderTest, ProgramWritesScreenshotOption) {
   EXPECT_EQ(pic.height, 100);
 }
 
-TEST(Camera, ScreenPointsAndRaysAgree) {
+TEST(CameraTest, ScreenPointsAndRaysAgree) {
   test::Harness h;
   Object* o = h.world().CreateObject("Cam");
   o->transform().SetPosition({1, 2, -3});
@@ -244,7 +244,7 @@ TEST(Camera, ScreenPointsAndRaysAgree) {
   EXPECT_GT(glm::dot(to, ray.direction), 0.99999f);
 }
 
-TEST(Screenshot, HeadlessWritesTheClearColour) {
+TEST(ScreenshotTest, HeadlessWritesTheClearColour) {
   test::Harness h;
   test::TempDir dir;
   Object* o = h.world().CreateObject("Cam");
@@ -323,7 +323,7 @@ TEST_F(MaterialTest, BadMaterialsFailTheLoadWithTheirName) {
   }
 }
 
-TEST(Particles, BurstsRatesLifetimeAndGravitySimulateHeadless) {
+TEST(ParticleTest, BurstsRatesLifetimeAndGravitySimulateHeadless) {
   test::Harness h;
   Object* o = h.Build(Json::parse(R"({"name": "Fx", "position": [0, 5, 0], "components": [
     {"type": "ParticleEmitter", "loop": false, "duration": 1, "rate": 30, "lifetime": 0.5,
@@ -357,7 +357,7 @@ TEST(Particles, BurstsRatesLifetimeAndGravitySimulateHeadless) {
   EXPECT_GE(fx->Particles().size(), 4u);
 }
 
-TEST(PrimitiveMeshes, AreClosedLowPolyAndUnitSized) {
+TEST(PrimitiveMeshTest, AreClosedLowPolyAndUnitSized) {
   for (MeshKind k :
        {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane}) {
     const MeshData& m = PrimitiveMesh(k);

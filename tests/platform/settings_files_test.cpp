@@ -60,7 +60,7 @@ TEST_F(SettingsTest, AMalformedFileAppliesNothing) {
 }
 
 // The program itself: --help lists every setting with its default, bad settings stop it.
-TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
+TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   auto run = [](const std::string& args, std::string* out) {
     FILE* p = ::popen((std::string(PS_BINARY) + " " + args + " 2>&1").c_str(), "r");
     char buf[4096];
@@ -90,7 +90,7 @@ TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   EXPECT_NE(out.find("settings.conf' line 2"), std::string::npos) << out;
 }
 
-TEST(Files, DataFolderWritesReadsAndDeletes) {
+TEST(FilesTest, DataFolderWritesReadsAndDeletes) {
   std::string dir = Files::DataDir();
   EXPECT_EQ(dir, std::getenv("PAWSTRIKE_DATA_DIR"));
   std::string error;
@@ -117,7 +117,7 @@ TEST(Files, DataFolderWritesReadsAndDeletes) {
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
-TEST(Files, TheDataDirSettingMovesTheFolder) {
+TEST(FilesTest, TheDataDirSettingMovesTheFolder) {
   std::string moved = Files::DataDir() + "/elsewhere";
   Settings::Set("data_dir", moved);
   EXPECT_EQ(Files::DataDir(), moved);
