@@ -87,7 +87,7 @@ void RegisterPlatform(Registry& r) {
   r.AddReset(&ResetVideoNetworks);
   r.AddReset(&Device::ClearOpenedUrls);
   r.AddReset(&ClearClipCache);
-  r.AddReset([] { text::SetDisplayLanguage(text::kEnglish); });
+  r.AddReset([] { text::SetCjkFace(text::CjkFace::Japanese); });
 }
 
 }  // namespace ps

@@ -67,7 +67,7 @@ TEST(LocalizeTest, ExactEntries) {
   EXPECT_EQ(LT::BootsName[LT::Cn][0], "袜子 Level1");
   EXPECT_EQ(LT::GloveName[LT::Jp][0], "てぶくろ Level1");
   EXPECT_EQ(LT::NecklaceName[LT::Sp][0], "Collar Level1");
-  for (int i = 0; i < LT::kItemCount; ++i) {
+  for (int i = 0; i < Params::kItemCount; ++i) {
     EXPECT_EQ(LT::NecklaceName[LT::Tw][i], "項鍊 Level" + std::to_string(i + 1));
   }
   EXPECT_EQ(LT::CatName[LT::En][15], "Midnight");

@@ -357,27 +357,27 @@ TEST(CameraTest, WorldToScreenAndBackAreLeftHanded) {
 // ---- Text ----
 
 struct LanguageText {
-  int language;
+  text::CjkFace cjk;
   const char* family;
   const char* sample;
 };
 
 TEST(TextTest, AllFiveLanguagesLayOutWithoutMissingGlyphs) {
   const LanguageText cases[] = {
-      {text::kJapanese, "Noto Sans CJK JP",
+      {text::CjkFace::Japanese, "Noto Sans CJK JP",
        "アプリを終了しますか？\n<size=25>120</size>コインをゲット！"},
-      {text::kEnglish, "Noto Sans CJK JP",
+      {text::CjkFace::Japanese, "Noto Sans CJK JP",
        "Quit the application？\nWatch ad to get <size=25>50</size> coins!"},
-      {text::kSimplifiedChinese, "Noto Sans CJK SC",
+      {text::CjkFace::SimplifiedChinese, "Noto Sans CJK SC",
        "要退出应用程序吗？\n观看广告获得<size=25>50</size>金币！"},
-      {text::kTraditionalChinese, "Noto Sans CJK TC",
+      {text::CjkFace::TraditionalChinese, "Noto Sans CJK TC",
        "要結束應用程式嗎？\n觀看廣告獲得<size=25>50</size>金幣！"},
-      {text::kSpanish, "Noto Sans CJK JP",
+      {text::CjkFace::Japanese, "Noto Sans CJK JP",
        "¿Salir de la aplicación?\n¡Mira el anuncio y gana <size=25>50</size> monedas!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
-    text::SetDisplayLanguage(c.language);
+    text::SetCjkFace(c.cjk);
     EXPECT_EQ(text::PrimaryFamily("Arial.ttf"), c.family);
     EXPECT_TRUE(text::MissingGlyphs(c.sample, "Arial.ttf").empty());
     EXPECT_TRUE(text::MissingGlyphs(c.sample, "DejaVuSans.ttf").empty());
@@ -391,7 +391,7 @@ TEST(TextTest, AllFiveLanguagesLayOutWithoutMissingGlyphs) {
     for (const auto& g : l.glyphs) EXPECT_FALSE(g.missing);
     EXPECT_LE(l.extent.x, 400.5f);
   }
-  text::SetDisplayLanguage(text::kEnglish);
+  text::SetCjkFace(text::CjkFace::Japanese);
   EXPECT_EQ(text::PrimaryFamily("DejaVuSans.ttf"), "DejaVu Sans");
 }
 

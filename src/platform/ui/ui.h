@@ -195,7 +195,7 @@ class Text : public Graphic {
     text::Align align{};
     float spacing = 0;
     bool rich = false, wrap = false;
-    int language = -1;
+    text::CjkFace cjk{};
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;
   };
@@ -414,6 +414,19 @@ class UiSystem : public System {
   std::vector<Graphic*> graphics_;  // scratch of LayOutNode
   friend class Canvas;
   std::vector<Canvas*> live_canvases_;  // active and enabled, in no order
+
+ public:
+  // The registrations of the components a node's layout looks for.
+  struct PartTypes {
+    const TypeInfo* graphic = nullptr;
+    const TypeInfo* rect = nullptr;
+    const TypeInfo* scroll = nullptr;
+    const TypeInfo* slider = nullptr;
+    const TypeInfo* grid = nullptr;
+  };
+
+ private:
+  PartTypes part_types_;
   struct Track {
     bool active = false;
     bool dragging = false;

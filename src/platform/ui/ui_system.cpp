@@ -57,15 +57,14 @@ UiClip Intersect(const UiClip& a, const UiClip& b) {
   return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
 }
 
-// A component as T by its registered type chain, which is much cheaper than a dynamic cast
-// on every component of every node each frame; unregistered types fall back to the cast.
+// A component as T by its registered type chain (`want` is T's registration), which is much
+// cheaper than a dynamic cast on every component of every node each frame; a type the world
+// does not know falls back to the cast.
 template <typename T>
-T* As(Component* c) {
+T* As(Component* c, const TypeInfo* want) {
   const TypeInfo* t = c->Type();
-  if (!t) return dynamic_cast<T*>(c);
-  for (; t; t = t->base)
-    if (t->type == typeid(T)) return static_cast<T*>(c);
-  return nullptr;
+  if (!t || !want) return dynamic_cast<T*>(c);
+  return t->IsA(want) ? static_cast<T*>(c) : nullptr;
 }
 
 // The UI components of one object, found in one pass.
@@ -76,20 +75,21 @@ struct NodeParts {
   ScrollRect* scroll = nullptr;
 };
 
-NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics) {
+NodeParts PartsOf(const Object& o, const UiSystem::PartTypes& types,
+                  std::vector<Graphic*>* graphics) {
   NodeParts p;
   for (auto& up : o.Components()) {
     Component* c = up.get();
     if (c->IsDestroyed()) continue;
-    if (auto* g = As<Graphic>(c)) {
+    if (auto* g = As<Graphic>(c, types.graphic)) {
       if (graphics && c->Enabled()) graphics->push_back(g);
-    } else if (auto* r = As<Rect>(c)) {
+    } else if (auto* r = As<Rect>(c, types.rect)) {
       if (!p.rect) p.rect = r;
-    } else if (auto* s = As<ScrollRect>(c)) {
+    } else if (auto* s = As<ScrollRect>(c, types.scroll)) {
       if (!p.scroll && s->Enabled()) p.scroll = s;
-    } else if (auto* sl = As<Slider>(c)) {
+    } else if (auto* sl = As<Slider>(c, types.slider)) {
       if (!p.slider && sl->Enabled()) p.slider = sl;
-    } else if (auto* gr = As<GridLayoutGroup>(c)) {
+    } else if (auto* gr = As<GridLayoutGroup>(c, types.grid)) {
       if (!p.grid && gr->Enabled()) p.grid = gr;
     }
   }
@@ -99,6 +99,9 @@ NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics) {
 }  // namespace
 
 UiSystem::UiSystem(World& world) : world_(world) {
+  const Registry& r = world.GetRegistry();
+  part_types_ = {r.Find<Graphic>(), r.Find<Rect>(), r.Find<ScrollRect>(), r.Find<Slider>(),
+                 r.Find<GridLayoutGroup>()};
   SetUiDrawSource([](World& w, UiDrawList& out) {
     if (auto* ui = w.GetSystem<UiSystem>()) ui->BuildDrawList(out);
   });
@@ -158,7 +161,7 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   const vec3 lp = tr.LocalPosition();
   vec2 rmin, rmax, pos;
   graphics_.clear();
-  const NodeParts parts = PartsOf(o, &graphics_);
+  const NodeParts parts = PartsOf(o, part_types_, &graphics_);
   Rect* r = parts.rect;
   if (r) {
     vec2 psize = pmax - pmin;
@@ -212,7 +215,7 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   int child_clip = clip;
   ScrollRect* own = parts.scroll;
   if (own) scrolls_.emplace_back(own);
-  ScrollRect* up = o.Parent() && r ? PartsOf(*o.Parent(), nullptr).scroll : nullptr;
+  ScrollRect* up = o.Parent() && r ? PartsOf(*o.Parent(), part_types_, nullptr).scroll : nullptr;
   bool clips = (own && own->clip_content && !own->viewport) ||
                (up && up->clip_content && up->viewport.Get() == r);
   if (clips) {

@@ -251,7 +251,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                line_spacing,
                rich_text,
                wrap,
-               text::DisplayLanguage(),
+               text::CurrentCjkFace(),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
     text::Options o;
