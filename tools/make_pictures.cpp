@@ -1,5 +1,5 @@
 // Draws the game's own pictures: the logo in five languages, the screen transition's mask,
-// the pager's icons and the promotion board's stand-in. The output depends only on this code
+// the pager's icons, the promotion board's stand-in, and the dialogs' and buttons' faces. The output depends only on this code
 // and the installed fonts.
 //
 //   build/debug/make_pictures assets/Textures
@@ -178,6 +178,99 @@ bool Icons(const std::string& dir) {
   return ok;
 }
 
+// A raised button face: a dark rim, a lip below, the body and a soft highlight on top.
+void ButtonFace(Picture& p, Color body, Color rim) {
+  const float w = static_cast<float>(p.t.width), h = static_cast<float>(p.t.height);
+  const float r = h * 0.38f;
+  p.Fill(RoundedRect(0, 0, w, h, r), rim);
+  p.Fill(RoundedRect(5, 5, w - 5, h - 5, r - 5), Color(body.r * 0.72f, body.g * 0.72f, body.b * 0.72f, 1));
+  p.Fill(RoundedRect(5, 5, w - 5, h - 13, r - 5), body);
+  p.Fill(RoundedRect(14, 10, w - 14, h * 0.42f, h * 0.16f), Color(1, 1, 1, 0.28f));
+}
+
+bool Faces(const std::string& dir) {
+  bool ok = true;
+  struct Face {
+    const char* name;
+    unsigned body;
+  };
+  for (const Face& f : {Face{"green", 0x5cc94a}, Face{"red", 0xf05a4a}, Face{"orange", 0xff9a3c},
+                        Face{"blue", 0x3fa7f0}, Face{"grey", 0xb8b0a8}}) {
+    Picture p(256, 96);
+    ButtonFace(p, Hex(f.body), Hex(0x5a2a0c));
+    ok &= p.Save(dir + "/ui_button_" + f.name + ".png");
+  }
+  // The dialog panel: a cream card in a brown frame.
+  Picture panel(512, 320);
+  panel.Fill(RoundedRect(0, 0, 512, 320, 44), Hex(0x5a2a0c));
+  panel.Fill(RoundedRect(8, 8, 504, 312, 36), Hex(0xfff4e0));
+  panel.Fill(RoundedRect(18, 18, 494, 302, 28), Hex(0xffe9c7));
+  ok &= panel.Save(dir + "/ui_panel.png");
+  // The title ribbon of a dialog.
+  Picture header(400, 88);
+  header.Fill(RoundedRect(0, 0, 400, 88, 30), Hex(0x5a2a0c));
+  header.Fill(RoundedRect(6, 6, 394, 82, 24), Hex(0xff9a3c));
+  header.Fill(RoundedRect(16, 10, 384, 38, 12), Hex(0xffffff, 0.25f));
+  ok &= header.Save(dir + "/ui_header.png");
+  // A round close button with a cross.
+  Picture close(96, 96);
+  close.Fill(Ellipse(48, 48, 47, 47), Hex(0x5a2a0c));
+  close.Fill(Ellipse(48, 48, 41, 41), Hex(0xf05a4a));
+  auto bar = [](float angle) {
+    float c = std::cos(angle), s = std::sin(angle);
+    return [=](float x, float y) {
+      float u = (x - 48) * c + (y - 48) * s, v = -(x - 48) * s + (y - 48) * c;
+      return std::abs(u) <= 24 && std::abs(v) <= 6.5f;
+    };
+  };
+  close.Fill(bar(0.785398f), Hex(0xffffff));
+  close.Fill(bar(-0.785398f), Hex(0xffffff));
+  ok &= close.Save(dir + "/ui_button_close.png");
+  // The "new" badge.
+  Picture badge(96, 56);
+  badge.Fill(RoundedRect(0, 0, 96, 56, 26), Hex(0xffffff));
+  badge.Fill(RoundedRect(4, 4, 92, 52, 22), Hex(0xe8302a));
+  DrawText(badge, "NEW", text::CjkFace::Japanese, 30, 80, 48, 28, Hex(0xffffff), Hex(0x000000, 0), 0);
+  ok &= badge.Save(dir + "/ui_new.png");
+  return ok;
+}
+
+// The battle's attack button (a round face with a paw) and the lock-on marker on the ground
+// (a ring with four notches, so that its spin shows).
+bool Battle(const std::string& dir) {
+  bool ok = true;
+  Picture button(256, 256);
+  button.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c));
+  button.Fill(Ellipse(128, 134, 116, 116), Hex(0xb8561c));
+  button.Fill(Ellipse(128, 124, 116, 116), Hex(0xff9a3c));
+  button.Fill(Ellipse(128, 84, 80, 44), Hex(0xffffff, 0.25f));
+  Paw(button, 58, 54, 140, Hex(0xffffff));
+  ok &= button.Save(dir + "/battle_button_attack.png");
+
+  Picture marker(256, 256);
+  auto ring = [](float r0, float r1) {
+    return [=](float x, float y) {
+      float d = std::hypot(x - 128, y - 128);
+      return d >= r0 && d <= r1;
+    };
+  };
+  marker.Fill(ring(96, 124), Hex(0xffffff));
+  marker.Fill(ring(101, 119), Hex(0xf0302a));
+  marker.Fill(ring(40, 50), Hex(0xf0302a, 0.85f));
+  for (int k = 0; k < 4; ++k) {
+    float a = static_cast<float>(k) * kPi / 2;
+    float c = std::cos(a), sn = std::sin(a);
+    marker.Fill(
+        [=](float x, float y) {
+          float u = (x - 128) * c + (y - 128) * sn, v = -(x - 128) * sn + (y - 128) * c;
+          return u >= 58 && u <= 98 && std::abs(v) <= (u - 58) * 0.45f;
+        },
+        k == 0 ? Hex(0xffd23c) : Hex(0xf0302a));
+  }
+  ok &= marker.Save(dir + "/battle_lockon.png");
+  return ok;
+}
+
 }  // namespace
 }  // namespace ps
 
@@ -188,6 +281,7 @@ int main(int argc, char** argv) {
   }
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
-  bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir);
+  bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
+            ps::Battle(dir);
   return ok ? 0 : 1;
 }

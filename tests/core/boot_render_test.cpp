@@ -10,6 +10,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
+#include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
@@ -49,15 +50,9 @@ TEST(BootPictureTest, ProgramShowsTheLogoOnWhite) {
 class TransitionPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    test::ResetStatics();
-    Assets::ClearCache();
-    WorldOptions wo;
-    wo.headless = false;
-    world_ = std::make_unique<World>(test::GameRegistry(), wo);
-    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{640, 360, ""});
     std::string error;
-    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    if (!test::OpenOffscreen(640, 360, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
   }
   void TearDown() override {
     world_.reset();

@@ -91,6 +91,38 @@ TEST_F(AnimationTest, PingPongFoldsBackAndTimeScaleZeroHolds) {
   EXPECT_NEAR(arm->transform().LocalEulerAngles().y, 45, 1);
 }
 
+// Plays a clip of its child's player from its own creation step, which runs first.
+class PlaysChildClipAtCreation : public Component {
+ public:
+  void OnCreate() override {
+    Animation* a = object().Find("Model")->Get<Animation>();
+    played = a->Play("wait");
+    length = a->ClipLength("wait");
+  }
+  bool played = false;
+  float length = 0;
+};
+
+TEST(AnimationCreationTest, AParentsCreationStepCanAlreadyPlayTheChildsClips) {
+  test::Harness h(test::HarnessOptions{.test_types = [](Registry& r) {
+    r.AddComponent<PlaysChildClipAtCreation>("PlaysChildClipAtCreation");
+  }});
+  Json model = Json::parse(kCat);
+  model["name"] = "Model";
+  Json parent = {{"name", "Holder"},
+                 {"components", Json::array({{{"type", "PlaysChildClipAtCreation"}}})},
+                 {"children", Json::array({model})}};
+  Object* o = h.Build(parent);
+  ASSERT_NE(o, nullptr);
+  auto* c = o->Get<PlaysChildClipAtCreation>();
+  EXPECT_TRUE(c->played);
+  EXPECT_FLOAT_EQ(c->length, 1);
+  Animation* a = o->Find("Model")->Get<Animation>();
+  h.Step(3);
+  EXPECT_TRUE(a->IsPlaying("wait"));
+  EXPECT_FLOAT_EQ(o->Find("Model/Arm")->transform().LocalPosition().x, 2);
+}
+
 TEST(AnimationFileTest, ClipsLoadFromAssetFilesAndBadOnesFail) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "pawstrike_anim_test";

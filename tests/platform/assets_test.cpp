@@ -37,7 +37,21 @@ class Holder : public Component {
     t.Method("Click", &Holder::Click).Method("Add", &Holder::Add);
   }
 };
-void RegisterTestTypes(Registry& r) { r.AddComponent<Holder>("Holder"); }
+// Notes where its object stands when its creation step runs.
+class PoseProbe : public Component {
+ public:
+  vec3 created_at{-1};
+  float created_yaw = -1;
+  void OnCreate() override {
+    created_at = transform().Position();
+    created_yaw = transform().EulerAnglesWorld().y;
+  }
+};
+
+void RegisterTestTypes(Registry& r) {
+  r.AddComponent<Holder>("Holder");
+  r.AddComponent<PoseProbe>("PoseProbe");
+}
 
 }  // namespace
 template <>
@@ -184,6 +198,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BrokenJson", R"({"name": )", "not valid JSON"},
         BadCase{"VariantOfItself", R"({"base": "Prefabs/Bad"})", "template includes itself"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssetsTest, ACopyPlacedAtAPositionAndRotationIsThereForItsCreationStep) {
+  Write("Prefabs/Coin.json", R"({"position": [9, 9, 9], "rotation": [0, 10, 0],
+    "components": [{"type": "PoseProbe"}],
+    "children": [{"name": "Shine", "position": [0, 0, 1], "components": [{"type": "PoseProbe"}]}]})");
+  World& w = H().world();
+  Object* room = w.CreateObject("Room");
+  room->transform().SetPosition({10, 0, 0});
+  room->transform().SetEulerAngles({0, 90, 0});
+  struct Case {
+    const char* what;
+    Object* parent;
+  };
+  for (const Case& c : {Case{"at the scene root", nullptr}, Case{"under a turned parent", room}}) {
+    SCOPED_TRACE(c.what);
+    Object* coin = Instantiate("Prefabs/Coin", vec3(1, 2, 3), Euler(vec3(0, 45, 0)), c.parent);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->Name(), "Coin(Clone)");
+    EXPECT_EQ(coin->Parent(), c.parent);
+    auto* probe = coin->Get<PoseProbe>();
+    EXPECT_NEAR(glm::distance(probe->created_at, vec3(1, 2, 3)), 0, 1e-4f);
+    EXPECT_NEAR(probe->created_yaw, 45, 1e-3f);
+    EXPECT_NEAR(glm::distance(coin->transform().Position(), vec3(1, 2, 3)), 0, 1e-4f);
+    // Its children keep their places relative to it: one unit along its turned forward.
+    auto* shine = coin->Find("Shine")->Get<PoseProbe>();
+    vec3 forward = Euler(vec3(0, 45, 0)) * vec3(0, 0, 1);
+    EXPECT_NEAR(glm::distance(shine->created_at, vec3(1, 2, 3) + forward), 0, 1e-4f);
+  }
+  // A template reference field does the same.
+  TemplateRef ref{"Prefabs/Coin"};
+  Object* coin = ref.Instantiate(vec3(0, 5, 0), Euler(vec3(0, 180, 0)));
+  ASSERT_NE(coin, nullptr);
+  EXPECT_NEAR(coin->Get<PoseProbe>()->created_at.y, 5, 1e-4f);
+}
 
 TEST_F(AssetsTest, MissingAssetIsAnError) {
   std::string error;

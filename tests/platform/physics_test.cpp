@@ -160,6 +160,107 @@ TEST_F(PhysicsTest, TriggerCreatedOverABodyReportsOneEnter) {
   EXPECT_EQ(probe->Count("tenter:Floor"), 0) << "a lone volume ignores static colliders";
 }
 
+// Switches its child volume on for a single frame every `period` seconds of game time, as a
+// dash pulses its hit volume.
+class Pulser : public Component {
+ public:
+  float period = 0.2f;
+  float since = 0;
+  int pulses = 0;
+  void OnFrame() override {
+    Object* volume = object().Find("Volume");
+    since += world().DeltaTime();
+    if (since >= period) {
+      since = 0;
+      volume->SetActive(true);
+      ++pulses;
+    } else if (volume->ActiveSelf()) {
+      volume->SetActive(false);
+    }
+  }
+};
+
+// A volume on for one frame at 144 frames a second (when most frames have no physics step)
+// meets the body it overlaps exactly once, at whichever frame it comes on.
+TEST_F(PhysicsTest, AVolumeOnForOneFrameAtAFastFrameRateMeetsWhatItOverlapsOnce) {
+  struct Case {
+    const char* what;
+    const char* holder;  // the volume's parent
+  };
+  const Case cases[] = {
+      {"lone volume", R"({"name": "Holder", "position": [0, 0.5, 0]})"},
+      {"volume riding on a kinematic body", R"({"name": "Holder", "position": [0, 0.5, 0],
+        "components": [{"type": "Rigidbody", "is_kinematic": true},
+                       {"type": "CapsuleCollider", "radius": 0.3}]})"},
+  };
+  for (const Case& c : cases) {
+    for (int offset = 0; offset < 6; ++offset) {
+      SCOPED_TRACE(std::string(c.what) + ", switched on after " + std::to_string(offset) +
+                   " frames");
+      test::Harness run{{.delta = 1.0 / 144, .test_types = RegisterTestTypes}};
+      run.Build(Floor());
+      Object* ball = run.Build(Ball("Ball", {1.2f, 0.5f, 0}));
+      Object* holder = run.Build(Json::parse(c.holder));
+      Object* volume = run.Build(Json::parse(R"({"name": "Volume", "active": false,
+        "components": [{"type": "SphereCollider", "is_trigger": true, "radius": 1},
+                       {"type": "PhysicsProbe"}]})"),
+                                 holder);
+      run.Step(72 + offset);
+      volume->SetActive(true);
+      run.Step(1);
+      volume->SetActive(false);
+      run.Step(10);
+      auto* probe = volume->Get<PhysicsProbe>();
+      EXPECT_EQ(probe->Count("tenter:Ball"), 1);
+      EXPECT_EQ(probe->Count("tstay:Ball") + probe->Count("texit:Ball"), 0);
+      EXPECT_EQ(ball->Get<PhysicsProbe>()->Count("tenter:Volume"), 1);
+    }
+  }
+}
+
+TEST_F(PhysicsTest, ADashPulsingEveryFifthOfASecondAt144HzHitsOncePerPulse) {
+  test::Harness run{{.delta = 1.0 / 144, .test_types = RegisterTestTypes}};
+  run.Build(Floor());
+  Object* ball = run.Build(Ball("Enemy", {0.5f, 0.5f, 0}));
+  Object* cat = run.Build(Json::parse(R"({"name": "Cat", "position": [0, 0.5, 0],
+    "children": [{"name": "Volume", "active": false,
+      "components": [{"type": "BoxCollider", "is_trigger": true, "size": [2, 1, 2]},
+                     {"type": "PhysicsProbe"}]}]})"));
+  auto* pulser = cat->Add<Pulser>();
+  run.StepSeconds(2);
+  ASSERT_GE(pulser->pulses, 9);
+  auto* probe = cat->Find("Volume")->Get<PhysicsProbe>();
+  EXPECT_EQ(probe->Count("tenter:Enemy"), pulser->pulses);
+  EXPECT_EQ(probe->Count("texit:Enemy"), 0) << "switched off, not left";
+  EXPECT_EQ(ball->Get<PhysicsProbe>()->Count("tenter:Volume"), pulser->pulses);
+}
+
+TEST_F(PhysicsTest, AVolumeKeptOnAfterAStepFreeFrameStaysWithoutASecondEnter) {
+  test::Harness run{{.delta = 1.0 / 144, .test_types = RegisterTestTypes}};
+  run.Build(Floor());
+  run.Build(Ball("Ball", {0, 0.5f, 0}));
+  Object* volume = run.Build(Json::parse(R"({"name": "Volume", "active": false,
+    "position": [0, 0.5, 0],
+    "components": [{"type": "SphereCollider", "is_trigger": true, "radius": 1},
+                   {"type": "PhysicsProbe"}]})"));
+  run.Step(72);
+  // Find a frame that has no fixed step.
+  auto& physics = *run.world().GetSystem<PhysicsSystem>();
+  for (int before = physics.StepCount(); physics.StepCount() == before;) {
+    before = physics.StepCount();
+    run.Step(1);
+  }
+  volume->SetActive(true);
+  int steps = physics.StepCount();
+  run.Step(1);
+  ASSERT_EQ(physics.StepCount(), steps) << "this frame has no step";
+  auto* probe = volume->Get<PhysicsProbe>();
+  EXPECT_EQ(probe->log, std::vector<std::string>{"tenter:Ball"});
+  run.Step(20);
+  EXPECT_EQ(probe->Count("tenter:Ball"), 1);
+  EXPECT_GE(probe->Count("tstay:Ball"), 5);
+}
+
 TEST_F(PhysicsTest, VelocityChangeIgnoresMassAndImpulseDoesNot) {
   auto apex = [](const char* mode, float mass) {
     test::Harness run{{.test_types = RegisterTestTypes}};

@@ -12,6 +12,7 @@
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
+#include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
@@ -76,16 +77,9 @@ UiQuad Rect(vec2 min, vec2 max, Color color, const Texture* texture = nullptr, i
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    test::ResetStatics();
-    Assets::ClearCache();
-    WorldOptions wo;
-    wo.headless = false;
-    world_ = std::make_unique<World>(test::GameRegistry(), wo);
-    frontend_ = std::make_unique<DesktopFrontend>(DesktopOptions{320, 240, ""});
     std::string error;
-    if (!frontend_->Open(*world_, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    if (!test::OpenOffscreen(320, 240, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
   }
   void TearDown() override {
     SetUiDrawSource(nullptr);

@@ -179,3 +179,80 @@ TEST_F(TweenTest, StandsStillAtTimeScaleZeroAndRotatesTheShortWay) {
 
 }  // namespace
 }  // namespace ps
+
+namespace ps {
+namespace {
+
+// An angle difference folded into (-180, 180].
+float AngleGap(float a, float b) {
+  float d = std::fmod(a - b, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+struct TurnCase {
+  const char* what;
+  float start;   // z at the start
+  float amount;  // the target, or the amount for a turn by
+  bool by;
+  float time;
+  tween::LoopType loop;
+  std::vector<std::pair<double, float>> expected;  // (seconds, z read back)
+};
+
+TEST_F(TweenTest, RotationsTurnTheWayWritten) {
+  const TurnCase cases[] = {
+      // 180 degrees a second backwards, for ever.
+      {"to -720000 over 4000 s, looping", 0, -720000, false, 4000, tween::LoopType::Loop,
+       {{0.5, 270}, {1, 180}, {1.5, 90}, {2, 0}, {3.25, 135}}},
+      {"to 360: one whole turn", 0, 360, false, 1, tween::LoopType::None,
+       {{0.25, 90}, {0.5, 180}, {0.75, 270}, {2, 0}}},
+      {"to 270 goes up, not back 90", 0, 270, false, 1, tween::LoopType::None,
+       {{0.5, 135}, {2, 270}}},
+      {"by -90 from 30", 30, -90, true, 1, tween::LoopType::None, {{0.5, 345}, {2, 300}}},
+      {"by 720 from 45, looping", 45, 720, true, 2, tween::LoopType::Loop,
+       {{0.25, 135}, {2.5, 225}}},
+  };
+  for (const TurnCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object* o = Make("Picture");
+    o->transform().SetLocalEulerAngles(vec3(0, 0, c.start));
+    tween::Args a;
+    a.time = c.time;
+    a.ease = "linear";
+    a.loop = c.loop;
+    if (c.by)
+      tween::RotateBy(*o, vec3(0, 0, c.amount), a);
+    else
+      tween::RotateTo(*o, vec3(0, 0, c.amount), a);
+    double start = h.world().Time();
+    for (auto [seconds, z] : c.expected) {
+      h.StepSeconds(start + seconds - h.world().Time() - 1e-9);
+      EXPECT_NEAR(AngleGap(o->transform().LocalEulerAngles().z, z), 0, 0.05f) << "at " << seconds;
+    }
+    h.world().DestroyNow(o);
+  }
+}
+
+// At 144 frames a second the picture turns by the same small step every frame.
+TEST(TweenFrameRateTest, AFastDisplayTurnsTheLongLoopSteadily) {
+  test::Harness h{{.delta = 1.0 / 144}};
+  Object* o = h.world().CreateObject("Spinner");
+  tween::Args a;
+  a.time = 4000;
+  a.ease = "linear";
+  a.loop = tween::LoopType::Loop;
+  tween::RotateTo(*o, vec3(0, 0, -720000), a);
+  h.Step();
+  float previous = o->transform().LocalEulerAngles().z;
+  for (int i = 0; i < 300; ++i) {
+    h.Step();
+    float z = o->transform().LocalEulerAngles().z;
+    ASSERT_NEAR(AngleGap(z, previous), -1.25f, 0.01f) << "frame " << i;
+    previous = z;
+  }
+}
+
+}  // namespace
+}  // namespace ps

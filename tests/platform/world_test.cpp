@@ -184,6 +184,71 @@ TEST_F(WorldTest, DestroyIsDeferredAndHandlesEmptyAtOnce) {
   EXPECT_EQ(h.world().ObjectCount(), 0u);
 }
 
+// Destroyed after a delay in game time, at the end of the same frame in which a routine's
+// wait of that length ends.
+class DelayProbe : public Component {
+ public:
+  std::uint64_t wait_ended = 0;
+  Routine Wait(double seconds) {
+    co_await WaitSeconds(seconds);
+    wait_ended = world().FrameCount();
+  }
+};
+
+TEST_F(WorldTest, DestroyAfterADelayWaitsInGameTime) {
+  struct Case {
+    const char* what;
+    double seconds;
+    float time_scale;
+    int alive_frames;  // frames after the request at whose end it still stands
+  };
+  const Case cases[] = {
+      {"half a second at 60 Hz", 0.5, 1, 29},
+      {"half a second at half speed", 0.5, 0.5f, 59},
+      {"no delay: as a plain destroy", 0, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Harness run{{.test_types = RegisterTestTypes}};
+    Object* o = run.world().CreateObject("Particle");
+    Handle<Object> handle(o);
+    run.Step(1);
+    World::SetTimeScale(c.time_scale);
+    run.world().Destroy(o, c.seconds);
+    EXPECT_EQ(static_cast<bool>(handle), c.alive_frames >= 0);
+    for (int i = 0; i < c.alive_frames; ++i) {
+      run.Step(1);
+      ASSERT_TRUE(handle) << "gone after " << i + 1 << " frames";
+    }
+    run.Step(1);
+    EXPECT_FALSE(handle);
+    World::SetTimeScale(1);
+  }
+}
+
+TEST_F(WorldTest, DestroyAfterADelayEndsWithTheMatchingWaitAndStandsStillWhenPaused) {
+  Object* o = h.world().CreateObject("Effect");
+  Handle<Object> handle(o);
+  // The wait's owner lives on: the routine of a destroyed object would end with it.
+  auto* waiter = h.world().CreateObject("Waiter")->Add<DelayProbe>();
+  waiter->StartRoutine(waiter->Wait(0.5));
+  h.world().Destroy(o, 0.5);
+  World::SetTimeScale(0);
+  h.Step(100);
+  EXPECT_TRUE(handle) << "no game time passes at time scale 0";
+  World::SetTimeScale(1);
+  std::uint64_t gone = 0;
+  while (handle && h.world().FrameCount() < 1000) {
+    h.Step(1);
+    if (!handle) gone = h.world().FrameCount();
+  }
+  EXPECT_GT(gone, 100u);
+  EXPECT_EQ(gone, waiter->wait_ended);
+  // A second request on a destroyed object does nothing.
+  h.world().Destroy(handle.Get(), 1);
+  h.Step(100);
+}
+
 TEST_F(WorldTest, PathLookupsAndCloneNames) {
   Object* root = h.Build(Json::parse(R"({"name": "Canvas", "children": [
       {"name": "Line", "children": [{"name": "Icon", "children": [{"name": "Text"}]}]},

@@ -151,8 +151,14 @@ void Animation::AddClip(ClipPtr clip) {
   states_.emplace_back(clip->name, s);
 }
 
-void Animation::OnCreate() {
+void Animation::TakeClips() {
+  if (clips_taken_) return;
+  clips_taken_ = true;
   for (auto& c : clips) AddClip(c);
+}
+
+void Animation::OnCreate() {
+  TakeClips();
   world().GetSystem<AnimationSystem>()->list_.emplace_back(this);
 }
 
@@ -163,6 +169,7 @@ void Animation::OnStart() {
 void Animation::OnDestroyed() { states_.clear(); }
 
 Animation::State* Animation::GetState(std::string_view name) {
+  TakeClips();
   for (auto& [n, s] : states_)
     if (n == name) return &s;
   return nullptr;
@@ -178,6 +185,9 @@ Animation::State* Animation::Require(std::string_view name) {
 const AnimationClip* Animation::GetClip(std::string_view name) const {
   for (auto& [n, s] : states_)
     if (n == name) return s.clip.get();
+  if (!clips_taken_)
+    for (auto& c : clips)
+      if (c && c->name == name) return c.get();
   return nullptr;
 }
 

@@ -95,8 +95,12 @@ class Animation : public Component {
   static void Describe(TypeBuilder<Animation>& t);
 
  private:
+  // Takes the clips of `clips` in. Also done on first use, so that a parent's creation step,
+  // which runs before this one, can already play them.
+  void TakeClips();
   State* Require(std::string_view name);
   std::vector<std::pair<std::string, State>> states_;
+  bool clips_taken_ = false;
   std::vector<std::string> queue_;
   std::vector<std::pair<const AnimationClip::Curve*, Handle<Object>>> targets_;
 };

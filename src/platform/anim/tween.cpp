@@ -141,7 +141,7 @@ EaseFn FindEase(std::string_view name) {
   return nullptr;
 }
 
-enum class Kind { Value, Color, Move, Scale, ScaleXY, Rotate };
+enum class Kind { Value, Color, Move, Scale, ScaleXY, Rotate, RotateBy };
 
 struct Tween {
   TweenId id = 0;
@@ -227,16 +227,15 @@ class TweenSystem::Runner {
       case Kind::ScaleXY:
         t.from = vec4(tr.LocalScale(), 0);
         break;
-      case Kind::Rotate: {
+      case Kind::Rotate:
+      case Kind::RotateBy: {
+        // The angles read back in [0, 360); as signed angles a target of 0 or 360 from
+        // a rest near 0 is no turn or one whole turn, as written.
         vec3 f = tr.LocalEulerAngles();
-        // Each axis turns the short way round.
-        for (int k = 0; k < 3; ++k) {
-          float d = std::fmod(t.to[k] - f[k], 360.0f);
-          if (d > 180) d -= 360;
-          if (d < -180) d += 360;
-          t.to[k] = f[k] + d;
-        }
+        for (int k = 0; k < 3; ++k)
+          if (f[k] > 180) f[k] -= 360;
         t.from = vec4(f, 0);
+        if (t.kind == Kind::RotateBy) t.to = t.from + vec4(Xyz(t.to), 0);
         break;
       }
     }
@@ -267,8 +266,18 @@ class TweenSystem::Runner {
         tr.SetLocalScale(Xyz(v));
         break;
       case Kind::Rotate:
-        tr.SetLocalEulerAngles(Xyz(v));
+      case Kind::RotateBy: {
+        // Wrapped before it becomes a rotation, so that thousands of turns lose no precision.
+        vec3 e;
+        for (int k = 0; k < 3; ++k) {
+          double a = exact_end ? v[k]
+                               : static_cast<double>(t.from[k]) +
+                                     (static_cast<double>(t.to[k]) - t.from[k]) * fraction;
+          e[k] = static_cast<float>(std::fmod(a, 360.0));
+        }
+        tr.SetLocalEulerAngles(e);
         break;
+      }
     }
   }
 
@@ -376,6 +385,9 @@ TweenId ScaleTo(Object& o, const vec2& xy, Args args) {
 }
 TweenId RotateTo(Object& o, const vec3& euler, Args args) {
   return Start(o, Kind::Rotate, vec4(0), vec4(euler, 0), std::move(args));
+}
+TweenId RotateBy(Object& o, const vec3& euler, Args args) {
+  return Start(o, Kind::RotateBy, vec4(0), vec4(euler, 0), std::move(args));
 }
 
 void StopAll(Object& o) { Sys(o).StopAll(o); }

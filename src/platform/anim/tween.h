@@ -54,7 +54,12 @@ TweenId ColorTo(Object& object, const Color& from, const Color& to, Args args,
 TweenId MoveTo(Object& object, const vec3& target, Args args);
 TweenId ScaleTo(Object& object, const vec3& target, Args args);
 TweenId ScaleTo(Object& object, const vec2& target_xy, Args args);       // z kept
-TweenId RotateTo(Object& object, const vec3& euler_degrees, Args args);  // local, shortest way
+// Local Euler angles, each axis turning the way written: from its current angle (taken in
+// (-180, 180]) to the target, so that a target of -720000 spins 2000 turns backwards. A loop
+// restarts from the start angle.
+TweenId RotateTo(Object& object, const vec3& euler_degrees, Args args);
+// The same by an amount added to the current angles.
+TweenId RotateBy(Object& object, const vec3& euler_degrees, Args args);
 
 // Ends every tween of the object without completions.
 void StopAll(Object& object);

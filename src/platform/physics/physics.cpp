@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/base/log.h"
 
@@ -178,6 +179,7 @@ void PhysicsSystem::Register(Collider* c) {
   if (c->physics_id_) return;
   c->physics_id_ = ++next_id_;
   colliders_[c->physics_id_] = c;
+  if (c->is_trigger) fresh_triggers_.emplace_back(c);
 }
 
 void PhysicsSystem::Unregister(Collider* c) {
@@ -455,10 +457,16 @@ void PhysicsSystem::Physics(World&, float dt) {
     ++n;
   }
   if (n == kMaxSubSteps) accumulator_ = 0;  // a long stall is not caught up
+  // A frame without a step (displays faster than the fixed rate): a volume switched on since
+  // the last step still meets what it overlaps, so that one switched on for a single frame
+  // is never missed.
+  if (n == 0 && !fresh_triggers_.empty()) MeetFreshTriggers();
 }
 
 void PhysicsSystem::StepOnce() {
   Refresh();
+  // A step meets everything; volumes switched on by this step's callbacks wait for the next.
+  fresh_triggers_.clear();
   bt_->world.stepSimulation(static_cast<btScalar>(kFixedStep), 0);
   ++steps_;
   SyncFromBullet();
@@ -482,6 +490,19 @@ std::vector<Handle<Component>> Listeners(Collider& c, Rigidbody* body) {
 enum class ContactPhase { Enter, Stay, Exit };
 
 }  // namespace
+
+struct PhysicsSystem::Event {
+  ContactPhase phase;
+  bool trigger;
+  Handle<Collider> a, b;
+  std::vector<ContactPoint> points;
+  std::pair<std::uint64_t, std::uint64_t> ids;
+  // Both sides still alive and in the simulation as they were when it was found.
+  Collider* Side(int side) const {
+    Collider* c = (side ? b : a).Get();
+    return c && c->physics_id_ == (side ? ids.second : ids.first) ? c : nullptr;
+  }
+};
 
 vec3 PhysicsSystem::VelocityBefore(const Collider* c) const {
   Rigidbody* r = BodyOf(c);
@@ -535,18 +556,6 @@ void PhysicsSystem::Dispatch() {
   }
 
   // Events from a snapshot: callbacks may destroy, disable or create anything.
-  struct Event {
-    ContactPhase phase;
-    bool trigger;
-    Handle<Collider> a, b;
-    std::vector<ContactPoint> points;
-    std::pair<std::uint64_t, std::uint64_t> ids;
-    // Both sides still alive and in the simulation as they were at the step.
-    Collider* Side(int side) const {
-      Collider* c = (side ? b : a).Get();
-      return c && c->physics_id_ == (side ? ids.second : ids.first) ? c : nullptr;
-    }
-  };
   std::vector<Event> events;
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     PairState& p = *it->second;
@@ -560,6 +569,10 @@ void PhysicsSystem::Dispatch() {
     p.reported = true;
     ++it;
   }
+  Send(events);
+}
+
+void PhysicsSystem::Send(std::vector<Event>& events) {
   for (Event& ev : events) {
     for (int side = 0; side < 2; ++side) {
       Collider* self = ev.Side(side);
@@ -603,6 +616,59 @@ void PhysicsSystem::Dispatch() {
       }
     }
   }
+}
+
+namespace {
+
+// The colliders a trigger's body overlaps now, found without stepping the world.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  std::vector<std::tuple<const void*, int, const void*, int>> hits;  // entry and member, twice
+  btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override {
+    if (pt.getDistance() <= 0)
+      hits.emplace_back(w0->getCollisionObject()->getUserPointer(), i0,
+                        w1->getCollisionObject()->getUserPointer(), i1);
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsSystem::MeetFreshTriggers() {
+  std::vector<Handle<Collider>> fresh = std::move(fresh_triggers_);
+  fresh_triggers_.clear();
+  Refresh();
+  std::vector<Event> events;
+  for (const Handle<Collider>& h : fresh) {
+    Collider* c = h.Get();
+    if (!c || !c->is_trigger || !c->physics_id_) continue;
+    auto it = entries_.find(c->physics_id_);
+    if (it == entries_.end() || !it->second->built) continue;
+    btRigidBody* body = it->second->body.get();
+    OverlapCallback cb;
+    cb.m_collisionFilterGroup = body->getBroadphaseHandle()->m_collisionFilterGroup;
+    cb.m_collisionFilterMask = body->getBroadphaseHandle()->m_collisionFilterMask;
+    bt_->world.contactTest(body, cb);
+    for (auto [p0, i0, p1, i1] : cb.hits) {
+      auto* e0 = static_cast<const Entry*>(p0);
+      auto* e1 = static_cast<const Entry*>(p1);
+      if (!e0 || !e1 || (e0->rigidbody && e0->rigidbody == e1->rigidbody)) continue;
+      Collider* a = e0->Member(i0);
+      Collider* b = e1->Member(i1);
+      if (!a || !b || a == b || (a != c && b != c)) continue;
+      if (a->physics_id_ > b->physics_id_) std::swap(a, b);
+      std::pair key{a->physics_id_, b->physics_id_};
+      if (pairs_.count(key)) continue;  // one enter, also when both sides are fresh
+      auto state = std::make_unique<PairState>();
+      state->a = Handle<Collider>(a);
+      state->b = Handle<Collider>(b);
+      state->trigger = true;
+      state->seen = state->reported = true;
+      pairs_[key] = std::move(state);
+      events.push_back({ContactPhase::Enter, true, Handle<Collider>(a), Handle<Collider>(b), {}, key});
+    }
+  }
+  Send(events);
 }
 
 // ---- Ray casts ----

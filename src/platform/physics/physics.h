@@ -16,6 +16,9 @@
 // A collider or body that is disabled, deactivated or destroyed leaves the simulation at
 // once; its open contacts and overlaps end silently (no exit is reported), and enabling it
 // again starts fresh, so a trigger switched off and on over a body reports a new enter.
+// A trigger switched on meets what it overlaps in the next physics phase even when no fixed
+// step is due then (frames shorter than a step): a volume on for a single frame reports its
+// enter once, at any frame rate.
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -226,6 +229,9 @@ class PhysicsSystem : public System {
   struct Entry;
   struct Bullet;
   struct PairState;
+  struct Event;
+  void Send(std::vector<Event>& events);
+  void MeetFreshTriggers();
   void Reconcile();
   void SyncToBullet();
   void SyncFromBullet();
@@ -244,6 +250,7 @@ class PhysicsSystem : public System {
   std::map<std::uint64_t, Rigidbody*> bodies_;
   std::map<std::uint64_t, std::unique_ptr<Entry>> entries_;  // by owner id: body or lone collider
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<PairState>> pairs_;
+  std::vector<Handle<Collider>> fresh_triggers_;  // switched on since the last step
 };
 
 }  // namespace ps

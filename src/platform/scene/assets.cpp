@@ -263,8 +263,16 @@ const Json& Assets::Expanded(World& world, std::string_view path) {
   return cache.find(path)->second;
 }
 
-Object* Assets::Build(World& world, const Json& description, std::string_view file_label, Object* parent,
-                      std::string* error) {
+namespace {
+
+// Where a copy's root goes in the world, set before its creation steps run.
+struct Placement {
+  vec3 position;
+  quat rotation;
+};
+
+Object* BuildPlaced(World& world, const Json& description, std::string_view file_label,
+                    Object* parent, std::string* error, const Placement* placement) {
   Builder b{world, {}, {}};
   try {
     std::set<std::string> stack;
@@ -272,6 +280,10 @@ Object* Assets::Build(World& world, const Json& description, std::string_view fi
                                                      : ExpandNode(world, description, file_label, stack);
     if (!expanded.contains("__file")) expanded["__file"] = std::string(file_label);
     Object* root = b.BuildNode(expanded, parent, nullptr, std::string(file_label), "");
+    if (placement) {
+      root->transform().SetPosition(placement->position);
+      root->transform().SetRotation(placement->rotation);
+    }
     for (auto& d : b.deferred) d();
     world.RunCreation(root);
     return root;
@@ -289,17 +301,35 @@ Object* Assets::Build(World& world, const Json& description, std::string_view fi
   }
 }
 
-Object* Assets::Instantiate(World& world, std::string_view path, Object* parent, std::string* error) {
+Object* InstantiatePlaced(World& world, std::string_view path, Object* parent, std::string* error,
+                          const Placement* placement) {
   try {
-    const Json& desc = Expanded(world, path);
+    const Json& desc = Assets::Expanded(world, path);
     Json copy = desc;
     copy["name"] = Stem(path) + "(Clone)";
-    return Build(world, copy, std::string(path) + ".json", parent, error);
+    return BuildPlaced(world, copy, std::string(path) + ".json", parent, error, placement);
   } catch (const LoadError& e) {
     if (error) *error = e.what();
     LogError(e.what());
     return nullptr;
   }
+}
+
+}  // namespace
+
+Object* Assets::Build(World& world, const Json& description, std::string_view file_label,
+                      Object* parent, std::string* error) {
+  return BuildPlaced(world, description, file_label, parent, error, nullptr);
+}
+
+Object* Assets::Instantiate(World& world, std::string_view path, Object* parent, std::string* error) {
+  return InstantiatePlaced(world, path, parent, error, nullptr);
+}
+
+Object* Assets::Instantiate(World& world, std::string_view path, const vec3& position,
+                            const quat& rotation, Object* parent, std::string* error) {
+  Placement placement{position, rotation};
+  return InstantiatePlaced(world, path, parent, error, &placement);
 }
 
 bool Assets::LoadScene(World& world, std::string_view name, std::string* error) {
@@ -446,16 +476,30 @@ bool Binding::Invoke(const MethodArg& value) const {
   return any;
 }
 
+namespace {
+bool Named(const TemplateRef& t) {
+  if (!t.path.empty()) return true;
+  LogError("instantiate: empty template reference");
+  return false;
+}
+}  // namespace
+
 Object* TemplateRef::Instantiate(Object* parent) const {
-  if (path.empty()) {
-    LogError("instantiate: empty template reference");
-    return nullptr;
-  }
-  return Assets::Instantiate(*World::Current(), path, parent);
+  return Named(*this) ? Assets::Instantiate(*World::Current(), path, parent) : nullptr;
+}
+
+Object* TemplateRef::Instantiate(const vec3& position, const quat& rotation, Object* parent) const {
+  return Named(*this) ? Assets::Instantiate(*World::Current(), path, position, rotation, parent)
+                      : nullptr;
 }
 
 Object* Instantiate(std::string_view path, Object* parent) {
   return Assets::Instantiate(*World::Current(), path, parent);
+}
+
+Object* Instantiate(std::string_view path, const vec3& position, const quat& rotation,
+                    Object* parent) {
+  return Assets::Instantiate(*World::Current(), path, position, rotation, parent);
 }
 
 }  // namespace ps

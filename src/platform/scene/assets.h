@@ -30,6 +30,11 @@ class Assets {
   // Copies a template: the root is named "<file name>(Clone)". Errors are logged.
   static Object* Instantiate(World& world, std::string_view path, Object* parent = nullptr,
                              std::string* error = nullptr);
+  // The same with the copy's root put at a world position and rotation (under parent, if
+  // given) before its creation steps run.
+  static Object* Instantiate(World& world, std::string_view path, const vec3& position,
+                             const quat& rotation, Object* parent = nullptr,
+                             std::string* error = nullptr);
   static bool LoadScene(World& world, std::string_view name, std::string* error);
   // Builds an object tree from a description (tests use this for inline fixtures).
   static Object* Build(World& world, const Json& description, std::string_view file_label,
@@ -42,7 +47,9 @@ class Assets {
   static void ClearCache();
 };
 
-// Game shorthand: copies a template under parent.
+// Game shorthands: copies a template under parent; at a world position and rotation.
 Object* Instantiate(std::string_view path, Object* parent = nullptr);
+Object* Instantiate(std::string_view path, const vec3& position, const quat& rotation,
+                    Object* parent = nullptr);
 
 }  // namespace ps

@@ -30,6 +30,8 @@ struct TemplateRef {
   explicit operator bool() const { return !path.empty(); }
   // Copies the template under parent (or at the scene root); nullptr and a logged error on failure.
   Object* Instantiate(Object* parent = nullptr) const;
+  // The same with the copy at a world position and rotation before its creation steps run.
+  Object* Instantiate(const vec3& position, const quat& rotation, Object* parent = nullptr) const;
 };
 
 // A method of a component called by name, as a button's click binding.

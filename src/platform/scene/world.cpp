@@ -190,6 +190,26 @@ void World::Destroy(Object* object) {
   pending_destroy_.push_back(object);
 }
 
+void World::Destroy(Object* object, double seconds) {
+  if (!object || object->destroying_) return;
+  if (seconds <= 0) {
+    Destroy(object);
+    return;
+  }
+  timed_destroys_.push_back({Handle<Object>(object), time_, seconds, frame_});
+}
+
+void World::RunTimedDestroys() {
+  // The same test as a routine's wait, so that both end in the same frame.
+  std::erase_if(timed_destroys_, [this](const TimedDestroy& t) {
+    Object* o = t.object.Get();
+    if (!o) return true;
+    if (frame_ <= t.frame || time_ - t.start < t.seconds - 1e-6) return false;
+    Destroy(o);
+    return true;
+  });
+}
+
 void World::MarkDestroyed(Component* c) {
   StopRoutines(c);
   c->life_->alive = false;
@@ -390,6 +410,7 @@ void World::Step(double real_delta) {
   for (System* s : In(Phase::Animate)) s->Animate(*this, delta_);
   RunSteps(late_steps_, &Component::OnLateFrame);
   RunRoutines(true);
+  RunTimedDestroys();
   ProcessDestroys();
   frame_steps_.Compact();
   late_steps_.Compact();
@@ -609,6 +630,7 @@ void Routine::Awaiter::await_suspend(Routine::Handle h) {
 Object* Find(std::string_view name) { return World::Current()->FindByName(name); }
 Object* FindPath(std::string_view path) { return World::Current()->FindByPath(path); }
 void Destroy(Object* object) { World::Current()->Destroy(object); }
+void Destroy(Object* object, double seconds) { World::Current()->Destroy(object, seconds); }
 void Destroy(Component* component) { World::Current()->Destroy(component); }
 
 }  // namespace ps

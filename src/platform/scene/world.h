@@ -4,6 +4,15 @@
 // file), routines (routine.h), the registry of component types and systems (registry.h),
 // fields and named methods read from data (reflect.h) and scene and template loading
 // (assets.h). May use base/ only; every subsystem plugs into it through System and Registry.
+//
+// Which step a component's set-up belongs in:
+// - The creation step (Component::OnCreate) runs inside the instantiation, before the
+//   creator gets the copy back. A controller that sets itself up from its own template and
+//   the scene (a screen, a scene's controller) does it here.
+// - The start step (Component::OnStart) runs before the component's first frame step, after
+//   the creator has filled in the copy's fields. An object whose set-up reads what its
+//   creator writes into it after copying it (an enemy given its size, a coin given its
+//   value) does that set-up here.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -160,6 +169,9 @@ class World {
   template <typename T>
   T* FindComponent() const;  // first active-and-enabled component of that type
   void Destroy(Object* object);
+  // Destroys it at the end of the first frame at which `seconds` of game time have passed
+  // (none pass at time scale 0); at once, as Destroy, for 0 or less.
+  void Destroy(Object* object, double seconds);
   void DestroyNow(Object* object);
   void Destroy(Component* component);
   std::vector<Object*> AllObjects() const;
@@ -265,6 +277,13 @@ class World {
   Scene scene_;
   std::string pending_scene_;
   std::vector<Object*> pending_destroy_;
+  struct TimedDestroy {
+    Handle<Object> object;
+    double start = 0, seconds = 0;
+    std::uint64_t frame = 0;
+  };
+  std::vector<TimedDestroy> timed_destroys_;
+  void RunTimedDestroys();
   std::vector<Component*> pending_component_destroy_;
 
   StepList frame_steps_;
@@ -295,6 +314,7 @@ inline World& world() { return *World::Current(); }
 Object* Find(std::string_view name);
 Object* FindPath(std::string_view path);
 void Destroy(Object* object);
+void Destroy(Object* object, double seconds);
 void Destroy(Component* component);
 
 template <typename T>

@@ -1,0 +1,39 @@
+#pragma once
+// The cat's hit volumes and its top sensor. Each sits on a trigger object of the cat that the
+// cat switches on and off; an enemy (see enemy_hit.h) entering a volume while it is on is hit
+// once per entry.
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/reflect.h"
+
+namespace ps {
+
+class Cat;
+
+// A paw hit: the entered enemy's DamageFlg becomes 1.
+class CatAttack : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override;
+};
+
+// A special-attack hit: the entered enemy's DamageFlg becomes 2.
+class CatAttackSpecial : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override;
+};
+
+// On a trigger right under the cat's object: tells the cat that an enemy is above it, so that
+// a paw attack goes upwards.
+class CatAttackTopSensor : public Component {
+ public:
+  Handle<ps::Cat> Cat;  // the parent's, taken at creation
+
+  void OnCreate() override;
+  void OnTriggerEnter(Collider& other) override { Sense(other); }
+  void OnTriggerStay(Collider& other) override { Sense(other); }
+
+ private:
+  void Sense(Collider& other);
+};
+
+}  // namespace ps

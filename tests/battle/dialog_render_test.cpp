@@ -1,0 +1,63 @@
+// What the quit question looks like over the title, drawn offscreen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/localize.h"
+#include "platform/app/desktop.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
+#include "platform/ui/text_layout.h"
+#include "support/harness.h"
+#include "support/picture.h"
+#include "support/shots.h"
+#include "support/temp_dir.h"
+
+namespace ps {
+namespace {
+
+using test::Picture;
+
+void ExpectNear(const Picture& pic, int x, int y, glm::ivec3 want, const char* what) {
+  glm::ivec3 got = glm::ivec3(pic.At(x, y));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(got[k], want[k], 40) << what << " at (" << x << ", " << y << "): got (" << got.r
+                                     << ", " << got.g << ", " << got.b << ")";
+}
+
+TEST(DialogPictureTest, QuitQuestionShowsAPanelWithAGreenYesAndARedNo) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  test::ResetStatics();
+  Assets::ClearCache();
+  WorldOptions wo;
+  wo.headless = false;
+  auto world = std::make_unique<World>(test::GameRegistry(), wo);
+  auto frontend = std::make_unique<DesktopFrontend>(DesktopOptions{1280, 720, ""});
+  std::string error;
+  if (!frontend->Open(*world, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  test::TempDir dir;
+  for (int language : {Localize::En, Localize::Jp}) {
+    world->LoadSceneNow("Title");
+    world->Step(1.0 / 60);
+    Localize::Language = language;
+    text::SetCjkFace(Localize::CjkFaceOf(language));
+    Instantiate("Prefabs/Ui/DialogAppQuit", world->FindByPath("Canvas"));
+    for (int i = 0; i < 40; ++i) world->Step(1.0 / 60);
+    const std::string file = dir.File("quit.png");
+    CaptureScreenshot(file);
+    world->Step(1.0 / 60);
+    test::KeepShot(file, std::string("dialog_app_quit_") + (language ? "en" : "jp") + ".png");
+    Picture pic = test::ReadPng(file);
+    ASSERT_EQ(pic.width, 1280);
+    ExpectNear(pic, 400, 260, {0xff, 0xe9, 0xc7}, "the panel");
+    ExpectNear(pic, 370, 515, {0x5c, 0xc9, 0x4a}, "Yes");
+    ExpectNear(pic, 910, 515, {0xf0, 0x5a, 0x4a}, "No");
+  }
+  world.reset();
+  frontend.reset();
+}
+
+}  // namespace
+}  // namespace ps

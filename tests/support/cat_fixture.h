@@ -1,0 +1,71 @@
+#pragma once
+// A battle cat for tests: the cat's object as its template builds it, around a small
+// stand-in model (every part the dressing looks up, every clip with the length and loop of
+// the real one), and the scene objects it finds: the attack button, both gauges, camera,
+// lock-on marker, sound player and a floor.
+#include <string>
+
+#include "battle/cat.h"
+#include "battle/enemy_hit.h"
+#include "battle/joybutton.h"
+#include "core/params.h"
+#include "support/harness.h"
+
+namespace ps::test {
+
+// The stand-in model (named "Cat.001").
+Json FixtureCatModel();
+// The cat's object: body, hit volumes, top sensor and the stand-in model. Its materials are
+// inline, each with a colour of its own.
+Json FixtureCat();
+// Everything but the cat.
+void BuildCatSurroundings(Harness& h);
+
+struct CatRig {
+  Cat* cat = nullptr;
+  Joybutton* button = nullptr;
+  Animation* anim = nullptr;
+  Object* Part(const std::string& name) const;  // "Cat.001/" + name
+  bool Playing(int column) const;
+};
+// The surroundings, then the cat built from `cat` (FixtureCat() unless given).
+CatRig BuildCatRig(Harness& h, const Json& cat = FixtureCat());
+
+// The volume objects' names, in the order the cat holds them.
+inline constexpr const char* kCatVolumes[] = {"CatAttackForword", "CatAttackTop",
+                                              "CatAttackSpecial", "CatAttackCyclone"};
+
+// A stand-in enemy: takes the flag in its frame step as an enemy's intake does (a paw hit
+// counts into the combo), and can be put in its Damage mode.
+template <int Kind>
+class FixtureEnemy : public Component, public EnemyHitTarget {
+ public:
+  bool damage_mode = false;
+  int paw_hits = 0, special_hits = 0;
+  bool InDamageMode() const override { return damage_mode; }
+  void OnFrame() override {
+    if (DamageFlg == 1) {
+      ++paw_hits;
+      ++Params::ComboCheckCount;
+    } else if (DamageFlg == 2) {
+      ++special_hits;
+    }
+    DamageFlg = 0;
+  }
+};
+// Registers stand-ins under the enemy class names "MouseZaco", "MouseBox", "Stone",
+// "MouseDaruma", "MousePunching", "MouseTrain" and "MouseFat".
+void RegisterFixtureEnemies(Registry& r);
+HarnessOptions WithFixtureEnemies();
+// An object named `name` at `position` with a static box collider (tag `tag`) and, unless
+// `component` is empty, the stand-in registered under that name.
+Object* BuildFixtureEnemy(Harness& h, const std::string& name, const std::string& component,
+                          vec3 position, const std::string& tag = "Enemy", Object* parent = nullptr);
+// The stand-in's hit counts, whatever its kind.
+struct EnemyHits {
+  int paw = 0, special = 0;
+};
+EnemyHits HitsOf(Object& enemy);
+void SetDamageMode(Object& enemy, bool on);
+
+}  // namespace ps::test
