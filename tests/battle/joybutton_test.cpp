@@ -29,27 +29,27 @@ class JoybuttonAloneTest : public ::testing::Test {
 TEST_F(JoybuttonAloneTest, HoldingFillsTheGaugeInTwoAndAQuarterSecondsThenReleaseFires) {
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(Fill()->ActiveSelf());
-  EXPECT_EQ(FillColor(), Joybutton::ChargingColor);
+  EXPECT_EQ(FillColor(), Joybutton::kChargingColor);
   button->OnClickButtonDown();
   EXPECT_EQ(button->object().transform().LocalScale(), vec3(1.1f, 1.1f, 1));
   h.Step(60);
   EXPECT_NEAR(button->AttackPower, 1 / 2.25f, 1e-4f);
   EXPECT_FLOAT_EQ(Gauge(), button->AttackPower);
   EXPECT_TRUE(Fill()->ActiveSelf());
-  EXPECT_EQ(FillColor(), Joybutton::ChargingColor);
+  EXPECT_EQ(FillColor(), Joybutton::kChargingColor);
   EXPECT_TRUE(button->ButtonPress);
   EXPECT_FALSE(button->ButtonDown);  // a pulse of one frame
   h.Step(74);  // a frame short of 2.25 s
   EXPECT_LT(button->AttackPower, 1);
   h.Step();
   EXPECT_EQ(button->AttackPower, 1);
-  EXPECT_EQ(FillColor(), Joybutton::FullColor);
+  EXPECT_EQ(FillColor(), Joybutton::kFullColor);
   EXPECT_FALSE(button->ButtonDown2);
   button->OnClickButtonUp();
   EXPECT_EQ(button->object().transform().LocalScale(), vec3(1));
   h.Step();
   EXPECT_TRUE(button->ButtonDown2);
-  EXPECT_EQ(FillColor(), Joybutton::FiredColor);
+  EXPECT_EQ(FillColor(), Joybutton::kFiredColor);
 }
 
 TEST_F(JoybuttonAloneTest, ATapGoesThroughTheButtonsPointerEvents) {
