@@ -232,6 +232,71 @@ bool Faces(const std::string& dir) {
   badge.Fill(RoundedRect(4, 4, 92, 52, 22), Hex(0xe8302a));
   DrawText(badge, "NEW", text::CjkFace::Japanese, 30, 80, 48, 28, Hex(0xffffff), Hex(0x000000, 0), 0);
   ok &= badge.Save(dir + "/ui_new.png");
+  // A stage button's tile, white so that its image colour tints it.
+  Picture tile(128, 120);
+  tile.Fill(RoundedRect(0, 0, 128, 120, 26), Hex(0x8a7a70));
+  tile.Fill(RoundedRect(5, 5, 123, 115, 21), Hex(0xd8d2cc));
+  tile.Fill(RoundedRect(5, 5, 123, 106, 21), Hex(0xffffff));
+  tile.Fill(RoundedRect(14, 10, 114, 40, 12), Hex(0xffffff, 0.5f));
+  ok &= tile.Save(dir + "/ui_stage_tile.png");
+  return ok;
+}
+
+// White icons for buttons, 96 x 96.
+bool ButtonIcons(const std::string& dir) {
+  bool ok = true;
+  const Color white = Hex(0xffffff), shade = Hex(0x000000, 0.25f);
+  auto both = [](Picture& p, const std::function<bool(float, float)>& shape, Color c, Color s) {
+    p.Fill([&](float x, float y) { return shape(x - 3, y - 3); }, s);
+    p.Fill(shape, c);
+  };
+  {  // start: a play triangle
+    Picture p(96, 96);
+    both(p, [](float x, float y) { return x >= 28 && x <= 76 && std::abs(y - 48) <= (76 - x) * 0.62f; },
+         white, shade);
+    ok &= p.Save(dir + "/ui_icon_play.png");
+  }
+  {  // cancel: a cross
+    Picture p(96, 96);
+    auto cross = [](float x, float y) {
+      float u = (x - 48 + y - 48) * 0.7071f, v = (x - 48 - (y - 48)) * 0.7071f;
+      return (std::abs(u) <= 30 && std::abs(v) <= 8) || (std::abs(v) <= 30 && std::abs(u) <= 8);
+    };
+    both(p, cross, white, shade);
+    ok &= p.Save(dir + "/ui_icon_cross.png");
+  }
+  {  // settings: a gear
+    Picture p(96, 96);
+    auto gear = [](float x, float y) {
+      float dx = x - 48, dy = y - 48, r = std::sqrt(dx * dx + dy * dy);
+      float a = std::atan2(dy, dx);
+      float tooth = std::cos(a * 8) > 0.2f ? 38.0f : 30.0f;
+      return r <= tooth && r >= 12;
+    };
+    both(p, gear, white, shade);
+    ok &= p.Save(dir + "/ui_icon_setting.png");
+  }
+  {  // shop: a bag with a paw
+    Picture p(96, 96);
+    both(p, RoundedRect(18, 34, 78, 86, 10), white, shade);
+    auto handle = [](float x, float y) {
+      float dx = (x - 48) / 18, dy = (y - 34) / 20;
+      float r = dx * dx + dy * dy;
+      return y <= 34 && r <= 1 && r >= 0.55f;
+    };
+    both(p, handle, white, shade);
+    Paw(p, 32, 46, 32, Hex(0x3f8a30));
+    ok &= p.Save(dir + "/ui_icon_shop.png");
+  }
+  {  // daily: a calendar page
+    Picture p(96, 96);
+    both(p, RoundedRect(16, 20, 80, 84, 10), white, shade);
+    p.Fill(RoundedRect(16, 20, 80, 38, 8), Hex(0xe8302a));
+    p.Fill(RoundedRect(28, 12, 36, 28, 3), Hex(0x5a2a0c));
+    p.Fill(RoundedRect(60, 12, 68, 28, 3), Hex(0x5a2a0c));
+    Paw(p, 34, 44, 30, Hex(0x3fa7f0));
+    ok &= p.Save(dir + "/ui_icon_daily.png");
+  }
   return ok;
 }
 
@@ -282,6 +347,6 @@ int main(int argc, char** argv) {
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
-            ps::Battle(dir);
+            ps::ButtonIcons(dir) && ps::Battle(dir);
   return ok ? 0 : 1;
 }

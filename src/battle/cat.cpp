@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "battle/coin.h"
+#include "battle/effects.h"
 #include "battle/enemy_hit.h"
+#include "battle/floating_text.h"
 #include "battle/joybutton.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -118,14 +121,20 @@ void Cat::TurnToTarget() {
   transform().SetRotation(Slerp(now, look, 0.5f));
 }
 
-void Cat::SwitchOffEffect(Object& effect) { Destroy(&effect); }
+void Cat::SwitchOffEffect(Object& effect) {
+  if (auto* off = effect.Get<ParticleOffSwitch>()) off->Switch = true;
+  else Destroy(&effect);
+}
 
-void Cat::PickUpCoin(Object&) {}
+void Cat::PickUpCoin(Object& coin) {
+  if (Coin* c = coin.Get<Coin>()) c->DamageFlg = true;
+  else LogError("'" + coin.Path() + "' is tagged Coin but carries no Coin");
+}
 
-void Cat::FloatingText(const TemplateRef& text) {
-  Object* canvas = SceneObject("CanvasGame");
-  if (!text || !canvas) return;
-  text.Instantiate(canvas);
+template <typename T>
+void Cat::Notice(const TemplateRef& text) {
+  if (!text) return;
+  if (T* t = MakeFloatingText<T>(text)) t->Position = transform().Position() + vec3(0, 1.5f, 0);
 }
 
 // ---- The frame step ----
@@ -218,10 +227,10 @@ void Cat::PawWalkIdle(float dt) {
     age = 0;
     Params::ComboCheckCount = 0;
 
+    // The effect's own placement, or 0.7 up for the top volume, becomes its place on the cat.
     if (AttackParticle) {
-      vec3 at = top ? transform().Up() * 0.7f : vec3(0);
       if (Object* fx = AttackParticle.Instantiate(&object()); fx && top) {
-        fx->transform().SetLocalPosition(at);
+        fx->transform().SetLocalPosition(transform().Up() * 0.7f);
         fx->transform().SetLocalRotation(kIdentity);
       }
     }
@@ -351,10 +360,10 @@ void Cat::Charging(float dt) {
     SpecialFullParticleFlg = true;
     if (SpecialAttackTarget && Params::AttackPowerCount != 0) {
       if (SpecialFullParticle) SpecialFullParticle.Instantiate(&object());
-      FloatingText(LockonTextPrefab);
+      Notice<LockonText>(LockonTextPrefab);
       if (SoundController) SoundController->SeCatSpecialLockonPlay();
     } else {
-      FloatingText(UnlockTextPrefab);
+      Notice<UnlockText>(UnlockTextPrefab);
       if (button) {
         button->AttackPower = 0;
         button->ButtonDown2 = false;
@@ -492,11 +501,7 @@ Routine Cat::coroutineDamage() {
   Power -= 1;
   dressed_.SetEyes(CatEyeMaterial.size() > 1 ? CatEyeMaterial[1] : nullptr);
   CatMaterials = dressed_.materials;
-  if (SmokeParticle)
-    if (Object* smoke = SmokeParticle.Instantiate(nullptr)) {
-      smoke->transform().SetPosition(transform().Position() + transform().Up());
-      smoke->transform().SetRotation(kIdentity);
-    }
+  if (SmokeParticle) SmokeParticle.Instantiate(transform().Position() + transform().Up(), kIdentity);
   if (Anim) Anim->Stop();
   if (Power > 0) {
     if (Anim) Anim->Play(Clip(AnimationDamage00));

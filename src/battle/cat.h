@@ -104,7 +104,8 @@ class Cat : public Component, public CatWardrobe, public CatClips {
   void MarkerUpdate(float dt);
   void HideMarker();
   void TurnToTarget();
-  void FloatingText(const TemplateRef& text);
+  template <typename T>
+  void Notice(const TemplateRef& text);
   void Volume(Handle<Object>& volume, bool on);
   bool VolumeOn(const Handle<Object>& volume) const;
   bool Playing(int column) const;

@@ -52,9 +52,9 @@ struct CatClips {
 // The materials a dressable cat is given by its template. The components that dress a cat
 // derive from it and add its fields with Describe.
 struct CatWardrobe {
-  std::vector<MaterialPtr> CatMaterial = std::vector<MaterialPtr>(16);     // skins by CatNo
+  std::vector<MaterialPtr> CatMaterial = std::vector<MaterialPtr>(Params::kItemCount);  // skins by CatNo
   std::vector<MaterialPtr> CatEyeMaterial = std::vector<MaterialPtr>(2);   // normal, hurt
-  std::vector<MaterialPtr> CatItemMaterial = std::vector<MaterialPtr>(16); // by item number
+  std::vector<MaterialPtr> CatItemMaterial = std::vector<MaterialPtr>(Params::kItemCount);  // by item number
   std::vector<MaterialPtr> CatItemCoinMaterial = std::vector<MaterialPtr>(3);  // by tier
   std::vector<MaterialPtr> CatItemBellMaterial = std::vector<MaterialPtr>(3);  // by tier
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/cat.h"
 #include "battle/floating_text.h"
 #include "battle/scene_links.h"
 #include "core/params.h"
@@ -21,6 +22,7 @@ void Coin::OnStart() {
   if (!Renderer) LogError("Coin: no renderer on the child 'Coin' of '" + object().Path() + "'");
   CatTransform = ps::Find("Cat");
   if (!CatTransform) LogError("Coin: no object 'Cat' to home to");
+  Cat = CatTransform ? CatTransform->Get<ps::Cat>() : nullptr;
   EffectPoint = object().Find("Particle");
 
   Transform& tr = transform();
@@ -39,6 +41,7 @@ void Coin::OnFrame() {
   if (Mode != ModeType::Normal) return;
   const float dt = world().DeltaTime();
   Transform& tr = transform();
+  if (ps::Cat* cat = Cat.Get()) cat->ChechSpecialAttackDistance(tr.Position());
   const float y = tr.LocalEulerAngles().y;
   if (Object* cat = CatTransform.Get()) {
     // The look only steers the move; the spin below sets the rotation that shows.
@@ -59,11 +62,8 @@ void Coin::PickUp() {
   }
   Params::AddCoinCount(Count);
   LeaveTargets();
-  if (Object* effect = CoinParticle.Instantiate(nullptr)) {
-    Object* point = EffectPoint.Get();
-    effect->transform().SetPosition(point ? point->transform().Position() : at);
-    effect->transform().SetRotation(kIdentity);
-  }
+  Object* point = EffectPoint.Get();
+  CoinParticle.Instantiate(point ? point->transform().Position() : at, kIdentity);
   world().Destroy(&object());
 }
 

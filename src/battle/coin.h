@@ -19,6 +19,7 @@
 
 namespace ps {
 
+class Cat;
 class MeshRenderer;
 
 class Coin : public Component {
@@ -27,6 +28,7 @@ class Coin : public Component {
 
   Handle<MeshRenderer> Renderer;  // child "Coin": its own material fades
   Handle<Object> CatTransform;    // the scene object "Cat": where it homes to
+  Handle<ps::Cat> Cat;            // and where it offers itself as a lock-on target
   TemplateRef CoinParticle;       // the pick-up effect
   TemplateRef CoinText2;          // the floating text of its value
   Handle<Object> EffectPoint;     // child "Particle": where the pick-up effect appears

@@ -13,12 +13,7 @@ namespace ps {
 
 // ---- ParticleOff ----
 
-void ParticleOff::OnStart() { StartRoutine(Off()); }
-
-Routine ParticleOff::Off() {
-  co_await WaitSeconds(OffTime);
-  world().Destroy(&object());
-}
+void ParticleOff::OnStart() { world().Destroy(&object(), OffTime); }
 
 void ParticleOff::Describe(TypeBuilder<ParticleOff>& t) { t.Field("OffTime", &ParticleOff::OffTime); }
 

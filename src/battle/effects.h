@@ -29,9 +29,6 @@ class ParticleOff : public Component {
   float OffTime = 1;
   void OnStart() override;
   static void Describe(TypeBuilder<ParticleOff>& t);
-
- private:
-  Routine Off();
 };
 
 class ParticleOffSwitch : public Component {

@@ -106,6 +106,7 @@ class Localize : public Component {
   static const Table BuyText;
   static const Table DialogUiShopBuyFinishTitleText;
   static const Table DialogUiShopBuyCheckText;
+  static const Table DialogUiShopNoCoinText;
   static const Table DialogPresentTextMovie;
   static const Table DialogPresentTextReview;
   static const Table DialogPresentTextTwitter;

@@ -168,6 +168,9 @@ const Table Localize::DialogUiShopBuyFinishTitleText = {"購入完了", "Purchas
                                                             "購買成功", "Comprado"};
 const Table Localize::DialogUiShopBuyCheckText = {
     "{0}を購入しますか？", "Buy {0}？", "要购买{0}吗？", "要購買{0}嗎？", "¿Comprar {0}?"};
+const Table Localize::DialogUiShopNoCoinText = {"コインが足りません。", "You do not have enough coins.",
+                                                "金币不足。", "金幣不足。",
+                                                "No tienes suficientes monedas."};
 const Table Localize::DialogPresentTextMovie = {
     "動画を見て<size=25>{0}</size>コインゲット！",
     "Watch ad to get <size=25>{0}</size> coins!",
@@ -347,6 +350,7 @@ std::vector<std::pair<std::string_view, const Table*>> Localize::TextTables() {
       PS_TABLE(BuyText),
       PS_TABLE(DialogUiShopBuyFinishTitleText),
       PS_TABLE(DialogUiShopBuyCheckText),
+      PS_TABLE(DialogUiShopNoCoinText),
       PS_TABLE(DialogPresentTextMovie),
       PS_TABLE(DialogPresentTextReview),
       PS_TABLE(DialogPresentTextTwitter),

@@ -1,7 +1,19 @@
 #include "title/register.h"
 
+#include "platform/scene/reflect.h"
+#include "title/dialog_message.h"
+#include "title/dialog_start.h"
+#include "title/ui_title.h"
+#include "title/ui_title_stage.h"
+
 namespace ps {
 
-void RegisterTitle(Registry&) {}
+void RegisterTitle(Registry& r) {
+  r.AddComponent<UiTitle>("UiTitle");
+  r.AddComponent<UiTitleStage>("UiTitleStage");
+  r.AddComponent<DialogStart>("DialogStart");
+  r.AddComponent<DialogStart2>("DialogStart2");
+  r.AddComponent<DialogTimeOutError>("DialogTimeOutError");
+}
 
 }  // namespace ps

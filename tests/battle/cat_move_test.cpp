@@ -214,16 +214,28 @@ TEST(CatPawTest, AnEnemyAboveTurnsThePawsUpwardAndOpensTheTopWindow) {
   EXPECT_FALSE(rig.cat->object().Find("CatAttackForword")->ActiveSelf());
 }
 
-TEST(CatPawTest, APressMakesTheAttackEffectOnTheCat) {
-  test::Harness h;
+TEST(CatPawTest, APressMakesTheAttackEffectOnTheCatRaisedForTheTopVolume) {
+  test::Harness h(test::WithFixtureEnemies());
   Json cat = test::FixtureCat();
-  cat["components"][2]["AttackParticle"] = "Prefabs/Ui/Logo";  // any template will do
+  cat["components"][2]["AttackParticle"] = "Prefabs/Particle/AttackParticle";
   CatRig rig = test::BuildCatRig(h, cat);
   h.Step();
   h.Tap("CanvasGame/Joybutton");
   h.Step();
-  Object* fx = rig.cat->object().Find("Logo(Clone)");
+  Object* fx = rig.cat->object().Find("AttackParticle(Clone)");
   ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->transform().LocalPosition(), vec3(0));
+  Destroy(fx);
+  test::BuildFixtureEnemy(h, "MouseBirdS(Clone)", "", {0.4f, 1.8f, 0});
+  h.Step(2);
+  h.Tap("CanvasGame/Joybutton");
+  h.Step();
+  fx = rig.cat->object().Find("AttackParticle(Clone)");
+  ASSERT_NE(fx, nullptr);
+  EXPECT_LT(Distance(fx->transform().LocalPosition(), vec3(0, 0.7f, 0)), 1e-5f);
+  EXPECT_LT(Angle(fx->transform().LocalRotation(), kIdentity), 1e-3f);
+  h.StepSeconds(1);
+  EXPECT_EQ(rig.cat->object().Find("AttackParticle(Clone)"), nullptr) << "it ends by itself";
 }
 
 // ---- Hit windows ----

@@ -82,5 +82,30 @@ TEST_F(CatPictureTest, TwoDressingsDifferWhereTheSkinIs) {
   EXPECT_LT(Difference(a.At(floor), b.At(floor)), 6);
 }
 
+TEST_F(CatPictureTest, PartWayThroughASpin) {
+  Params::CatNo = 2;
+  Params::GloveNo = 3;
+  Params::BootsNo = 3;
+  Params::NecklaceNo = 4;
+  world_->LoadSceneNow("Playground");
+  for (int i = 0; i < 3; ++i) world_->Step(1.0 / 60);
+  Cat* cat = world_->FindByName("Cat")->Get<Cat>();
+  cat->Mode = Cat::ModeType::CycloneInit;  // as a continue starts it
+  for (int i = 0; i < 11; ++i) world_->Step(1.0 / 60);
+  ASSERT_EQ(cat->Mode, Cat::ModeType::Cyclone);
+  // A third of the way round: from facing +x to facing about -z.
+  EXPECT_NEAR(cat->transform().EulerAnglesWorld().y, 90 + 120, 1);
+  const std::string file = dir_.File("cat_spin.png");
+  CaptureScreenshot(file);
+  world_->Step(1.0 / 60);
+  test::KeepShot(file, "cat_spin.png");
+  Picture pic = test::ReadPng(file);
+  ASSERT_EQ(pic.width, kWidth);
+  Camera* camera = Camera::Find(*world_, "Main Camera Game");
+  vec2 at = vec2(camera->WorldToScreenPoint(cat->transform().Position() + vec3(0, 0.8f, 0)));
+  glm::ivec4 skin = pic.At(at);
+  EXPECT_GT(skin.r, skin.b + 60) << "the ginger cat is there: " << skin.r << ", " << skin.g << ", " << skin.b;
+}
+
 }  // namespace
 }  // namespace ps

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/cat.h"
 #include "battle/floating_text.h"
 #include "core/params.h"
 #include "display_fixture.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
+#include "support/cat_fixture.h"
 
 namespace ps {
 namespace {
@@ -218,6 +220,36 @@ TEST_F(CoinTest, FadesItsOwnMaterialOnly) {
   };
   EXPECT_LT(alpha(early), 1);
   EXPECT_EQ(alpha(late), 1);
+}
+
+// With the battle cat itself: the coin offers itself as a lock-on target and the cat's body
+// picks it up on contact.
+TEST(CoinWithTheCatTest, OffersItselfAndIsPickedUpByTheCatsBody) {
+  test::Harness h;
+  Prefs::DeleteAll();
+  test::CatRig rig = test::BuildCatRig(h);
+  ASSERT_NE(rig.cat, nullptr);
+  h.Step(5);
+  Object* o = h.Instantiate("Prefabs/Game/Coin");
+  o->transform().SetPosition({0, 0, 3});
+  Coin* coin = o->Get<Coin>();
+  coin->Count = 6;
+  Handle<Object> alive(o);
+  h.Step();
+  EXPECT_EQ(coin->Cat.Get(), rig.cat);
+  h.Step();
+  const vec3 at = coin->transform().Position();
+  EXPECT_NEAR(rig.cat->SpecialAttackDistance,
+              Distance(rig.cat->transform().Position(), at), 0.05f);
+  EXPECT_NEAR(rig.cat->SpecialAttackPosition.x, at.x, 0.05f);
+  EXPECT_NEAR(rig.cat->SpecialAttackPosition.z, at.z, 0.05f);
+  EXPECT_EQ(rig.cat->SpecialAttackPosition.y, 0.1f);
+
+  // It homes in until the cat's body touches it.
+  const int before = Params::CoinCount;
+  EXPECT_TRUE(h.StepUntil([&] { return !alive; }, 600)) << "the cat never picked it up";
+  EXPECT_EQ(Params::CoinCount, before + 6);
+  EXPECT_EQ(Params::TargetCount, 0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // What the quit question looks like over the title, drawn offscreen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "platform/scene/assets.h"
 #include "platform/ui/text_layout.h"
 #include "support/harness.h"
+#include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
 #include "support/temp_dir.h"
@@ -28,15 +28,11 @@ void ExpectNear(const Picture& pic, int x, int y, glm::ivec3 want, const char* w
 }
 
 TEST(DialogPictureTest, QuitQuestionShowsAPanelWithAGreenYesAndARedNo) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  test::ResetStatics();
-  Assets::ClearCache();
-  WorldOptions wo;
-  wo.headless = false;
-  auto world = std::make_unique<World>(test::GameRegistry(), wo);
-  auto frontend = std::make_unique<DesktopFrontend>(DesktopOptions{1280, 720, ""});
+  std::unique_ptr<World> world;
+  std::unique_ptr<DesktopFrontend> frontend;
   std::string error;
-  if (!frontend->Open(*world, &error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  if (!test::OpenOffscreen(1280, 720, world, frontend, &error))
+    GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
   test::TempDir dir;
   for (int language : {Localize::En, Localize::Jp}) {
     world->LoadSceneNow("Title");

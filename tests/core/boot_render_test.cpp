@@ -28,8 +28,7 @@ void ExpectColour(const Picture& pic, int x, int y, glm::ivec3 want, const char*
                                      << ", " << got.g << ", " << got.b << ")";
 }
 
-const glm::ivec3 kWhite(255, 255, 255), kLogoOrange(0xff, 0x9a, 0x3c), kMask(0x2a, 0x1a, 0x40),
-    kTitleSky(0x8f, 0xd3, 0xf0);
+const glm::ivec3 kWhite(255, 255, 255), kLogoOrange(0xff, 0x9a, 0x3c), kMask(0x2a, 0x1a, 0x40);
 
 TEST(BootPictureTest, ProgramShowsTheLogoOnWhite) {
   test::TempDir dir;
@@ -69,6 +68,11 @@ TEST_F(TransitionPictureTest, ClosingShowsTheSceneThroughTheShrinkingHole) {
   Object* ui = world_->FindByPath("Canvas/UiTransition");
   ASSERT_NE(ui, nullptr);
   auto* mask = ui->Get<TransitionScaleMask>();
+  // The open title, to compare the view through the hole with.
+  const std::string open = dir_.File("open.png");
+  CaptureScreenshot(open);
+  world_->Step(1.0 / 60);
+  const glm::ivec3 scene(ReadPng(open).At(440, 150));
   mask->MaskInStart({});
   for (int i = 0; i < 8; ++i) world_->Step(1.0 / 60);  // side about 1.4 of 150
   const std::string file = dir_.File("closing.png");
@@ -78,7 +82,7 @@ TEST_F(TransitionPictureTest, ClosingShowsTheSceneThroughTheShrinkingHole) {
   ASSERT_EQ(pic.width, 640);
   ExpectColour(pic, 3, 3, kMask, "the mask's edge repeated into the corner");
   ExpectColour(pic, 636, 356, kMask, "the mask's edge repeated into the corner");
-  ExpectColour(pic, 480, 180, kTitleSky, "the title through the hole, beside the logo");
+  ExpectColour(pic, 440, 150, scene, "the title through the hole, beside the logo");
   ExpectColour(pic, 320, 152, kLogoOrange, "the logo over the middle");
 
   // Closed: only the edge colour and the logo.
@@ -88,7 +92,7 @@ TEST_F(TransitionPictureTest, ClosingShowsTheSceneThroughTheShrinkingHole) {
   CaptureScreenshot(closed);
   world_->Step(1.0 / 60);
   Picture shut = ReadPng(closed);
-  ExpectColour(shut, 480, 180, kMask, "covered beside the logo");
+  ExpectColour(shut, 440, 150, kMask, "covered beside the logo");
   ExpectColour(shut, 320, 152, kLogoOrange, "the logo stays");
 }
 

@@ -77,6 +77,7 @@ TEST(LocalizeTest, ExactEntries) {
   EXPECT_EQ(LT::DialogAppQuitText[LT::Jp], "アプリを終了しますか？");
   EXPECT_EQ(LT::DialogAppQuitText[LT::Sp], "Salir de la aplicación?");
   EXPECT_EQ(LT::DialogUiShopBuyCheckText[LT::En], "Buy {0}\uFF1F");
+  EXPECT_EQ(LT::DialogUiShopNoCoinText[LT::En], "You do not have enough coins.");
   EXPECT_EQ(LT::DialogPresentTextReview[LT::En], "Review for <size=25>{0}</size> coins\uFF01");
   EXPECT_EQ(LT::DialogPresentGetTextCoin[LT::En], "You got <size=25>{0}</size> coins\uFF01");
   EXPECT_EQ(LT::DialogPresentTextMovie[LT::En], "Watch ad to get <size=25>{0}</size> coins!");

@@ -129,7 +129,7 @@ void BuildCatSurroundings(Harness& h) {
   h.Build({{"name", "Main Camera Game"},
            {"rotation", {46, 0, 0}},
            {"components", Json::array({{{"type", "Camera"}}})}});
-  h.Build({{"name", "Target"}});
+  h.Instantiate("Prefabs/Game/Target")->SetName("Target");
   h.Build({{"name", "Floor"},
            {"tag", "Floor"},
            {"position", {0, -0.5, 0}},
@@ -180,9 +180,12 @@ using Kinds = std::make_integer_sequence<int, 7>;
 
 void RegisterFixtureEnemies(Registry& r) { RegisterEach(r, Kinds{}); }
 
-HarnessOptions WithFixtureEnemies() {
+HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more) {
   HarnessOptions o;
-  o.test_types = RegisterFixtureEnemies;
+  o.test_types = [more](Registry& r) {
+    RegisterFixtureEnemies(r);
+    if (more) more(r);
+  };
   return o;
 }
 

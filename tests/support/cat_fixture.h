@@ -3,6 +3,7 @@
 // stand-in model (every part the dressing looks up, every clip with the length and loop of
 // the real one), and the scene objects it finds: the attack button, both gauges, camera,
 // lock-on marker, sound player and a floor.
+#include <functional>
 #include <string>
 
 #include "battle/cat.h"
@@ -56,7 +57,8 @@ class FixtureEnemy : public Component, public EnemyHitTarget {
 // Registers stand-ins under the enemy class names "MouseZaco", "MouseBox", "Stone",
 // "MouseDaruma", "MousePunching", "MouseTrain" and "MouseFat".
 void RegisterFixtureEnemies(Registry& r);
-HarnessOptions WithFixtureEnemies();
+// A harness with the stand-ins registered, and the test's own types after them.
+HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more = {});
 // An object named `name` at `position` with a static box collider (tag `tag`) and, unless
 // `component` is empty, the stand-in registered under that name.
 Object* BuildFixtureEnemy(Harness& h, const std::string& name, const std::string& component,

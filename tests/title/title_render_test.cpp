@@ -1,0 +1,106 @@
+// What the title screen, the stage select and a start dialog look like, drawn offscreen in
+// English and Japanese.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/localize.h"
+#include "core/params.h"
+#include "platform/app/desktop.h"
+#include "platform/io/settings.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
+#include "support/harness.h"
+#include "support/offscreen.h"
+#include "support/picture.h"
+#include "support/shots.h"
+#include "support/temp_dir.h"
+#include "support/ui_input.h"
+
+namespace ps {
+namespace {
+
+using test::Picture;
+
+struct Screen {
+  const char* name;
+  // Taps from the title to the screen, by scene path.
+  std::vector<const char*> taps;
+};
+
+class TitlePictureTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    Settings::Set("language", GetParam() == Localize::Jp ? "ja" : "en");
+    Settings::Set("network", "on");
+    std::string error;
+    if (!test::OpenOffscreen(1280, 720, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  }
+  void TearDown() override {
+    world_.reset();
+    frontend_.reset();
+    Settings::Reset();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
+  }
+  Picture Shot(const std::string& name) {
+    const std::string file = dir_.File(name);
+    CaptureScreenshot(file);
+    Frames(1);
+    test::KeepShot(file, name);
+    return test::ReadPng(file);
+  }
+  std::string Lang() const { return GetParam() == Localize::Jp ? "jp" : "en"; }
+
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  test::TempDir dir_;
+};
+
+void ExpectNear(const Picture& pic, int x, int y, glm::ivec3 want, const char* what) {
+  glm::ivec3 got = glm::ivec3(pic.At(x, y));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(got[k], want[k], 40) << what << " at (" << x << ", " << y << "): got (" << got.r
+                                     << ", " << got.g << ", " << got.b << ")";
+}
+
+TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
+  world_->LoadSceneNow("Title");
+  Frames(1);
+  Params::SetStageStatus(0, Params::StageStatusType::Cleared);
+  Frames(29);
+  Picture title = Shot("title_" + Lang() + ".png");
+  ASSERT_EQ(title.width, 1280);
+  ExpectNear(title, 180, 150, {0xff, 0x9a, 0x3c}, "the logo");
+  ExpectNear(title, 880, 485, {0xff, 0x9a, 0x3c}, "the stage button");
+  ExpectNear(title, 1205, 600, {0x3f, 0xa7, 0xf0}, "the daily button");
+  ExpectNear(title, 790, 640, {0x5c, 0xc9, 0x4a}, "the shop button");
+
+  ASSERT_TRUE(test::TapObject(*world_, *world_->FindByPath("Canvas/UiTitle/ButtonStage")));
+  Frames(40);
+  Picture stage = Shot("stage_select_" + Lang() + ".png");
+  ExpectNear(stage, 180, 205, {0, 0xff, 0xcb}, "stage 1, cleared");
+  ExpectNear(stage, 180, 205 + 116, {217, 217, 217}, "stage 9, locked");
+  ExpectNear(stage, 180 + 120 * 2, 205, {0xff, 0xc8, 0x70}, "stage 3, open");
+
+  Object* button = world_->FindByPath(
+      "Canvas/UiTitleStage(Clone)/Line/Scroll View/Scroll Content/Page00/Button3");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(test::TapObject(*world_, *button));
+  Frames(40);
+  Picture start = Shot("dialog_start_" + Lang() + ".png");
+  ExpectNear(start, 420, 525, {0x5c, 0xc9, 0x4a}, "start");
+  ExpectNear(start, 700, 525, {0xf0, 0x5a, 0x4a}, "cancel");
+  ExpectNear(start, 470, 185, {0xff, 0x9a, 0x3c}, "the caption's ribbon");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TitlePictureTest, ::testing::Values(Localize::En, Localize::Jp),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param == Localize::Jp ? "Japanese" : "English");
+                         });
+
+}  // namespace
+}  // namespace ps
