@@ -1,6 +1,6 @@
 // Draws the game's own pictures: the logo in five languages, the screen transition's mask,
-// the pager's icons, the promotion board's stand-in, and the dialogs' and buttons' faces. The output depends only on this code
-// and the installed fonts.
+// the pager's icons, the promotion board's stand-in, the dialogs' and buttons' faces, and the
+// settings and help pictures. The output depends only on this code and the installed fonts.
 //
 //   build/debug/make_pictures assets/Textures
 #include <algorithm>
@@ -336,6 +336,94 @@ bool Battle(const std::string& dir) {
   return ok;
 }
 
+// The settings, help and promotion dialogs: wide button faces, the two switches, their
+// icons, the help page's pictures of the two controls and the download arrow.
+bool SettingPictures(const std::string& dir) {
+  bool ok = true;
+  const Color brown = Hex(0x5a2a0c), white = Hex(0xffffff);
+  for (const auto& [name, body] : {std::pair{"blue", 0x3fa7f0u}, std::pair{"green", 0x5cc94au},
+                                   std::pair{"orange", 0xff9a3cu}}) {
+    Picture p(512, 96);
+    ButtonFace(p, Hex(body), brown);
+    ok &= p.Save(dir + "/ui_button_wide_" + name + ".png");
+  }
+  // A switch: the track with the knob at the left (off), or green with it at the right (on).
+  for (int on = 0; on < 2; ++on) {
+    Picture p(160, 80);
+    p.Fill(RoundedRect(0, 0, 160, 80, 40), brown);
+    p.Fill(RoundedRect(5, 5, 155, 75, 35), on ? Hex(0x5cc94a) : Hex(0xb8b0a8));
+    const float knob = on ? 120.0f : 40.0f;
+    p.Fill(Ellipse(knob, 40, 31, 31), Hex(0x000000, 0.2f));
+    p.Fill(Ellipse(knob, 38, 29, 29), white);
+    ok &= p.Save(dir + (on ? "/ui_toggle_on.png" : "/ui_toggle_off.png"));
+  }
+  {  // music: a pair of joined notes
+    Picture p(96, 96);
+    p.Fill(Ellipse(28, 72, 13, 10), brown);
+    p.Fill(Ellipse(70, 64, 13, 10), brown);
+    p.Fill(RoundedRect(36, 18, 43, 72, 2), brown);
+    p.Fill(RoundedRect(78, 10, 85, 64, 2), brown);
+    p.Fill([](float x, float y) { return x >= 36 && x <= 85 && y >= 26 - (x - 36) * 0.16f - 12 &&
+                                         y <= 26 - (x - 36) * 0.16f; },
+           brown);
+    ok &= p.Save(dir + "/ui_icon_music.png");
+  }
+  {  // effects: a loudspeaker with two waves
+    Picture p(96, 96);
+    p.Fill(RoundedRect(10, 36, 30, 60, 3), brown);
+    p.Fill([](float x, float y) { return x >= 26 && x <= 50 && std::abs(y - 48) <= 12 + (x - 26); },
+           brown);
+    for (float r : {20.0f, 34.0f}) {
+      p.Fill(
+          [r](float x, float y) {
+            float dx = x - 50, dy = y - 48, d = std::sqrt(dx * dx + dy * dy);
+            return dx > 4 && std::abs(dy) < dx * 1.1f && std::abs(d - r) <= 3.5f;
+          },
+          brown);
+    }
+    ok &= p.Save(dir + "/ui_icon_sound.png");
+  }
+  {  // the move stick: a base ring with four arrows and the knob pushed up and right
+    Picture p(256, 256);
+    p.Fill(Ellipse(128, 128, 124, 124), Hex(0x5a2a0c, 0.85f));
+    p.Fill(Ellipse(128, 128, 116, 116), Hex(0xd8d2cc));
+    for (int k = 0; k < 4; ++k) {
+      const float a = k * 1.5707963f, c = std::cos(a), s = std::sin(a);
+      p.Fill(
+          [c, s](float x, float y) {
+            float u = (x - 128) * c + (y - 128) * s, v = -(x - 128) * s + (y - 128) * c;
+            return u >= 86 && u <= 106 && std::abs(v) <= (106 - u) * 0.9f;
+          },
+          Hex(0x8a7a70));
+    }
+    p.Fill(Ellipse(150, 110, 60, 60), Hex(0x000000, 0.25f));
+    p.Fill(Ellipse(146, 104, 58, 58), Hex(0x3fa7f0));
+    p.Fill(Ellipse(136, 90, 26, 18), Hex(0xffffff, 0.35f));
+    ok &= p.Save(dir + "/help_stick.png");
+  }
+  {  // the attack button: a red round button with a paw
+    Picture p(256, 256);
+    p.Fill(Ellipse(128, 128, 124, 124), brown);
+    p.Fill(Ellipse(128, 136, 114, 110), Hex(0xa8382c));
+    p.Fill(Ellipse(128, 124, 114, 110), Hex(0xf05a4a));
+    p.Fill(Ellipse(128, 80, 70, 40), Hex(0xffffff, 0.25f));
+    Paw(p, 64, 56, 128, white);
+    ok &= p.Save(dir + "/help_attack.png");
+  }
+  {  // download: a white arrow down onto a bar
+    Picture p(96, 96);
+    auto arrow = [](float x, float y) {
+      return (std::abs(x - 48) <= 10 && y >= 12 && y <= 50) ||
+             (y >= 44 && y <= 70 && std::abs(x - 48) <= (70 - y) * 1.1f) ||
+             (y >= 76 && y <= 86 && x >= 18 && x <= 78);
+    };
+    p.Fill([&](float x, float y) { return arrow(x - 3, y - 3); }, Hex(0x000000, 0.25f));
+    p.Fill(arrow, white);
+    ok &= p.Save(dir + "/ui_icon_download.png");
+  }
+  return ok;
+}
+
 }  // namespace
 }  // namespace ps
 
@@ -347,6 +435,6 @@ int main(int argc, char** argv) {
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
-            ps::ButtonIcons(dir) && ps::Battle(dir);
+            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::SettingPictures(dir);
   return ok ? 0 : 1;
 }

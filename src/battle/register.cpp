@@ -1,6 +1,7 @@
 #include "battle/register.h"
 
 #include "battle/battle_counters.h"
+#include "battle/blink.h"
 #include "battle/cat.h"
 #include "battle/cat_attack.h"
 #include "battle/coin.h"
@@ -10,6 +11,8 @@
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
 #include "battle/joybutton.h"
+#include "battle/room_switch.h"
+#include "battle/ui_game.h"
 #include "platform/scene/reflect.h"
 
 namespace ps {
@@ -41,6 +44,13 @@ void RegisterBattle(Registry& r) {
   r.AddComponent<Shadow>("Shadow");
   r.AddComponent<TextureUvScroll>("TextureUvScroll");
   r.AddComponent<AnimationSpeed>("AnimationSpeed");
+
+  // The game scene: the stage, its rooms and waves, the go sign.
+  r.AddComponent<UiGame>("UiGame");
+  r.AddComponent<SwitchCollider>("SwitchCollider");
+  r.AddComponent<EnemyPoint>("EnemyPoint");
+  r.AddComponent<RoomSwitch>("RoomSwitch");
+  r.AddComponent<Blink>("Blink");
 
   r.AddReset(&Dialog::ResetBackKey);
 }

@@ -5,6 +5,7 @@
 #include "core/localize.h"
 #include "core/params.h"
 #include "core/save_format.h"
+#include "core/saved_values.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/io/prefs.h"
@@ -84,14 +85,10 @@ bool Localize::VidmoAvailable() {
 void Localize::CheckAllCount() {
   const std::string today = Today();
   for (const Counter& c : Counters()) {
-    *c.count = Prefs::GetInt(c.count_key, 0);
-    if (*c.count < 0) {
-      LogWarning(std::string("Localize: saved ") + c.count_key + " out of range, read as 0");
-      *c.count = 0;
-    }
+    *c.count = saved::Int(c.count_key, 0, 0);
   }
   for (const Counter& c : Counters()) {
-    if (Prefs::GetString(c.date_key, kDayDefault) != today) {
+    if (saved::Text(c.date_key, kDayDefault) != today) {
       *c.count = 0;
       Prefs::SetInt(c.count_key, 0);
     }

@@ -1,20 +1,20 @@
 // The maker's data file: the built-in copy, the parser, the stored copy and the two downloads.
 #include <charconv>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/localize.h"
 #include "core/params.h"
 #include "core/save_format.h"
+#include "core/saved_values.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "platform/net/http.h"
-#include "platform/render/texture.h"
+#include "platform/render/pictures.h"
 #include "platform/scene/reflect.h"
 
 namespace ps {
@@ -79,13 +79,9 @@ bool Parse(std::string_view text, DataFile* f) {
   if (lines.size() <= 17) return Reject("too few lines");
   if (!ParseDecimal(lines[17], &f->ad_max)) return Reject("line 17 is not an integer");
 
-  int saved = Prefs::GetInt(kAdCountKey, 0);
-  if (saved < 0) {
-    LogWarning("Localize: saved VelquinAdCount out of range, read as 0");
-    saved = 0;
-  }
-  f->ad_count = saved;
-  if (saved >= f->ad_max) {
+  const int saved_count = saved::Int(kAdCountKey, 0, 0);
+  f->ad_count = saved_count;
+  if (saved_count >= f->ad_max) {
     f->ad_count = 0;
     f->reset_ad_count = true;
   }
@@ -290,16 +286,12 @@ Routine Localize::IEnumeratorGetAdTextuer() {
     LogInfo("Localize: promotion picture download failed: " + request->Error());
     co_return;
   }
-  const std::string& body = request->Body();
-  std::string error;
-  TexturePtr picture = DecodePicture(
-      std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), &error);
-  if (!picture) {
-    LogWarning("Localize: promotion picture does not decode: " + error);
-    co_return;
-  }
-  if (!SavePng(*picture, Params::VelquinAdFileName, &error)) {
-    LogWarning("Localize: promotion picture not saved: " + error);
+  // Decoded and saved off the frame: a large or hostile picture never holds up the game.
+  PictureTaskPtr picture =
+      Pictures::Current().Decode(request->Body(), PictureLimits{}, Params::VelquinAdFileName);
+  co_await WaitPicture(picture);
+  if (!picture->Succeeded()) {
+    LogWarning("Localize: promotion picture dropped: " + picture->Error());
     co_return;
   }
   Params::isVelquinAd = true;

@@ -8,6 +8,7 @@
 
 #include "core/localize.h"
 #include "core/save_format.h"
+#include "core/saved_values.h"
 #include "platform/base/clock.h"
 #include "platform/base/format.h"
 #include "platform/base/log.h"
@@ -133,8 +134,9 @@ void Params::ResetDefaults() {
 
 namespace {
 
-constexpr const char* kStoreAppUrl = "store_app_url";
-constexpr const char* kStoreVelquinUrl = "store_velquin_url";
+// The store links are made from the identifiers, each one setting.
+constexpr const char* kStoreAppId = "store_app_id";
+constexpr const char* kStorePublisher = "store_publisher";
 // The network ids are engine settings ("admob_app_id", "admob_unit_id").
 constexpr const char* kAdMobAppId = "admob_app_id";
 constexpr const char* kAdMobRewordId = "admob_unit_id";
@@ -272,20 +274,12 @@ bool ParseName(std::string_view text, const std::array<std::string_view, N>& nam
   return false;
 }
 
-int LoadInt(const char* key, int def, int lo, int hi) {
-  int v = Prefs::GetInt(key, def);
-  if (v < lo || v > hi) {
-    LogWarning(std::string("Params: saved '") + key + "' out of range, using its default");
-    return def;
-  }
-  return v;
-}
 
 template <size_t N>
 int LoadStatus(const std::string& key, const std::array<std::string_view, N>& names) {
   int v = 0;
-  if (!ParseName(Prefs::GetString(key, names[0]), names, v)) {
-    LogWarning("Params: saved '" + key + "' is no status name, using its default");
+  if (!ParseName(saved::Text(key, names[0]), names, v)) {
+    saved::LogFallback(key, "is no status name", names[0]);
     return 0;
   }
   return v;
@@ -385,7 +379,7 @@ bool ParseTransfer(std::string_view file, Transfer& t) {
   });
   if (!ok) return false;
   t.daily = std::string(line(P::kTransferLineCount));
-  if (!IsDayStamp(t.daily)) {
+  if (!saved::IsDayStamp(t.daily)) {
     LogWarning("Params: transfer day stamp is not yyyyMMdd");
     return false;
   }
@@ -399,8 +393,10 @@ Params::RewardVideoHooks& Params::VideoHooks() {
   return hooks;
 }
 
-std::string Params::StoreAppUrl() { return Settings::Get(kStoreAppUrl); }
-std::string Params::StoreVelquinUrl() { return Settings::Get(kStoreVelquinUrl); }
+std::string Params::StoreAppUrl() { return "market://details?id=" + Settings::Get(kStoreAppId); }
+std::string Params::StoreVelquinUrl() {
+  return "market://search?q=pub:" + Settings::Get(kStorePublisher);
+}
 std::string Params::AdMobAppId() { return Settings::Get(kAdMobAppId); }
 std::string Params::AdMobRewordId() { return Settings::Get(kAdMobRewordId); }
 
@@ -415,8 +411,10 @@ void Params::OnCreate() {
 }
 
 void Params::StartUp() {
+  // A first start has no save: a cat 0 that fails to load is a damaged save, not a new one.
+  const bool first_run = !Prefs::HasKey(Format(kCatPattern, 0));
   GetPrefsAll();
-  if (ShopCatStatus[0] == ShopCatStatusType::Disable) {
+  if (first_run) {
     // One batch: a start cut short never leaves a save with no playable stage.
     Prefs::Batch batch;
     CalkCatBuy(0);
@@ -434,22 +432,18 @@ void Params::StartUp() {
 }
 
 void Params::GetPrefsAll() {
-  for (const auto& b : kBools) *b.field = Prefs::GetInt(b.key, b.def ? 1 : 0) != 0;
-  for (const auto& i : kInts) *i.field = LoadInt(i.key, i.def, i.lo, i.hi);
+  for (const auto& b : kBools) *b.field = saved::Bool(b.key, b.def);
+  for (const auto& i : kInts) *i.field = saved::Int(i.key, i.def, i.lo, i.hi);
   CoinShowCount = CoinCount;
   ForEachStatusArray([](const char* pattern, auto& items, const auto& names) {
     using E = typename std::remove_reference_t<decltype(items)>::value_type;
     for (size_t i = 0; i < items.size(); ++i)
       items[i] = static_cast<E>(LoadStatus(Format(pattern, i), names));
   });
-  DailyDate = Prefs::GetString("DailyDate", kDayDefault);
-  if (!IsDayStamp(DailyDate)) {
-    LogWarning("Params: saved 'DailyDate' is not yyyyMMdd, using its default");
-    DailyDate = kDayDefault;
-  }
-  RestoreID = Prefs::GetString("RestoreID", "");
-  RestorePass = Prefs::GetString("RestorePass", "");
-  RestoreDate = Prefs::GetString("RestoreDate", "");
+  DailyDate = saved::Day("DailyDate", kDayDefault);
+  RestoreID = saved::Text("RestoreID", "");
+  RestorePass = saved::Text("RestorePass", "");
+  RestoreDate = saved::Text("RestoreDate", "");
 }
 
 // ---- Counters ----
@@ -489,8 +483,8 @@ int Params::CalkCoinCount() {
 
 void Params::SetComboCount(int count) {
   ComboStatus = ComboStatusType::Set;
-  ComboCount = count;
-  SaveInt("ComboCount", count);
+  ComboCount = ClampCount(count);
+  SaveInt("ComboCount", ComboCount);
 }
 
 int Params::CalkComboCount() {
@@ -500,8 +494,8 @@ int Params::CalkComboCount() {
 
 void Params::SetAttackPowerCount(int count) {
   AttackPowerStatus = AttackPowerStatusType::Set;
-  AttackPowerCount = count;
-  SaveInt("AttackPowerCount", count);
+  AttackPowerCount = ClampCount(count);
+  SaveInt("AttackPowerCount", AttackPowerCount);
 }
 
 int Params::CalkAttackPowerCount() {
@@ -511,8 +505,8 @@ int Params::CalkAttackPowerCount() {
 
 void Params::SetTargetCount(int count) {
   TargetStatus = TargetStatusType::Set;
-  TargetCount = count;
-  SaveInt("TargetCount", count);
+  TargetCount = ClampCount(count);
+  SaveInt("TargetCount", TargetCount);
 }
 
 int Params::CalkTargetCount() {
@@ -694,8 +688,8 @@ Params::AutoDialogType Params::CheckAutoDialogType() {
   }
   AutoDialogCount = 0;
   SaveInt("AutoDialogCount", 0);
-  const int finish = Prefs::GetInt("ReviewRequestFinish", 0);
-  const std::string date = Prefs::GetString("ReviewRequestDate", kDayDefault);
+  const int finish = saved::Int("ReviewRequestFinish", 0);
+  const std::string date = saved::Text("ReviewRequestDate", kDayDefault);
   AutoDialogType result = AutoDialogType::Non;
   if (Localize::VelquinDatReviewBonus[L] == 0 && finish != 1 &&
       LevelNo >= Localize::VelquinDatReviewRequest[L]) {
@@ -714,13 +708,13 @@ Params::PresentType Params::CheckPresentType() {
   const std::string today = Today();
   PresentType result = PresentType::Non;
   const int r = Localize::VelquinDatReviewBonus[L];
-  if (r != 0 && Prefs::GetInt("ReviewRequestFinish", 0) != 1 && LevelNo >= r &&
-      Prefs::GetString("ReviewRequestDate", kDayDefault) != today) {
+  if (r != 0 && saved::Int("ReviewRequestFinish", 0) != 1 && LevelNo >= r &&
+      saved::Text("ReviewRequestDate", kDayDefault) != today) {
     result = PresentType::Review;
   } else {
     const int t = Localize::VelquinDatTwitterBonus[L];
-    if (t != 0 && LevelNo >= t && Prefs::GetString("TwitterDate", kDayDefault) != today &&
-        Prefs::GetString("TwitterHour", kHourDefault) != ThisHour()) {
+    if (t != 0 && LevelNo >= t && saved::Text("TwitterDate", kDayDefault) != today &&
+        saved::Text("TwitterHour", kHourDefault) != ThisHour()) {
       result = PresentType::Twitter;
     }
   }
@@ -730,8 +724,8 @@ Params::PresentType Params::CheckPresentType() {
 
 Params::PresentType Params::CheckPresentMovieType() {
   const int L = Lang();
-  int n = LoadInt("AdHourCount", 0, 0, kCountMax);
-  if (Prefs::GetString("AdHour", kHourDefault) != ThisHour()) {
+  int n = saved::Int("AdHourCount", 0, 0, kCountMax);
+  if (saved::Text("AdHour", kHourDefault) != ThisHour()) {
     SaveInt("AdHourCount", 0);
     n = 0;
   }
@@ -753,11 +747,11 @@ bool Params::CheckVelquinAd() {
   // A count of 0 or below turns the promotion off.
   if (!isVelquinAd || LevelNo < Localize::VelquinDatVelquinAd[L] || Localize::VelquinAdMax <= 0)
     return false;
-  const int b = LoadInt("VelquinAdBlink", 0, 0, kCountMax - 1) + 1;
+  const int b = saved::Int("VelquinAdBlink", 0, 0, kCountMax - 1) + 1;
   SaveInt("VelquinAdBlink", b);
   if (b < Localize::VelquinDatDialogOpen[L]) return false;
   SaveInt("VelquinAdBlink", 0);
-  const int c = LoadInt("VelquinAdCount", 0, 0, kCountMax - 1) + 1;
+  const int c = saved::Int("VelquinAdCount", 0, 0, kCountMax - 1) + 1;
   SaveInt("VelquinAdCount", c < Localize::VelquinAdMax ? c : 0);
   return true;
 }

@@ -134,8 +134,9 @@ class Params : public Component {
   static constexpr const char* kDialogPresentName = "DialogPresent(Clone)";
   static constexpr int PresentReviewMultiply = 3;
   static constexpr int PresentTwitterMultiply = 2;
-  // Built-in identifiers are settings ("store_app_url", "store_velquin_url",
-  // "admob_app_id", "admob_unit_id") with these as defaults.
+  // Built-in identifiers are settings with the original's values as defaults: the store
+  // page "market://details?id=" + "store_app_id", the maker's apps "market://search?q=pub:" +
+  // "store_publisher", and "admob_app_id", "admob_unit_id".
   static std::string StoreAppUrl();
   static std::string StoreVelquinUrl();
   static std::string AdMobAppId();

@@ -1,6 +1,5 @@
 #include "core/save_format.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "platform/base/clock.h"
@@ -9,11 +8,6 @@ namespace ps {
 
 std::string Today() { return Clock::NowText("yyyyMMdd"); }
 std::string ThisHour() { return Clock::NowText("yyyyMMddHH"); }
-
-bool IsDayStamp(std::string_view text) {
-  return text.size() == 8 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::vector<std::string_view> SplitCrLf(std::string_view text) {
   std::vector<std::string_view> lines;

@@ -1,6 +1,7 @@
 #pragma once
 // What the save, the transfer text and the maker's data file have in common: day and hour
-// stamps with their defaults, lines that end only at CR LF, and strict whole numbers.
+// stamps with their defaults, lines that end only at CR LF, and strict whole numbers. (A
+// saved day stamp is checked by saved::IsDayStamp, saved_values.h.)
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,6 @@ inline constexpr const char* kHourDefault = "2000010100";
 // Local time now as "yyyyMMdd" and "yyyyMMddHH".
 std::string Today();
 std::string ThisHour();
-// Eight digits, as "yyyyMMdd" writes them.
-bool IsDayStamp(std::string_view text);
 
 // Lines end only at CR LF; a lone CR or LF stays inside its line, empty lines are kept, and
 // the text after the last CR LF is the last line.

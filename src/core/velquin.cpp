@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/localize.h"
+#include "core/params.h"
 #include "platform/base/log.h"
 #include "platform/io/files.h"
 #include "platform/render/mesh.h"
+#include "platform/render/pictures.h"
 #include "platform/render/texture.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
@@ -41,22 +43,32 @@ void LogoSet::OnStart() { KeepLanguageImage(object()); }
 
 // ---- VelquinAdTextuerSet ----
 
-void VelquinAdTextuerSet::OnStart() {
-  const std::string path = Files::DataDir() + "/VelquinAd.png";
-  if (!Files::Exists(path)) return;
-  std::string error;
-  TexturePtr picture = LoadPictureFile(path, &error);
-  if (!picture) {
-    LogWarning("promotion picture not shown: " + error);
-    return;
+Routine ShowVelquinAdPicture(std::function<void(TexturePtr)> show) {
+  const std::string path = Files::DataDir() + "/" + Params::VelquinAdFileName;
+  if (!Files::Exists(path)) co_return;
+  // Decoded off the frame; the template's picture shows until this one is there.
+  PictureTaskPtr task = Pictures::Current().LoadFile(path);
+  co_await WaitPicture(task);
+  if (!task->Succeeded()) {
+    LogWarning("promotion picture not shown: " + task->Error());
+    co_return;
   }
+  TexturePtr picture = task->Picture();
+  picture->name = path;
   picture->point_filter = true;
-  auto* renderer = object().Get<MeshRenderer>();
-  if (!renderer || renderer->SharedMaterials().size() < 3) {
-    LogError("VelquinAdTextuerSet on '" + object().Path() + "' needs a renderer with 3 materials");
-    return;
-  }
-  renderer->MaterialAt(2).texture = std::move(picture);
+  show(std::move(picture));
+}
+
+void VelquinAdTextuerSet::OnStart() {
+  StartRoutine(ShowVelquinAdPicture([this](TexturePtr picture) {
+    auto* renderer = object().Get<MeshRenderer>();
+    if (!renderer || renderer->SharedMaterials().size() < 3) {
+      LogError("VelquinAdTextuerSet on '" + object().Path() +
+               "' needs a renderer with 3 materials");
+      return;
+    }
+    renderer->MaterialAt(2).texture = std::move(picture);
+  }));
 }
 
 }  // namespace ps

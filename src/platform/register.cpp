@@ -14,6 +14,7 @@
 #include "platform/render/lighting.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
@@ -64,6 +65,7 @@ void RegisterPlatform(Registry& r) {
   // may add systems at orders not taken here.
   r.AddSystem<ServiceResultSystem>("ServiceResults", {{Phase::Input, 10}});
   r.AddSystem<Http>("Http", {{Phase::Input, 20}});
+  r.AddSystem<Pictures>("Pictures", {{Phase::Input, 25}});
   r.AddSystem<PhysicsSystem>("Physics", {{Phase::Physics, 10}});
   r.AddSystem<tween::TweenSystem>("Tweens", {{Phase::Animate, 10}});
   r.AddSystem<AnimationSystem>("Animations", {{Phase::Animate, 20}});

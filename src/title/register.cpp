@@ -1,7 +1,10 @@
 #include "title/register.h"
 
 #include "platform/scene/reflect.h"
+#include "title/dialog_faq.h"
 #include "title/dialog_message.h"
+#include "title/dialog_osusume.h"
+#include "title/dialog_setting.h"
 #include "title/dialog_start.h"
 #include "title/ui_title.h"
 #include "title/ui_title_stage.h"
@@ -14,6 +17,10 @@ void RegisterTitle(Registry& r) {
   r.AddComponent<DialogStart>("DialogStart");
   r.AddComponent<DialogStart2>("DialogStart2");
   r.AddComponent<DialogTimeOutError>("DialogTimeOutError");
+  r.AddComponent<DialogSetting>("DialogSetting");
+  r.AddComponent<DialogFaq>("DialogFaq");
+  r.AddComponent<DialogLicense>("DialogLicense");
+  r.AddComponent<DialogOsusume>("DialogOsusume");
 }
 
 }  // namespace ps

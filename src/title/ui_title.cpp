@@ -191,19 +191,16 @@ void UiTitle::OnClickDayly() {
   Click();
 }
 
-void UiTitle::OnGamgeStart() {
-  RemovePresentButtons();
-  Params::isGame = true;
-  if (ps::TransitionScaleMask* mask = TransitionScaleMask.Get())
-    mask->MaskInStart(Later(this, &UiTitle::MaskInCallbackStart));
-  if (ps::SoundController* s = SoundController.Get()) s->SeClosePlay();
-}
+void UiTitle::OnGamgeStart() { LeaveForGame(&UiTitle::MaskInCallbackStart); }
 
-void UiTitle::OnGamgeStart2() {
+void UiTitle::OnGamgeStart2() { LeaveForGame(&UiTitle::MaskInCallbackStart2); }
+
+// Neither the mask nor the network is asked: the start dialogs come after the gate.
+void UiTitle::LeaveForGame(void (UiTitle::*completion)()) {
   RemovePresentButtons();
   Params::isGame = true;
   if (ps::TransitionScaleMask* mask = TransitionScaleMask.Get())
-    mask->MaskInStart(Later(this, &UiTitle::MaskInCallbackStart2));
+    mask->MaskInStart(Later(this, completion));
   if (ps::SoundController* s = SoundController.Get()) s->SeClosePlay();
 }
 

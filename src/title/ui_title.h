@@ -74,6 +74,7 @@ class UiTitle : public Component, public CatWardrobe {
   bool HasCopy(std::string_view name) const;
   void DestroyCopy(std::string_view name);
   void RemovePresentButtons();
+  void LeaveForGame(void (UiTitle::*completion)());
   void KeepTitleRoom();
   // The gate of the four buttons: false when they must not act. Without a network it plays
   // the click and opens the communication error.

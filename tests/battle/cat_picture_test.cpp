@@ -5,9 +5,11 @@
 #include <string>
 
 #include "battle/cat.h"
+#include "battle/joybutton.h"
 #include "core/params.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/assets.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
@@ -82,26 +84,53 @@ TEST_F(CatPictureTest, TwoDressingsDifferWhereTheSkinIs) {
   EXPECT_LT(Difference(a.At(floor), b.At(floor)), 6);
 }
 
-TEST_F(CatPictureTest, PartWayThroughASpin) {
+// A coin ahead offers itself as the target: the charge locks on to it, the release fires the
+// dash and the dash ends in the spin.
+TEST_F(CatPictureTest, LockOnMarkerWhileChargingThenPartWayThroughTheSpin) {
   Params::CatNo = 2;
   Params::GloveNo = 3;
   Params::BootsNo = 3;
-  Params::NecklaceNo = 4;
+  Params::NecklaceNo = -1;
+  Params::AttackPowerCount = 2;
   world_->LoadSceneNow("Playground");
-  for (int i = 0; i < 3; ++i) world_->Step(1.0 / 60);
+  auto step = [&](int frames) {
+    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
+  };
+  step(3);
   Cat* cat = world_->FindByName("Cat")->Get<Cat>();
-  cat->Mode = Cat::ModeType::CycloneInit;  // as a continue starts it
-  for (int i = 0; i < 11; ++i) world_->Step(1.0 / 60);
-  ASSERT_EQ(cat->Mode, Cat::ModeType::Cyclone);
-  // A third of the way round: from facing +x to facing about -z.
-  EXPECT_NEAR(cat->transform().EulerAnglesWorld().y, 90 + 120, 1);
+  Object* coin = Instantiate("Prefabs/Game/Coin", cat->transform().Position() + vec3(0, 0, 10), kIdentity);
+  ASSERT_NE(coin, nullptr);
+  step(30);  // the coin pops up and homes in
+  cat->Joybutton->OnClickButtonDown();
+  step(120);
+  Object* marker = world_->FindByName("Target");
+  ASSERT_NE(marker, nullptr);
+  Camera* camera = Camera::Find(*world_, "Main Camera Game");
+  vec2 ring = vec2(camera->WorldToScreenPoint(marker->transform().Position() + vec3(0.95f, 0, 0)));
+  ASSERT_TRUE(ring.x >= 0 && ring.y >= 0 && ring.x < kWidth && ring.y < kHeight);
+  const std::string charge = dir_.File("cat_charge_lockon.png");
+  CaptureScreenshot(charge);
+  step(1);
+  test::KeepShot(charge, "cat_charge_lockon.png");
+  glm::ivec4 red = test::ReadPng(charge).At(ring);
+  EXPECT_GT(red.r, red.g + 80) << "the marker's ring: " << red.r << ", " << red.g << ", " << red.b;
+
+  step(20);  // full: locked on
+  cat->Joybutton->OnClickButtonUp();
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 200 && cat->Mode != Cat::ModeType::Cyclone; ++i) step(1);
+    return cat->Mode == Cat::ModeType::Cyclone;
+  }());
+  EXPECT_EQ(Params::AttackPowerCount, 1);
+  float start = cat->transform().EulerAnglesWorld().y;
+  step(10);  // a third of the way round
+  EXPECT_NEAR(WrapAngle(cat->transform().EulerAnglesWorld().y - start), 120, 1);
   const std::string file = dir_.File("cat_spin.png");
   CaptureScreenshot(file);
-  world_->Step(1.0 / 60);
+  step(1);
   test::KeepShot(file, "cat_spin.png");
   Picture pic = test::ReadPng(file);
   ASSERT_EQ(pic.width, kWidth);
-  Camera* camera = Camera::Find(*world_, "Main Camera Game");
   vec2 at = vec2(camera->WorldToScreenPoint(cat->transform().Position() + vec3(0, 0.8f, 0)));
   glm::ivec4 skin = pic.At(at);
   EXPECT_GT(skin.r, skin.b + 60) << "the ginger cat is there: " << skin.r << ", " << skin.g << ", " << skin.b;

@@ -20,13 +20,6 @@ namespace {
 
 using test::Picture;
 
-void ExpectNear(const Picture& pic, int x, int y, glm::ivec3 want, const char* what) {
-  glm::ivec3 got = glm::ivec3(pic.At(x, y));
-  for (int k = 0; k < 3; ++k)
-    EXPECT_NEAR(got[k], want[k], 40) << what << " at (" << x << ", " << y << "): got (" << got.r
-                                     << ", " << got.g << ", " << got.b << ")";
-}
-
 TEST(DialogPictureTest, QuitQuestionShowsAPanelWithAGreenYesAndARedNo) {
   std::unique_ptr<World> world;
   std::unique_ptr<DesktopFrontend> frontend;
@@ -47,9 +40,9 @@ TEST(DialogPictureTest, QuitQuestionShowsAPanelWithAGreenYesAndARedNo) {
     test::KeepShot(file, std::string("dialog_app_quit_") + (language ? "en" : "jp") + ".png");
     Picture pic = test::ReadPng(file);
     ASSERT_EQ(pic.width, 1280);
-    ExpectNear(pic, 400, 260, {0xff, 0xe9, 0xc7}, "the panel");
-    ExpectNear(pic, 370, 515, {0x5c, 0xc9, 0x4a}, "Yes");
-    ExpectNear(pic, 910, 515, {0xf0, 0x5a, 0x4a}, "No");
+    EXPECT_TRUE(test::ColourNear(pic, 400, 260, {0xff, 0xe9, 0xc7}, 40)) << "the panel";
+    EXPECT_TRUE(test::ColourNear(pic, 370, 515, {0x5c, 0xc9, 0x4a}, 40)) << "Yes";
+    EXPECT_TRUE(test::ColourNear(pic, 910, 515, {0xf0, 0x5a, 0x4a}, 40)) << "No";
   }
   world.reset();
   frontend.reset();

@@ -8,7 +8,6 @@
 
 #include "battle/dialog_app_quit.h"
 #include "core/localize.h"
-#include "platform/audio/audio.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
@@ -69,12 +68,6 @@ class DialogTest : public ::testing::Test {
     Object* o = h.Instantiate("Prefabs/Ui/Parts/DialogQuestion", h.Find("Canvas"));
     return o ? o->Add<CountingDialog>() : nullptr;
   }
-  int OneShots(const std::string& clip) {
-    int n = 0;
-    for (const AudioEvent& e : h.world().GetSystem<AudioSystem>()->Recorder()->Events())
-      n += e.kind == AudioEvent::OneShot && e.clip == clip;
-    return n;
-  }
   // Past the pop-in, so that taps land on the buttons.
   void Settle() { h.StepSeconds(0.5); }
 
@@ -98,14 +91,14 @@ TEST_F(DialogTest, BackKeyClosesOnlyTheTopMostDialogOfTwo) {
   h.StepSeconds(0.4);
   EXPECT_FALSE(upper) << "the close has ended";
   ASSERT_TRUE(lower);
-  EXPECT_EQ(OneShots("se_no"), 1);
+  EXPECT_EQ(h.OneShots("se_no"), 1);
 
   h.PressBack();
   h.Step();
   EXPECT_TRUE(lower->Get<DialogAppQuit>()->IsClosing()) << "the lower one is on top now";
   h.StepSeconds(0.4);
   EXPECT_FALSE(lower);
-  EXPECT_EQ(OneShots("se_no"), 2);
+  EXPECT_EQ(h.OneShots("se_no"), 2);
 }
 
 TEST_F(DialogTest, BackKeyIsTakenOnceAFrameEvenWhenTheTopDialogGoesAtOnce) {
@@ -126,7 +119,7 @@ TEST_F(DialogTest, BackKeyIsTakenOnceAFrameEvenWhenTheTopDialogGoesAtOnce) {
   h.PressBack();
   h.Step();
   EXPECT_FALSE(lower) << "the next press is its own";
-  EXPECT_EQ(OneShots("se_no"), 2);
+  EXPECT_EQ(h.OneShots("se_no"), 2);
 }
 
 TEST_F(DialogTest, NoOnTheTitleShrinksThePanelAndFadesTheBackdropForFourTenths) {
@@ -137,7 +130,7 @@ TEST_F(DialogTest, NoOnTheTitleShrinksThePanelAndFadesTheBackdropForFourTenths) 
   Image* backdrop = dialog->Get<Image>();
   ASSERT_TRUE(test::TapObject(h.world(), *dialog->Find("Line/ButtonNo")));
   EXPECT_FLOAT_EQ(backdrop->color.a, 0.375f) << "set at once";
-  EXPECT_EQ(OneShots("se_no"), 1);
+  EXPECT_EQ(h.OneShots("se_no"), 1);
   const double t0 = h.world().Time();
   float previous_alpha = 0.375f;
   bool overshot = false;
@@ -161,7 +154,7 @@ TEST_F(DialogTest, NoInTheGameSceneRemovesTheDialogInTheSameFrame) {
   Settle();
   ASSERT_TRUE(test::TapObject(h.world(), *dialog->Find("Line/ButtonNo")));
   EXPECT_FALSE(dialog);
-  EXPECT_EQ(OneShots("se_no"), 1);
+  EXPECT_EQ(h.OneShots("se_no"), 1);
 }
 
 class DialogYesTest : public DialogTest, public ::testing::WithParamInterface<bool> {};
@@ -174,8 +167,8 @@ TEST_P(DialogYesTest, YesQuits) {
   ASSERT_TRUE(test::TapObject(h.world(), *dialog->Find("Line/ButtonYes")));
   EXPECT_FALSE(dialog) << "removed at once";
   EXPECT_TRUE(h.world().QuitRequested());
-  EXPECT_EQ(OneShots("se_yes"), 1);
-  EXPECT_EQ(OneShots("se_no"), 0);
+  EXPECT_EQ(h.OneShots("se_yes"), 1);
+  EXPECT_EQ(h.OneShots("se_no"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DialogYesTest, ::testing::Bool(),
@@ -194,8 +187,8 @@ TEST_F(DialogTest, AClosePressedTwiceInOneFrameClosesOnce) {
   EXPECT_FALSE(h.world().QuitRequested()) << "Yes after No does nothing";
   h.PressBack();
   h.Step();
-  EXPECT_EQ(OneShots("se_no"), 1);
-  EXPECT_EQ(OneShots("se_yes"), 0);
+  EXPECT_EQ(h.OneShots("se_no"), 1);
+  EXPECT_EQ(h.OneShots("se_yes"), 0);
   h.StepSeconds(0.5);
   EXPECT_FALSE(dialog);
 }

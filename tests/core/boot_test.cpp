@@ -6,8 +6,10 @@
 #include "platform/io/files.h"
 #include "platform/io/settings.h"
 #include "platform/render/mesh.h"
+#include "platform/render/pictures.h"
 #include "platform/render/texture.h"
 #include "support/harness.h"
+#include "support/test_server.h"
 
 namespace ps {
 namespace {
@@ -98,8 +100,11 @@ TEST(BootTest, LogoSetKeepsOnlyTheChildOfTheLanguage) {
 
 class PromotionPictureTest : public ::testing::Test {
  protected:
+  // The board after its start, once the picture worker has handed over what it read.
   MeshRenderer* Board() {
     Object* board = h.Instantiate("Prefabs/Title/VelquinAd");
+    h.Step();
+    EXPECT_TRUE(test::StepUntilReal(h.world(), [] { return Pictures::Current().ActiveCount() == 0; }));
     h.Step();
     return board ? board->Get<MeshRenderer>() : nullptr;
   }

@@ -12,9 +12,11 @@
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "platform/net/http.h"
+#include "platform/render/pictures.h"
 #include "platform/render/texture.h"
 #include "platform/scene/world.h"
 #include "support/harness.h"
+#include "support/picture.h"
 #include "support/test_server.h"
 
 namespace ps {
@@ -298,10 +300,12 @@ struct Site {
     o->Add<Localize>();
     return o;
   }
-  // Steps until `requests` have arrived and every request has been answered.
+  // Steps until `requests` have arrived, every request has been answered and every picture
+  // handled.
   void Settle(size_t requests) {
     EXPECT_TRUE(test::StepUntilReal(h.world(), [&] {
-      return server.RequestCount() >= requests && Http::Current().ActiveCount() == 0;
+      return server.RequestCount() >= requests && Http::Current().ActiveCount() == 0 &&
+             Pictures::Current().ActiveCount() == 0;
     }));
     h.Step(5);
   }
@@ -385,6 +389,7 @@ TEST_F(LocalizeDownloadTest, StartUpParsesTheStoredCopyAndAFailedDownloadChanges
   const std::vector<Case> cases = {
       {"server error", {.status = 500, .body = Remote()}, stored, 4},
       {"not found", {.status = 404}, stored, 4},
+      {"redirect without an address", {.status = 302, .body = Remote()}, stored, 4},
       {"dropped connection", {.close_connection = true}, stored, 4},
       {"copy that does not parse", {.body = bad}, stored, 4},
       {"stored copy that does not parse", {.status = 500}, "broken", 2},
@@ -411,24 +416,49 @@ TEST_F(LocalizeDownloadTest, StartUpParsesTheStoredCopyAndAFailedDownloadChanges
 
 TEST_F(LocalizeDownloadTest, PictureThatDoesNotArriveOrDecodeWritesNoFile) {
   const std::string png = PngBytes(4, 4);
-  const std::vector<std::pair<const char*, TestReply>> cases = {
-      {"not a picture", {.body = "<html>sorry</html>", .content_type = "text/html"}},
-      {"cut short", {.body = png.substr(0, png.size() / 2), .content_type = "image/png"}},
-      {"not found", {.status = 404, .body = png}},
-      {"too large", {.body = std::string(kHttpPictureLimit + 1, 'x')}},
+  struct Case {
+    const char* name;
+    TestReply reply;
+    std::string logged;  // a line of the log says why
   };
-  for (const auto& [name, reply] : cases) {
-    SCOPED_TRACE(name);
+  const std::vector<Case> cases = {
+      {"not a picture",
+       {.body = "<html>sorry</html>", .content_type = "text/html"},
+       "promotion picture dropped: not a PNG or JPEG picture"},
+      {"cut short",
+       {.body = png.substr(0, png.size() / 2), .content_type = "image/png"},
+       "promotion picture dropped: PNG picture does not decode"},
+      {"not found", {.status = 404, .body = png}, "promotion picture download failed"},
+      {"redirect without an address",
+       {.status = 302, .body = png, .content_type = "image/png"},
+       "promotion picture download failed: HTTP status 302"},
+      {"too large", {.body = std::string(kHttpPictureLimit + 1, 'x')}, "larger than the limit"},
+      {"over the pixel cap",
+       {.body = PngBytes(4097, 2), .content_type = "image/png"},
+       "promotion picture dropped: picture of 4097 x 2 pixels is over the cap of 4096 x 4096"},
+      {"too many scans",
+       {.body = test::JpegFile(16, 16, test::JpegScans::OneScanPerCoefficient),
+        .content_type = "image/jpeg"},
+       "promotion picture dropped: JPEG picture does not decode: more than 100 scans"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Site site;
     std::string error;
     ASSERT_TRUE(Files::WriteAtomic(Params::VelquinAdFileName, std::string_view("old"), &error));
     site.server.On("GET", kDatPath, TestReply{.body = Remote()});
-    site.server.On("GET", kPicturePath, reply);
+    site.server.On("GET", kPicturePath, c.reply);
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](LogLevel, std::string_view t) { logged.emplace_back(t); });
     site.Start();
     site.Settle(2);
+    SetLogSink(previous);
     EXPECT_EQ(LT::VelquinDatAdBonus[LT::Jp], 3);  // the file itself was applied
     EXPECT_EQ(PictureFile(), "old");
     EXPECT_FALSE(Params::isVelquinAd);
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+      return line.find(c.logged) != std::string::npos;
+    })) << ::testing::PrintToString(logged);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include "core/params_fixture.h"
 #include "platform/base/log.h"
+#include "platform/io/settings.h"
+#include "platform/services/device.h"
 
 namespace ps::test {
 namespace {
@@ -21,6 +23,29 @@ class ParamsOfferTest : public ParamsTest {
     if (value) Prefs::SetString(key, value);
   }
 };
+
+// ---- Store links ----
+
+// Each store identifier is one setting: the links are made from it and open in the web store.
+TEST_F(ParamsOfferTest, StoreLinksFollowTheIdentifierSettings) {
+  EXPECT_EQ(P::StoreAppUrl(), "market://details?id=com.velquin.pawstrike");
+  EXPECT_EQ(P::StoreVelquinUrl(), "market://search?q=pub:Velquin Inc.");
+  Settings::Set("store_app_id", "org.example.cats");
+  Settings::Set("store_publisher", "Example Games");
+  EXPECT_EQ(P::StoreAppUrl(), "market://details?id=org.example.cats");
+  EXPECT_EQ(P::StoreVelquinUrl(), "market://search?q=pub:Example Games");
+  Device::ClearOpenedUrls();
+  EXPECT_TRUE(Device::OpenUrl(P::StoreAppUrl()));
+  EXPECT_TRUE(Device::OpenUrl(P::StoreVelquinUrl()));
+  EXPECT_EQ(Device::OpenedUrls(),
+            (std::vector<std::string>{
+                "https://store.velquin.example/apps/details?id=org.example.cats",
+                "https://store.velquin.example/apps/search?q=pub%3AExample%20Games"}));
+  Settings::Reset();
+  for (const SettingSpec& spec : Settings::All())
+    EXPECT_FALSE(spec.name.starts_with("store_") && spec.name.ends_with("_url"))
+        << spec.name << " repeats an identifier";
+}
 
 // ---- CheckAutoDialogType ----
 

@@ -63,6 +63,46 @@ TEST_F(ParamsProgressTest, CoinsStayWithinTheirSavedRange) {
   EXPECT_EQ(P::CoinCount, 999999999);
 }
 
+// Whatever a counter is set to, it holds a value that saves, reloads and travels in the
+// transfer text unchanged (0 .. 999999999).
+TEST_F(ParamsProgressTest, CountersStayWithinWhatSavesAndTransfers) {
+  struct Setter {
+    const char* name;
+    void (*set)(int);
+    int* field;
+  };
+  const Setter setters[] = {{"SetAttackPowerCount", &P::SetAttackPowerCount, &P::AttackPowerCount},
+                            {"SetComboCount", &P::SetComboCount, &P::ComboCount},
+                            {"SetTargetCount", &P::SetTargetCount, &P::TargetCount}};
+  const std::pair<int, int> values[] = {{-1, 0},
+                                        {-2147483647 - 1, 0},
+                                        {0, 0},
+                                        {999999999, 999999999},
+                                        {1000000000, 999999999},
+                                        {2147483647, 999999999}};
+  for (const Setter& s : setters) {
+    for (auto [value, kept] : values) {
+      SCOPED_TRACE(std::string(s.name) + "(" + std::to_string(value) + ")");
+      Fresh();
+      P::StartUp();
+      s.set(value);
+      EXPECT_EQ(*s.field, kept);
+      const std::string text = P::GetRestoreData();
+      // A restart reads the same value back.
+      Prefs::Flush();
+      test::ResetStatics();
+      P::StartUp();
+      EXPECT_EQ(*s.field, kept);
+      // The transfer text of this device restores on another.
+      P::ServerData = "pass\r\n2024/05/17\r\n" + text;
+      EXPECT_TRUE(P::CheckRestoreData(P::ServerData));
+      *s.field = 5;
+      ASSERT_TRUE(P::SetRestoreData());
+      EXPECT_EQ(*s.field, kept);
+    }
+  }
+}
+
 TEST_F(ParamsProgressTest, CounterSettersRaiseAndGettersClearTheirStatus) {
   P::SetComboCount(12);
   P::SetAttackPowerCount(3);

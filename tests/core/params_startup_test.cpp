@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +13,8 @@
 
 #include "core/params_fixture.h"
 #include "platform/base/log.h"
+#include "platform/io/files.h"
+#include "platform/scene/reflect.h"
 #include "support/harness.h"
 
 namespace ps::test {
@@ -177,6 +181,134 @@ TEST_F(ParamsStartUpTest, OutOfRangeSavedValuesLoadAsTheirDefaultAndAreLogged) {
   EXPECT_EQ(P::LevelNo, 62);
   EXPECT_EQ(P::CoinCount, 999999999);
 }
+
+// ---- A played save with one damaged value ----
+
+// A save after some play: coins, a level, four stages cleared, cat 2 bought, an upload.
+Json PlayedSave() {
+  Json v = Json::object();
+  v["CoinCount"] = 1234;
+  v["LevelNo"] = 5;
+  v["StageLevelNo"] = 4;
+  v["AttackPowerCount"] = 3;
+  v["NewStage"] = 0;
+  v["SettingBgm"] = 0;
+  v["ShopCatStatus000"] = "Buy";
+  v["ShopCatStatus001"] = "View";
+  v["ShopCatStatus002"] = "Buy";
+  for (int i = 3; i < 16; ++i) v[Format("ShopCatStatus{0:D3}", i)] = "New";
+  v["ShopGloveStatus000"] = "Buy";
+  v["ShopGloveStatus001"] = "New";
+  for (int s = 0; s < 12; ++s) v[Format("StageStatus{0:D3}", s)] = s < 4 ? "Cleared" : "New";
+  v["DailyDate"] = "20240516";
+  v["RestoreID"] = "ID42";
+  v["RestorePass"] = "hunter2";
+  return v;
+}
+
+struct DamagedValue {
+  const char* name;    // of the case
+  const char* key;
+  const char* stored;  // as it stands in the file (JSON)
+  std::function<std::string()> loaded;
+  const char* expected;  // what `loaded` gives
+  const char* logged;    // the end of the log line after "saved '<key>' "
+};
+
+// Failures and ctest show the case by its name.
+void PrintTo(const DamagedValue& c, std::ostream* os) { *os << c.name; }
+
+std::string Int(int v) { return std::to_string(v); }
+template <typename E>
+std::string Name(E status) {
+  return std::string(P::StatusName(status));
+}
+
+const DamagedValue kDamaged[] = {
+    {"CoinsOver2Pow40", "CoinCount", "1099511627776", [] { return Int(P::CoinCount); }, "0",
+     "holds a number outside the int range, using its default 0"},
+    {"CoinsAFraction", "CoinCount", "5.5", [] { return Int(P::CoinCount); }, "0",
+     "holds a fraction, not a whole number, using its default 0"},
+    {"CoinsTrue", "CoinCount", "true", [] { return Int(P::CoinShowCount); }, "0",
+     "holds true or false, neither a number nor a text, using its default 0"},
+    {"CoinsNull", "CoinCount", "null", [] { return Int(P::CoinCount); }, "0",
+     "holds null, neither a number nor a text, using its default 0"},
+    {"CoinsAList", "CoinCount", "[1]", [] { return Int(P::CoinCount); }, "0",
+     "holds a list, neither a number nor a text, using its default 0"},
+    {"CoinsAsText", "CoinCount", "\"500\"", [] { return Int(P::CoinCount); }, "0",
+     "holds a text, not a whole number, using its default 0"},
+    {"CoinsBelowZero", "CoinCount", "-5", [] { return Int(P::CoinCount); }, "0",
+     "is out of range (-5), using its default 0"},
+    {"ChargesAsText", "AttackPowerCount", "\"3\"", [] { return Int(P::AttackPowerCount); }, "1",
+     "holds a text, not a whole number, using its default 1"},
+    {"MusicSettingAsText", "SettingBgm", "\"0\"", [] { return Int(P::SettingBgm); }, "1",
+     "holds a text, not a whole number, using its default 1"},
+    {"GloveNumberOutOfRange", "GloveNo", "16", [] { return Int(P::GloveNo); }, "-1",
+     "is out of range (16), using its default -1"},
+    {"FirstCatBought", "ShopCatStatus000", "\"Bought\"", [] { return Name(P::ShopCatStatus[0]); },
+     "Disable", "is no status name, using its default Disable"},
+    {"FirstCatANumber", "ShopCatStatus000", "3", [] { return Name(P::ShopCatStatus[0]); },
+     "Disable", "holds a whole number, not a text, using its default Disable"},
+    {"FirstCatBogus", "ShopCatStatus000", "\"Bogus\"", [] { return Name(P::ShopCatStatus[0]); },
+     "Disable", "is no status name, using its default Disable"},
+    {"StageANumber", "StageStatus000", "2", [] { return Name(P::StageStatus[0]); }, "Disable",
+     "holds a whole number, not a text, using its default Disable"},
+    {"DailyDateANumber", "DailyDate", "20240516", [] { return P::DailyDate; }, "20000101",
+     "holds a whole number, not a text, using its default 20000101"},
+    {"TransferIdANumber", "RestoreID", "42", [] { return P::RestoreID; }, "",
+     "holds a whole number, not a text, using its default (empty)"},
+};
+
+class DamagedSaveTest : public ParamsTest, public ::testing::WithParamInterface<DamagedValue> {};
+
+// Only the damaged key falls back, with a line in the log naming it; the rest of the save
+// loads, and a save is never taken for a first start.
+TEST_P(DamagedSaveTest, OnlyThatKeyFallsBackAndTheRestLoads) {
+  const DamagedValue& c = GetParam();
+  Json values = PlayedSave();
+  values[c.key] = Json::parse(c.stored);
+  Json doc = {{"format", 1}, {"values", values}};
+  std::ofstream(Files::DataDir() + "/prefs.json", std::ios::trunc) << doc.dump();
+  Prefs::Close();
+  std::vector<std::string> warnings;
+  auto old = SetLogSink([&](LogLevel l, std::string_view t) {
+    if (l >= LogLevel::Warning) warnings.emplace_back(t);
+  });
+  P::StartUp();
+  SetLogSink(old);
+
+  EXPECT_EQ(c.loaded(), c.expected);
+  EXPECT_EQ(warnings, std::vector<std::string>{"saved '" + std::string(c.key) + "' " + c.logged});
+  // The rest of the save, untouched by first-run defaults.
+  auto unless = [&](const char* key, auto got, auto want) {
+    if (std::string(key) != c.key) {
+      EXPECT_EQ(got, want) << key;
+    }
+  };
+  unless("CoinCount", P::CoinCount, 1234);
+  unless("AttackPowerCount", P::AttackPowerCount, 3);
+  unless("SettingBgm", P::SettingBgm, false);
+  unless("RestoreID", P::RestoreID, "ID42");
+  unless("DailyDate", P::DailyDate, "20240516");
+  unless("StageStatus000", P::StageStatus[0], P::StageStatusType::Cleared);
+  EXPECT_EQ(P::LevelNo, 5);
+  EXPECT_EQ(P::StageLevelNo, 4);
+  EXPECT_EQ(P::RestorePass, "hunter2");
+  EXPECT_EQ(P::StageStatus[3], P::StageStatusType::Cleared);
+  EXPECT_EQ(P::ShopCatStatus[1], P::ShopCatStatusType::View);
+  EXPECT_EQ(P::ShopCatStatus[2], P::ShopCatStatusType::Buy);
+  EXPECT_EQ(P::ShopGloveStatus[0], P::ShopGloveStatusType::Buy);
+  // Nothing was written over the save, and nothing set aside.
+  EXPECT_EQ(Prefs::GetString("StageStatus001"), "Cleared");
+  for (const auto& e : std::filesystem::directory_iterator(Files::DataDir()))
+    EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+  for (const auto& line : warnings) EXPECT_EQ(line.find("hunter2"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedSaveTest, ::testing::ValuesIn(kDamaged),
+                         [](const ::testing::TestParamInfo<DamagedValue>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- A start killed in the middle of the first-run batch ----
 

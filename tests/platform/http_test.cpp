@@ -127,6 +127,60 @@ TEST_F(HttpTest, ErrorStatusSetsErrorTextWithoutBodiesOrPasswords) {
   }
 }
 
+// Only a 2xx reply is an answer; a redirect that cannot be followed is a failure too.
+TEST_F(HttpTest, OnlyA2xxStatusSucceeds) {
+  struct Case {
+    const char* what;
+    int status;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"302 without Location", 302, {}, false},
+      {"301 without Location", 301, {}, false},
+      {"303 with an empty Location", 303, {{"Location", ""}}, false},
+      {"304 not modified", 304, {}, false},
+      {"300 multiple choices", 300, {}, false},
+      {"204 no content", 204, {}, true},
+      {"299", 299, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.On("GET", "/odd",
+              TestReply{.status = c.status, .body = c.status == 204 || c.status == 304 ? "" : "x",
+                        .headers = c.headers});
+    auto r = Run(http().Get(server.Url() + "/odd"));
+    EXPECT_EQ(r->Status(), c.status);
+    EXPECT_EQ(r->Succeeded(), c.ok) << r->Error();
+    EXPECT_EQ(r->Error(), c.ok ? "" : "HTTP status " + std::to_string(c.status));
+  }
+}
+
+TEST_F(HttpTest, AUserAndPasswordInTheServerSettingNeverReachTheLog) {
+  std::string closed_port;
+  {
+    test::TestServer gone;
+    closed_port = gone.Url();
+  }
+  std::vector<std::string> logged;
+  LogSink previous = SetLogSink([&](LogLevel, std::string_view t) { logged.emplace_back(t); });
+  for (const std::string& base : {server.Url(), closed_port}) {
+    std::string with_user = base;
+    with_user.insert(with_user.find("://") + 3, "tama:s3cr3t@");
+    Settings::Set("server_base", with_user);
+    auto r = Run(http().Get(Http::ServerUrl("/missing")));
+    EXPECT_FALSE(r->Succeeded());
+    EXPECT_EQ(r->Error().find("s3cr3t"), std::string::npos) << r->Error();
+  }
+  SetLogSink(previous);
+  ASSERT_EQ(logged.size(), 2u);
+  for (const auto& line : logged) {
+    EXPECT_NE(line.find("http://127.0.0.1:"), std::string::npos) << line;
+    EXPECT_EQ(line.find("tama"), std::string::npos) << line;
+    EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+  }
+}
+
 TEST_F(HttpTest, ConnectionFailuresSetErrorText) {
   std::string closed_port_url;
   {

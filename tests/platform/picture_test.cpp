@@ -1,62 +1,22 @@
-#include <cstdio>
-// jpeglib.h needs FILE declared first.
-#include <jpeglib.h>
+#include <cstring>
 
 #include "platform/io/files.h"
+#include "platform/render/pictures.h"
 #include "platform/render/texture.h"
 #include "support/harness.h"
+#include "support/picture.h"
+#include "support/test_server.h"
 
 namespace ps {
 namespace {
 
-Texture Gradient(int w, int h) {
-  Texture t;
-  t.width = w;
-  t.height = h;
-  t.rgba.resize(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &t.rgba[(static_cast<size_t>(y) * w + x) * 4];
-      p[0] = static_cast<uint8_t>(x * 255 / std::max(1, w - 1));
-      p[1] = static_cast<uint8_t>(y * 255 / std::max(1, h - 1));
-      p[2] = 128;
-      p[3] = static_cast<uint8_t>((x + y) & 0xff);
-    }
-  return t;
-}
+using test::Gradient;
+using test::JpegScans;
 
-std::vector<uint8_t> Png(const Texture& t) {
-  std::vector<uint8_t> out;
-  std::string error;
-  EXPECT_TRUE(EncodePng(t, &out, &error)) << error;
-  return out;
-}
-
-std::vector<uint8_t> Jpeg(int w, int h) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 95, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3, 200);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> out(mem, mem + size);
-  jpeg_destroy_compress(&c);
-  std::free(mem);
-  return out;
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Png(const Texture& t) { return Bytes(test::PngFile(t)); }
+std::vector<uint8_t> Jpeg(int w, int h, JpegScans scans = JpegScans::Baseline) {
+  return Bytes(test::JpegFile(w, h, scans));
 }
 
 TEST(PictureTest, PngRoundTripsExactlyThroughBytesAndFiles) {
@@ -119,6 +79,85 @@ TEST(PictureTest, OversizedDamagedAndNonPicturesAreRefusedClearly) {
   EXPECT_FALSE(LoadPictureFile("VelquinAd.png", &error));
   EXPECT_NE(error.find("larger than"), std::string::npos) << error;
   EXPECT_FALSE(LoadPictureFile("missing.png", &error));
+}
+
+// Each scan of a JPEG is a pass over the whole picture: a small file of very many scans
+// would hold the decoder for minutes, so the scans are capped.
+TEST(PicturesTest, JpegScansAreCapped) {
+  struct Case {
+    const char* what;
+    JpegScans scans;
+    int max_scans;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"baseline", JpegScans::Baseline, PictureLimits{}.max_scans, true},
+      {"usual progression", JpegScans::Progressive, PictureLimits{}.max_scans, true},
+      {"190 scans", JpegScans::OneScanPerCoefficient, PictureLimits{}.max_scans, false},
+      {"190 scans with a cap of 190", JpegScans::OneScanPerCoefficient, 190, true},
+      {"190 scans with a cap of 189", JpegScans::OneScanPerCoefficient, 189, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureLimits limits;
+    limits.max_scans = c.max_scans;
+    std::string error;
+    TexturePtr t = DecodePicture(Jpeg(64, 48, c.scans), &error, limits);
+    EXPECT_EQ(t != nullptr, c.decodes) << error;
+    if (!c.decodes) {
+      EXPECT_EQ(error, "JPEG picture does not decode: more than " + std::to_string(c.max_scans) +
+                           " scans (the cap)");
+    }
+  }
+}
+
+// The worker decodes (and saves) on its own thread; the frame loop hands the result over at
+// the start of a frame, never inside the call that queued the work.
+TEST(PicturesTest, WorkerResultsArriveInAFrame) {
+  test::Harness h;
+  Pictures& pictures = Pictures::Current();
+  Texture t = Gradient(20, 10);
+  PictureTaskPtr saved = pictures.Decode(test::PngFile(t), {}, "VelquinAd.png");
+  PictureTaskPtr broken = pictures.Decode("not a picture");
+  PictureTaskPtr read = pictures.LoadFile("missing.png");
+  PictureTaskPtr outside = pictures.Decode(test::PngFile(t), {}, "../outside.png");
+  EXPECT_FALSE(saved->Finished());
+  EXPECT_EQ(pictures.ActiveCount(), 3u);
+  EXPECT_TRUE(outside->Finished());  // refused at once, nothing queued
+  EXPECT_NE(outside->Error().find("leaves the data folder"), std::string::npos);
+
+  ASSERT_TRUE(test::StepUntilReal(h.world(), [&] { return pictures.ActiveCount() == 0; }));
+  ASSERT_TRUE(saved->Succeeded()) << saved->Error();
+  EXPECT_EQ(saved->Picture()->rgba, t.rgba);
+  std::string error;
+  TexturePtr file = LoadPictureFile("VelquinAd.png", &error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_EQ(file->rgba, t.rgba);
+  EXPECT_FALSE(broken->Succeeded());
+  EXPECT_EQ(broken->Error(), "not a PNG or JPEG picture");
+  EXPECT_EQ(broken->Picture(), nullptr);
+  EXPECT_FALSE(read->Succeeded());
+  EXPECT_NE(read->Error().find("cannot read"), std::string::npos) << read->Error();
+
+  // Read back through the worker, too.
+  PictureTaskPtr again = pictures.LoadFile("VelquinAd.png");
+  ASSERT_TRUE(test::StepUntilReal(h.world(), [&] { return again->Finished(); }));
+  ASSERT_TRUE(again->Succeeded()) << again->Error();
+  EXPECT_EQ(again->Picture()->rgba, t.rgba);
+}
+
+// A task nobody holds any more is dropped: the picture it would have saved is not written.
+TEST(PicturesTest, ATaskLetGoBeforeItsTurnWritesNothing) {
+  test::Harness h;
+  Pictures& pictures = Pictures::Current();
+  // The first keeps the worker busy while the frame notices the second was let go.
+  PictureTaskPtr busy = pictures.Decode(test::JpegFile(2048, 2048, JpegScans::Progressive, true));
+  pictures.Decode(test::PngFile(Gradient(4, 4)), {}, "VelquinAd.png");
+  h.Step();
+  EXPECT_EQ(pictures.ActiveCount(), 1u);
+  ASSERT_TRUE(test::StepUntilReal(h.world(), [&] { return busy->Finished(); }, 60));
+  EXPECT_TRUE(busy->Succeeded()) << busy->Error();
+  EXPECT_FALSE(Files::Exists("VelquinAd.png"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/io/files.h"
+#include "platform/scene/assets.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -192,8 +193,7 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndTheLastGoodCopyLoads) {
       {"cut short", good.substr(0, good.size() / 2)},
       {"empty", ""},
       {"garbage", "\x01\x02not json at all"},
-      {"wrong value type", R"({"format":1,"values":{"Coin":1.5}})"},
-      {"int out of range", R"({"format":1,"values":{"Coin":4294967296}})"},
+      {"values not an object", R"({"format":1,"values":[1]})"},
       {"no format", R"({"values":{"Coin":5}})"},
   };
   std::vector<std::string> kept;
@@ -221,6 +221,87 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndTheLastGoodCopyLoads) {
     Prefs::Open(folder);
     EXPECT_EQ(Prefs::GetInt("Coin"), 200);
   }
+}
+
+// One value that is neither an int nor a string costs only its own key: the rest of the file
+// loads, nothing is set aside, and the odd value stays in the file untouched.
+TEST_F(PrefsTest, AValueOfTheWrongKindCostsOnlyItsKey) {
+  struct Case {
+    const char* json;
+    const char* why;  // what ReadInt says
+  };
+  const Case cases[] = {
+      {"1.5", "holds a fraction, not a whole number"},
+      {"1099511627776", "holds a number outside the int range"},
+      {"-2147483649", "holds a number outside the int range"},
+      {"true", "holds true or false, neither a number nor a text"},
+      {"null", "holds null, neither a number nor a text"},
+      {"[1]", "holds a list, neither a number nor a text"},
+      {"{\"a\":1}", "holds an object, neither a number nor a text"},
+      {"\"500\"", "holds a text, not a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Overwrite(Main(), std::string(R"({"format":1,"values":{"LevelNo":3,"Name":"Tama","Odd":)") +
+                          c.json + "}}");
+    Prefs::Open(folder);
+    EXPECT_EQ(Prefs::GetInt("LevelNo"), 3);
+    EXPECT_EQ(Prefs::GetString("Name"), "Tama");
+    EXPECT_TRUE(Prefs::HasKey("Odd"));
+    EXPECT_EQ(Prefs::GetInt("Odd", -7), -7);
+    std::string why;
+    EXPECT_EQ(Prefs::ReadInt("Odd", &why), std::nullopt);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(Prefs::ReadInt("LevelNo", &why), 3);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(Prefs::ReadInt("Missing", &why), std::nullopt);
+    EXPECT_EQ(why, "");
+    EXPECT_TRUE(SetAside().empty());
+    // Writing another key keeps the odd value as it was.
+    Prefs::SetInt("LevelNo", 4);
+    Prefs::Flush();
+    Json doc = Json::parse(Contents(Main()));
+    EXPECT_EQ(doc["values"]["Odd"], Json::parse(c.json));
+    EXPECT_EQ(doc["values"]["LevelNo"], 4);
+  }
+  std::string why;
+  EXPECT_EQ(Prefs::ReadString("Name", &why), "Tama");
+  EXPECT_EQ(Prefs::ReadString("LevelNo", &why), std::nullopt);
+  EXPECT_EQ(why, "holds a whole number, not a text");
+}
+
+// A folder where the file should be: the game starts from the last good copy, keeps it while
+// it cannot save, tries again now and then rather than every frame, and saves once it can.
+TEST_F(PrefsTest, AFileThatCannotBeReplacedNeverCostsTheLastGoodCopy) {
+  Prefs::SetInt("Coin", 1);
+  Prefs::Flush();
+  Prefs::SetInt("Coin", 2);
+  Prefs::Flush();  // the backup holds 1, the main file 2
+  fs::remove(Main());
+  fs::create_directory(Main());
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    test::Harness h;
+    Prefs::Open(folder);
+    EXPECT_EQ(Prefs::GetInt("Coin"), 1);
+    for (int frame = 0; frame < 600; ++frame) {  // ten seconds, a change every frame
+      Prefs::SetInt("Frame", frame);
+      h.Step();
+    }
+    EXPECT_EQ(Prefs::WriteCount(), 0u);
+    EXPECT_GE(Prefs::FailedWriteCount(), 3u);
+    EXPECT_LE(Prefs::FailedWriteCount(), 5u);
+    EXPECT_EQ(Json::parse(Contents(folder + "/prefs.json.bak"))["values"]["Coin"], 1);
+  }
+  // The way is clear again: the next try saves.
+  fs::remove(Main());
+  test::Harness h;
+  Prefs::Open(folder);
+  Prefs::SetInt("Coin", 3);
+  h.Step();
+  EXPECT_EQ(Prefs::WriteCount(), 1u);
+  Prefs::Open(folder);
+  EXPECT_EQ(Prefs::GetInt("Coin"), 3);
 }
 
 TEST_F(PrefsTest, WithNoGoodCopyTheGameStartsFromDefaults) {

@@ -1,14 +1,21 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/app/program.h"
 #include "platform/io/files.h"
+#include "platform/io/prefs.h"
 #include "platform/io/settings.h"
+#include "platform/render/texture.h"
 #include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/test_env.h"
 
 namespace ps {
@@ -60,15 +67,18 @@ TEST_F(SettingsTest, AMalformedFileAppliesNothing) {
 }
 
 // The program itself: --help lists every setting with its default, bad settings stop it.
+// Runs the program with `args` (after `env`, VAR=value words for the shell); its exit code.
+int RunProgram(const std::string& args, std::string* out, const std::string& env = "") {
+  FILE* p = ::popen((env + " " + PS_BINARY + " " + args + " 2>&1").c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
-  auto run = [](const std::string& args, std::string* out) {
-    FILE* p = ::popen((std::string(PS_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
+  auto run = [](const std::string& args, std::string* out) { return RunProgram(args, out); };
   std::string help;
   ASSERT_EQ(run("--help", &help), 0);
   for (const SettingSpec& s : Settings::All())
@@ -88,6 +98,75 @@ TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   out.clear();
   EXPECT_EQ(run("--headless --frames 1", &out), 2);
   EXPECT_NE(out.find("settings.conf' line 2"), std::string::npos) << out;
+}
+
+// A setting the program cannot use stops the start with exit status 2 and a message that
+// names it and where it came from, wherever it was given.
+TEST(ProgramTest, BadSettingValuesStopTheStart) {
+  test::TempDir dir;
+  dir.Write("bad.conf", "server_base = gopher://127.0.0.1\n");
+  struct Case {
+    const char* what;
+    std::string env, args;
+    std::string message;  // empty: the program runs
+  };
+  const std::string start = "--headless --frames 1 ";
+  const Case cases[] = {
+      {"server from --set", "", "--set server_base=ftp://127.0.0.1",
+       "setting server_base (from the command line) must be an http:// or https:// address"},
+      {"server from the environment", "PAWSTRIKE_SERVER_BASE=file:///etc", "",
+       "setting server_base (from the environment (PAWSTRIKE_SERVER_BASE)) must be an http://"},
+      {"server from the file", "", "--settings " + dir.File("bad.conf"),
+       "setting server_base (from the settings file '" + dir.File("bad.conf") + "') must be"},
+      {"server without a host", "", "--set server_base=https://", "must be an http:// or"},
+      {"negative video length", "", "--set video_seconds=-1",
+       "setting video_seconds (from the command line) must be a whole number of seconds, 0 or "
+       "more, not '-1'"},
+      {"video length not a number", "", "--set video_seconds=5s", "not '5s'"},
+      {"network word", "", "--set network=maybe", "must be one of auto, on, off, not 'maybe'"},
+      {"link opener word", "", "--set open_url=shell", "must be one of spawn, record"},
+      {"video ready flag", "PAWSTRIKE_VIDMO_VIDEO_READY=sure", "",
+       "setting vidmo_video_ready (from the environment (PAWSTRIKE_VIDMO_VIDEO_READY)) must be "
+       "one of true, false"},
+      {"language not a tag", "", "--set language=../../etc", "must be a language tag"},
+      {"store id with a space", "", "'--set=store_app_id=com.x y'", "must be a package name"},
+      {"web store not an address", "", "--set store_web_base=file:///tmp/",
+       "setting store_web_base (from the command line) must be an http://"},
+      {"settings file a folder", "", "--settings " + dir.path().string(), "is not a file"},
+      {"good values", "PAWSTRIKE_NETWORK=off",
+       "--set language=zh_TW --set video_seconds=0 --set admob_video_ready=no", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    const int code = RunProgram(start + c.args, &out, c.env);
+    if (c.message.empty()) {
+      EXPECT_EQ(code, 0) << out;
+    } else {
+      EXPECT_EQ(code, 2) << out;
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+  }
+}
+
+// Refused or used, the address is shown without its user name and password.
+TEST(ProgramTest, AUserAndPasswordInTheServerSettingAreNotShown) {
+  struct Case {
+    const char* base;
+    const char* shown;  // a line that is there
+  };
+  const Case cases[] = {
+      {"ftp://tama:s3cr3t@127.0.0.1", "setting server_base (from the command line) must be"},
+      {"http://tama:s3cr3t@127.0.0.1:9", "http: GET http://127.0.0.1:9: connection failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    std::string out;
+    RunProgram(std::string("--headless --frames 600 --set server_base=") + c.base, &out);
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    EXPECT_EQ(out.find("s3cr3t"), std::string::npos) << out;
+    EXPECT_EQ(out.find("tama"), std::string::npos) << out;
+  }
 }
 
 TEST(FilesTest, DataFolderWritesReadsAndDeletes) {
@@ -115,6 +194,105 @@ TEST(FilesTest, DataFolderWritesReadsAndDeletes) {
   EXPECT_TRUE(Files::Delete("Social.png"));  // already gone
   EXPECT_FALSE(Files::Read("Social.png", &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// A link planted where a temporary file might go ("prefs.json.tmp") points outside the data
+// folder: the writes of the game never follow it, and the file outside stays as it was.
+TEST(FilesTest, WritesNeverGoThroughAPlantedTemporaryLink) {
+  test::TempDir outside;
+  struct Case {
+    const char* name;
+    std::function<bool(std::string*)> write;
+  };
+  Texture picture;
+  picture.width = picture.height = 2;
+  picture.rgba.assign(16, 90);
+  const Case cases[] = {
+      {"prefs.json",
+       [](std::string*) {
+         Prefs::Close();
+         Prefs::Open();
+         Prefs::SetInt("CoinCount", 7);
+         Prefs::Flush();
+         return Prefs::WriteCount() == 1;
+       }},
+      {"VelquinAd.png", [&](std::string* e) { return SavePng(picture, "VelquinAd.png", e); }},
+      {"Social.png",
+       [](std::string* e) { return Files::WriteAtomic("Social.png", std::string_view("new"), e); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string victim = outside.File(std::string(c.name) + ".victim");
+    outside.Write(std::string(c.name) + ".victim", "keep me");
+    ::chmod(victim.c_str(), 0640);
+    for (const char* suffix : {".tmp", ".bak"}) {
+      const std::string link = Files::Path(std::string(c.name) + suffix);
+      ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0) << link;
+    }
+    std::string error;
+    EXPECT_TRUE(c.write(&error)) << error;
+    std::ifstream in(victim);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "keep me");
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Files::Path(c.name))));
+  }
+  Prefs::Close();
+}
+
+// Two programs on one data folder write the same file at the same time: every write succeeds
+// and a reader always finds one writer's whole contents.
+TEST(FilesTest, TwoWritersOnOneFolderDoNotCollide) {
+  const std::string a(100000, 'a'), b(100000, 'b');
+  std::string error;
+  ASSERT_TRUE(Files::WriteAtomic("shared.dat", std::string_view(a), &error)) << error;
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      int failures = 0;
+      for (int i = 0; i < 300; ++i) {
+        std::string e;
+        failures += !Files::WriteAtomic("shared.dat", std::string_view(w ? b : a), &e);
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+  }
+  int torn = 0, reads = 0;
+  int status[2] = {-1, -1};
+  bool done[2] = {false, false};
+  while (!done[0] || !done[1]) {
+    for (int w = 0; w < 2; ++w)
+      if (!done[w]) done[w] = ::waitpid(writers[w], &status[w], WNOHANG) == writers[w];
+    if (auto bytes = Files::Read("shared.dat", &error)) {
+      std::string got(bytes->begin(), bytes->end());
+      torn += got != a && got != b;
+      ++reads;
+    }
+  }
+  for (int w = 0; w < 2; ++w)
+    EXPECT_TRUE(WIFEXITED(status[w]) && WEXITSTATUS(status[w]) == 0) << "writer " << w;
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(torn, 0);
+  for (auto& e : fs::directory_iterator(Files::DataDir()))
+    EXPECT_EQ(e.path().filename().string().find("shared.dat.tmp"), std::string::npos) << e.path();
+}
+
+TEST(FilesTest, WhatAWriteCutShortLeftIsRemovedOnceItIsOld) {
+  const std::string dir = Files::DataDir();
+  std::string error;
+  ASSERT_TRUE(Files::WriteAtomic("old.tmp-A1b2C3", std::string_view("x"), &error));
+  ASSERT_TRUE(Files::WriteAtomic("prefs.json.tmp-young1", std::string_view("x"), &error));
+  ASSERT_TRUE(Files::WriteAtomic("notes.txt", std::string_view("x"), &error));
+  const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"old.tmp-A1b2C3", "notes.txt"}) fs::last_write_time(dir + "/" + name, hour_ago);
+  Files::RemoveStaleTemporaries(dir);
+  EXPECT_FALSE(Files::Exists("old.tmp-A1b2C3"));
+  EXPECT_TRUE(Files::Exists("prefs.json.tmp-young1"));  // a writer may be at work on it
+  EXPECT_TRUE(Files::Exists("notes.txt"));
 }
 
 TEST(FilesTest, TheDataDirSettingMovesTheFolder) {

@@ -1,6 +1,7 @@
 #include "support/harness.h"
 
 #include "game/register.h"
+#include "platform/audio/audio.h"
 #include "support/ui_input.h"
 
 namespace ps::test {
@@ -94,5 +95,14 @@ void Harness::SetStick(float h, float v) {
 void Harness::PressBack() { world_->Input().back_down = true; }
 void Harness::SetAttackHeld(bool held) { world_->Input().attack_held = held; }
 void Harness::Pause(bool paused) { world_->SetAppPaused(paused); }
+
+int Harness::OneShots(const std::string& clip) const {
+  const auto* audio = world_->GetSystem<AudioSystem>();
+  if (!audio || !audio->Recorder()) return 0;
+  int n = 0;
+  for (const AudioEvent& e : audio->Recorder()->Events())
+    n += e.kind == AudioEvent::OneShot && e.clip == clip;
+  return n;
+}
 
 }  // namespace ps::test

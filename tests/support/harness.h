@@ -58,6 +58,9 @@ class Harness {
   void SetAttackHeld(bool held);
   void Pause(bool paused);
 
+  // How often the effect clip (by name, "se_click") has played once so far.
+  int OneShots(const std::string& clip) const;
+
  private:
   std::unique_ptr<Registry> own_registry_;  // with the test's own types
   std::unique_ptr<World> world_;

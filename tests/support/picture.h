@@ -1,12 +1,16 @@
 #pragma once
-// Reads a PNG written by the game, for tests that check pixels.
+// Pictures for tests and benchmarks: reading and checking a PNG the game wrote, making PNG
+// and JPEG files.
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/render/texture.h"
 
 namespace ps::test {
 
@@ -32,6 +36,37 @@ inline Picture ReadPng(const std::string& file) {
   pic.rgba.resize(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) pic = {};
   return pic;
+}
+
+// A left-to-right, top-to-bottom colour ramp with a varying alpha.
+Texture Gradient(int width, int height);
+
+std::string PngFile(const Texture& picture);
+
+enum class JpegScans {
+  Baseline,     // one scan
+  Progressive,  // the usual progression of about ten scans
+  // A valid progressive file of 190 scans: each AC coefficient of each colour in a scan of
+  // its own. Small, and the decoder passes over the whole picture once per scan.
+  OneScanPerCoefficient,
+};
+// A JPEG of `width` x `height`: a flat grey, or with `photo` a colour field with fine
+// grain that compresses about as badly as a photograph.
+std::string JpegFile(int width, int height, JpegScans scans = JpegScans::Baseline,
+                     bool photo = false, int quality = 95);
+
+// Whether the pixel is within `tolerance` of the colour on each channel.
+inline ::testing::AssertionResult ColourNear(const Picture& pic, int x, int y, glm::ivec3 want,
+                                             int tolerance) {
+  if (x < 0 || y < 0 || x >= pic.width || y >= pic.height)
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the picture";
+  const glm::ivec3 got(pic.At(x, y));
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(got[k] - want[k]) > tolerance)
+      return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): got (" << got.r
+                                           << ", " << got.g << ", " << got.b << "), want ("
+                                           << want.r << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace ps::test

@@ -6,15 +6,16 @@
 
 #include <string>
 
+#include "battle/ui_game.h"
 #include "core/params.h"
 #include "core/paging_scroll_view_controller.h"
 #include "core/transition_scale_mask.h"
-#include "platform/audio/audio.h"
 #include "platform/base/clock.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
+#include "title/title_fixture.h"
 #include "support/ui_input.h"
 #include "title/dialog_start.h"
 #include "title/ui_title.h"
@@ -27,23 +28,8 @@ constexpr const char* kStage = "Canvas/UiTitleStage(Clone)";
 constexpr const char* kStart = "Canvas/DialogStart(Clone)";
 constexpr const char* kStart2 = "Canvas/DialogStart2(Clone)";
 
-class StageSelectTest : public ::testing::Test {
+class StageSelectTest : public test::TitleFixture {
  protected:
-  void SetUp() override {
-    Prefs::DeleteAll();
-    Settings::Set("network", "on");
-    Settings::Set("language", "en");
-    Clock::SetFixed(Clock::Make(2024, 3, 3, 10, 0));
-  }
-  void TearDown() override {
-    Settings::Reset();
-    Clock::SetSource({});
-  }
-  void Visit() {
-    h.LoadScene("Title");
-    h.Step();
-    ASSERT_TRUE(h.StepUntil([] { return !Params::isMaskNow; }, 600));
-  }
   // The stage select, open and past its pop-in.
   Object* OpenStageSelect() {
     h.Tap("Canvas/UiTitle/ButtonStage");
@@ -65,14 +51,7 @@ class StageSelectTest : public ::testing::Test {
     Object* o = h.Find(path);
     return o && o->Get<Text>() ? o->Get<Text>()->text : "<none>";
   }
-  int OneShots(const std::string& clip) {
-    int n = 0;
-    for (const AudioEvent& e : h.world().GetSystem<AudioSystem>()->Recorder()->Events())
-      n += e.kind == AudioEvent::OneShot && e.clip == clip;
-    return n;
-  }
 
-  test::Harness h;
 };
 
 TEST_F(StageSelectTest, ButtonsShowTheSavedProgress) {
@@ -135,10 +114,10 @@ TEST_F(StageSelectTest, PagesTurnAndAButtonPicksTheStageOfItsPage) {
   EXPECT_TRUE(h.Find(std::string(kStage) + "/Line/IconLeft")->ActiveSelf());
   EXPECT_FALSE(h.Find(std::string(kStage) + "/Line/IconRight")->ActiveSelf());
 
-  const int clicks = OneShots("se_click");
+  const int clicks = h.OneShots("se_click");
   ASSERT_TRUE(test::TapObject(h.world(), *StageButton(2, 5)));
   EXPECT_EQ(Params::TitleStageNo, 68);
-  EXPECT_EQ(OneShots("se_click"), clicks + 1);
+  EXPECT_EQ(h.OneShots("se_click"), clicks + 1);
   h.Step();
   ASSERT_NE(h.Find(kStart), nullptr);
   EXPECT_EQ(TextOf(std::string(kStart) + "/Line/Text"), "stage");
@@ -174,10 +153,10 @@ TEST_F(StageSelectTest, StartClosesBothWindowsThenLeavesForTheChosenStage) {
   test::TapObject(h.world(), *StageButton(0, 3));
   h.StepSeconds(0.5);
   Handle<Object> stage(h.Find(kStage)), start(h.Find(kStart));
-  const int clicks = OneShots("se_click");
+  const int clicks = h.OneShots("se_click");
   ASSERT_TRUE(test::TapObject(h.world(), *start->Find("Line/ButtonStart")));
   EXPECT_EQ(Params::StageNo, 2);
-  EXPECT_EQ(OneShots("se_click"), clicks + 1) << "the stage select's click only";
+  EXPECT_EQ(h.OneShots("se_click"), clicks + 1) << "the stage select's click only";
   auto* mask = h.Find("Canvas/UiTransition")->Get<TransitionScaleMask>();
   const double t0 = h.world().Time();
   // Both shrink together; the transition waits for the end of the close.
@@ -186,7 +165,7 @@ TEST_F(StageSelectTest, StartClosesBothWindowsThenLeavesForTheChosenStage) {
   EXPECT_FALSE(stage);
   EXPECT_TRUE(mask->isScale) << "the closing transition starts from the dialog's end";
   EXPECT_TRUE(Params::isGame);
-  EXPECT_EQ(OneShots("se_close"), 1);
+  EXPECT_EQ(h.OneShots("se_close"), 1);
   ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Game"; }, 600));
   EXPECT_FALSE(Params::isStageRnd);
   EXPECT_EQ(Params::StageNo, 2);
@@ -203,12 +182,13 @@ TEST_F(StageSelectTest, DailyDialogShowsTheDateAndLeavesForTheDailyStage) {
   EXPECT_EQ(TextOf(std::string(kStart2) + "/Line/Text"), "daily stage");
   EXPECT_EQ(TextOf(std::string(kStart2) + "/Line/TextStage"), "03-03");
   EXPECT_FALSE(daily->Find("Line/TextClear")->ActiveSelf());
-  const int clicks = OneShots("se_click");
+  const int clicks = h.OneShots("se_click");
   ASSERT_TRUE(test::TapObject(h.world(), *daily->Find("Line/ButtonStart")));
-  EXPECT_EQ(OneShots("se_click"), clicks + 1);
+  EXPECT_EQ(h.OneShots("se_click"), clicks + 1);
   ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Game"; }, 600));
   EXPECT_TRUE(Params::isStageRnd);
-  EXPECT_EQ(Params::StageNo, 7) << "the battle draws the daily stage itself";
+  EXPECT_EQ(Params::StageNo, UiGame::DrawDailyStage(20240303, Params::StageLevelNo).stage)
+      << "the battle draws the daily stage itself, from the date";
 }
 
 TEST_F(StageSelectTest, StartPressedTwiceStartsOnce) {
@@ -222,8 +202,8 @@ TEST_F(StageSelectTest, StartPressedTwiceStartsOnce) {
   test::TapObject(h.world(), *daily->Find("Line/ButtonCancel"));
   h.PressBack();
   h.StepSeconds(0.5);
-  EXPECT_EQ(OneShots("se_click"), 2) << "the title button and one start";
-  EXPECT_EQ(OneShots("se_close"), 1) << "one game start";
+  EXPECT_EQ(h.OneShots("se_click"), 2) << "the title button and one start";
+  EXPECT_EQ(h.OneShots("se_close"), 1) << "one game start";
   EXPECT_TRUE(Params::isGame);
 }
 
@@ -232,11 +212,11 @@ TEST_F(StageSelectTest, CommunicationErrorOkAndBackKeyCloseItSilentlyWithEffects
     Visit();
     Params::SettingSe = effects;
     Settings::Set("network", "off");
-    const int warnings = OneShots("se_warning"), clicks = OneShots("se_click");
+    const int warnings = h.OneShots("se_warning"), clicks = h.OneShots("se_click");
     h.Find("UiTitle")->Get<UiTitle>()->OnClickStage();
     h.Find("UiTitle")->Get<UiTitle>()->OnClickStage();  // a second one over the first
     h.Step();
-    EXPECT_EQ(OneShots("se_warning"), warnings + (effects ? 2 : 0));
+    EXPECT_EQ(h.OneShots("se_warning"), warnings + (effects ? 2 : 0));
     Object* canvas = h.Find("Canvas");
     Handle<Object> lower(canvas->Child(canvas->ChildCount() - 2));
     Handle<Object> upper(canvas->LastChild());
@@ -250,7 +230,7 @@ TEST_F(StageSelectTest, CommunicationErrorOkAndBackKeyCloseItSilentlyWithEffects
     test::TapObject(h.world(), *lower->Find("Line/ButtonOk"));
     h.StepSeconds(0.5);
     EXPECT_FALSE(lower);
-    EXPECT_EQ(OneShots("se_click"), clicks + (effects ? 4 : 0));
+    EXPECT_EQ(h.OneShots("se_click"), clicks + (effects ? 4 : 0));
     Settings::Set("network", "on");
   }
 }

@@ -60,13 +60,6 @@ class TitlePictureTest : public ::testing::TestWithParam<int> {
   test::TempDir dir_;
 };
 
-void ExpectNear(const Picture& pic, int x, int y, glm::ivec3 want, const char* what) {
-  glm::ivec3 got = glm::ivec3(pic.At(x, y));
-  for (int k = 0; k < 3; ++k)
-    EXPECT_NEAR(got[k], want[k], 40) << what << " at (" << x << ", " << y << "): got (" << got.r
-                                     << ", " << got.g << ", " << got.b << ")";
-}
-
 TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
   world_->LoadSceneNow("Title");
   Frames(1);
@@ -74,17 +67,17 @@ TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
   Frames(29);
   Picture title = Shot("title_" + Lang() + ".png");
   ASSERT_EQ(title.width, 1280);
-  ExpectNear(title, 180, 150, {0xff, 0x9a, 0x3c}, "the logo");
-  ExpectNear(title, 880, 485, {0xff, 0x9a, 0x3c}, "the stage button");
-  ExpectNear(title, 1205, 600, {0x3f, 0xa7, 0xf0}, "the daily button");
-  ExpectNear(title, 790, 640, {0x5c, 0xc9, 0x4a}, "the shop button");
+  EXPECT_TRUE(test::ColourNear(title, 180, 150, {0xff, 0x9a, 0x3c}, 40)) << "the logo";
+  EXPECT_TRUE(test::ColourNear(title, 880, 485, {0xff, 0x9a, 0x3c}, 40)) << "the stage button";
+  EXPECT_TRUE(test::ColourNear(title, 1205, 600, {0x3f, 0xa7, 0xf0}, 40)) << "the daily button";
+  EXPECT_TRUE(test::ColourNear(title, 790, 640, {0x5c, 0xc9, 0x4a}, 40)) << "the shop button";
 
   ASSERT_TRUE(test::TapObject(*world_, *world_->FindByPath("Canvas/UiTitle/ButtonStage")));
   Frames(40);
   Picture stage = Shot("stage_select_" + Lang() + ".png");
-  ExpectNear(stage, 180, 205, {0, 0xff, 0xcb}, "stage 1, cleared");
-  ExpectNear(stage, 180, 205 + 116, {217, 217, 217}, "stage 9, locked");
-  ExpectNear(stage, 180 + 120 * 2, 205, {0xff, 0xc8, 0x70}, "stage 3, open");
+  EXPECT_TRUE(test::ColourNear(stage, 180, 205, {0, 0xff, 0xcb}, 40)) << "stage 1, cleared";
+  EXPECT_TRUE(test::ColourNear(stage, 180, 205 + 116, {217, 217, 217}, 40)) << "stage 9, locked";
+  EXPECT_TRUE(test::ColourNear(stage, 180 + 120 * 2, 205, {0xff, 0xc8, 0x70}, 40)) << "stage 3, open";
 
   Object* button = world_->FindByPath(
       "Canvas/UiTitleStage(Clone)/Line/Scroll View/Scroll Content/Page00/Button3");
@@ -92,9 +85,9 @@ TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
   ASSERT_TRUE(test::TapObject(*world_, *button));
   Frames(40);
   Picture start = Shot("dialog_start_" + Lang() + ".png");
-  ExpectNear(start, 420, 525, {0x5c, 0xc9, 0x4a}, "start");
-  ExpectNear(start, 700, 525, {0xf0, 0x5a, 0x4a}, "cancel");
-  ExpectNear(start, 470, 185, {0xff, 0x9a, 0x3c}, "the caption's ribbon");
+  EXPECT_TRUE(test::ColourNear(start, 420, 525, {0x5c, 0xc9, 0x4a}, 40)) << "start";
+  EXPECT_TRUE(test::ColourNear(start, 700, 525, {0xf0, 0x5a, 0x4a}, 40)) << "cancel";
+  EXPECT_TRUE(test::ColourNear(start, 470, 185, {0xff, 0x9a, 0x3c}, 40)) << "the caption's ribbon";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TitlePictureTest, ::testing::Values(Localize::En, Localize::Jp),

@@ -13,7 +13,6 @@
 #include "core/params.h"
 #include "core/transition_scale_mask.h"
 #include "platform/anim/animation.h"
-#include "platform/audio/audio.h"
 #include "platform/base/clock.h"
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
@@ -21,6 +20,7 @@
 #include "platform/render/mesh.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
+#include "title/title_fixture.h"
 #include "support/scripted_services.h"
 #include "support/ui_input.h"
 
@@ -29,26 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TitleTest : public ::testing::Test {
+class TitleTest : public test::TitleFixture {
  protected:
-  void SetUp() override {
-    Prefs::DeleteAll();
-    Settings::Set("network", "on");
-    Settings::Set("language", "en");
-    Clock::SetFixed(Clock::Make(2024, 3, 3, 10, 0));
-  }
-  void TearDown() override {
-    Settings::Reset();
-    Clock::SetSource({});
-  }
-
-  // One title visit: the scene starts and its buttons come alive (the first visit of the
-  // process at once, the others when the opening transition is over).
-  void Visit() {
-    h.LoadScene("Title");
-    h.Step();
-    ASSERT_TRUE(h.StepUntil([] { return !Params::isMaskNow; }, 600));
-  }
   Object* Canvas() { return h.Find("Canvas"); }
   // A direct child of "Canvas" by name.
   Object* Copy(const std::string& name) {
@@ -59,12 +41,6 @@ class TitleTest : public ::testing::Test {
   int CountCopies(const std::string& name) {
     int n = 0;
     for (Object* c : Canvas()->Children()) n += c->Name() == name;
-    return n;
-  }
-  int OneShots(const std::string& clip) {
-    int n = 0;
-    for (const AudioEvent& e : h.world().GetSystem<AudioSystem>()->Recorder()->Events())
-      n += e.kind == AudioEvent::OneShot && e.clip == clip;
     return n;
   }
   TransitionScaleMask& Mask() {
@@ -86,7 +62,6 @@ class TitleTest : public ::testing::Test {
     h.Step();
   }
 
-  test::Harness h;
 };
 
 // ---- The gate of the title's buttons ----
@@ -116,7 +91,7 @@ TEST_F(TitleTest, ButtonsDoNothingWhileTheMaskIsOn) {
     EXPECT_FALSE(Mask().isScale) << c.button;
   }
   h.Tap("Canvas/UiTitle/ButtonSetting");
-  EXPECT_EQ(OneShots("se_click"), 0) << "not even a sound";
+  EXPECT_EQ(h.OneShots("se_click"), 0) << "not even a sound";
   EXPECT_TRUE(Params::NewStage && Params::NewDaily);
 }
 
@@ -133,7 +108,7 @@ TEST_F(TitleTest, ButtonsDoNothingDuringTheOpeningTransition) {
   title->OnClickShop();
   EXPECT_EQ(Copy("UiTitleStage(Clone)"), nullptr);
   EXPECT_EQ(Copy("DialogStart2(Clone)"), nullptr);
-  EXPECT_EQ(OneShots("se_click"), 0);
+  EXPECT_EQ(h.OneShots("se_click"), 0);
   ASSERT_TRUE(h.StepUntil([] { return !Params::isMaskNow; }, 600));
   title->OnClickStage();
   EXPECT_NE(Copy("UiTitleStage(Clone)"), nullptr) << "alive once the screen is open";
@@ -145,11 +120,11 @@ TEST_F(TitleTest, WithoutANetworkButtonsClickAndOpenTheCommunicationError) {
   for (const GateCase& c : kGateCases) {
     Params::NewStage = Params::NewDaily = true;
     h.Find("UiTitle")->Get<UiTitle>()->NewIConCheck();
-    const int clicks = OneShots("se_click"), warnings = OneShots("se_warning");
+    const int clicks = h.OneShots("se_click"), warnings = h.OneShots("se_warning");
     Press(c.button);
     EXPECT_EQ(CountCopies("DialogTimeOutError(Clone)"), 1) << c.button;
-    EXPECT_EQ(OneShots("se_click"), clicks + 1) << c.button;
-    EXPECT_EQ(OneShots("se_warning"), warnings + 1) << c.button << ": the dialog warns";
+    EXPECT_EQ(h.OneShots("se_click"), clicks + 1) << c.button;
+    EXPECT_EQ(h.OneShots("se_warning"), warnings + 1) << c.button << ": the dialog warns";
     if (c.window) {
       EXPECT_EQ(Copy(c.window), nullptr) << c.button;
     }
@@ -172,12 +147,12 @@ TEST_F(TitleTest, WithANetworkButtonsOpenTheirWindowAndClearTheirMark) {
     if (!c.window) continue;
     Params::NewStage = Params::NewDaily = true;
     h.Find("UiTitle")->Get<UiTitle>()->NewIConCheck();
-    const int clicks = OneShots("se_click");
+    const int clicks = h.OneShots("se_click");
     Press(c.button);
     Object* window = Copy(c.window);
     ASSERT_NE(window, nullptr) << c.button;
     EXPECT_EQ(window, Canvas()->LastChild()) << c.button;
-    EXPECT_EQ(OneShots("se_click"), clicks + 1) << c.button;
+    EXPECT_EQ(h.OneShots("se_click"), clicks + 1) << c.button;
     EXPECT_FALSE(h.Find("Canvas/UiTitle/" + std::string(c.mark))->ActiveSelf()) << c.button;
     EXPECT_EQ(Copy("DialogTimeOutError(Clone)"), nullptr);
     EXPECT_EQ(Prefs::GetInt(c.key, 1), 0) << c.button << ": the cleared mark is saved";
@@ -192,8 +167,8 @@ TEST_F(TitleTest, ShopLeavesThroughTheTransitionWithTheMusicFading) {
   Press("ButtonShop");
   EXPECT_FALSE(bonus) << "the bonus buttons go";
   EXPECT_TRUE(Mask().isScale);
-  EXPECT_EQ(OneShots("se_click"), 1);
-  EXPECT_EQ(OneShots("se_close"), 1);
+  EXPECT_EQ(h.OneShots("se_click"), 1);
+  EXPECT_EQ(h.OneShots("se_close"), 1);
   ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Shop"; }, 600));
 }
 
@@ -207,7 +182,7 @@ TEST_F(TitleTest, EachOfTheTitlesWindowsKeepsTheBackKeyFromOpeningTheQuitDialog)
     h.Step();
     EXPECT_EQ(Copy("DialogAppQuit(Clone)"), std::string(name) == "DialogAppQuit(Clone)" ? window : nullptr)
         << name;
-    EXPECT_EQ(OneShots("se_click"), 0) << name;
+    EXPECT_EQ(h.OneShots("se_click"), 0) << name;
     h.world().DestroyNow(window);
   }
   // The bonus buttons do not count.
@@ -216,7 +191,7 @@ TEST_F(TitleTest, EachOfTheTitlesWindowsKeepsTheBackKeyFromOpeningTheQuitDialog)
   h.PressBack();
   h.Step();
   ASSERT_NE(Copy("DialogAppQuit(Clone)"), nullptr);
-  EXPECT_EQ(OneShots("se_click"), 1);
+  EXPECT_EQ(h.OneShots("se_click"), 1);
   EXPECT_EQ(Canvas()->LastChild(), Copy("DialogAppQuit(Clone)"));
 
   // The next press answers No on the quit dialog and opens nothing else.
@@ -224,7 +199,7 @@ TEST_F(TitleTest, EachOfTheTitlesWindowsKeepsTheBackKeyFromOpeningTheQuitDialog)
   h.PressBack();
   h.Step();
   EXPECT_EQ(CountCopies("DialogAppQuit(Clone)"), 1) << "closing, not a second one";
-  EXPECT_EQ(OneShots("se_no"), 1);
+  EXPECT_EQ(h.OneShots("se_no"), 1);
   h.StepSeconds(0.5);
   EXPECT_EQ(Copy("DialogAppQuit(Clone)"), nullptr);
   EXPECT_FALSE(h.world().QuitRequested());

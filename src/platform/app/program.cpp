@@ -95,7 +95,8 @@ int RunApp(const Registry& registry, int argc, char** argv) {
     }
   }
   AppConfig& cfg = Config();
-  if (std::string error; !cfg.help && !Settings::LoadConfiguredFile(&error)) {
+  if (std::string error;
+      !cfg.help && (!Settings::LoadConfiguredFile(&error) || !Settings::Check(&error))) {
     std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
     return 2;
   }

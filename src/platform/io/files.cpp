@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -77,10 +78,12 @@ bool Files::WriteAtomic(std::string_view path, std::span<const std::uint8_t> byt
     *error = "file name '" + std::string(path) + "' leaves the data folder";
     return false;
   }
-  std::string temp = target + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  // A name of its own, made exclusively: never a file planted there (or a link to one
+  // elsewhere), nor the temporary file of another writer to the same target.
+  std::string temp = target + ".tmp-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = Errno("cannot write '" + temp + "'");
+    *error = Errno("cannot write a temporary file next to '" + target + "'");
     return false;
   }
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -151,6 +154,19 @@ bool Files::Exists(std::string_view path) {
   std::string file = Path(path);
   struct stat st {};
   return !file.empty() && ::stat(file.c_str(), &st) == 0;
+}
+
+void Files::RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp-") == std::string::npos ||
+        entry.symlink_status(ec).type() != fs::file_type::regular)
+      continue;
+    auto written = entry.last_write_time(ec);
+    if (!ec && now - written > std::chrono::minutes(1)) ::unlink(entry.path().c_str());
+  }
 }
 
 bool Files::Delete(std::string_view path) {

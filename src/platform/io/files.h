@@ -26,7 +26,8 @@ class Files {
   static std::string Path(std::string_view path);
 
   // Writes through a temporary file in the same folder: write, fsync, rename, so a reader
-  // (or a crash) sees the old contents or the new, never a part.
+  // (or a crash) sees the old contents or the new, never a part. The temporary file is
+  // created exclusively under a unique name, so several writers never share one.
   static bool WriteAtomic(std::string_view path, std::span<const std::uint8_t> bytes,
                           std::string* error, unsigned mode = 0600);
   static bool WriteAtomic(std::string_view path, std::string_view text, std::string* error,
@@ -35,6 +36,9 @@ class Files {
   static std::optional<std::vector<std::uint8_t>> Read(std::string_view path, std::string* error,
                                                        std::size_t max_bytes = 64u << 20);
   static bool Exists(std::string_view path);
+  // Removes what writes cut short (a crash, a kill) left in `folder`: temporary files of
+  // WriteAtomic older than a minute. Younger ones may belong to a writer still at work.
+  static void RemoveStaleTemporaries(const std::string& folder);
   // True when the file is gone afterwards (also when it never existed).
   static bool Delete(std::string_view path);
 };

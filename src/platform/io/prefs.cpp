@@ -1,8 +1,11 @@
 #include "platform/io/prefs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -23,6 +26,9 @@ struct Value {
   bool is_int = false;
   int i = 0;
   std::string s;
+  // A value neither an int nor a text (damage, or an edit by hand): kept as it is, so that
+  // the file loses nothing, and read as missing by the typed getters.
+  std::optional<Json> other;
   bool operator==(const Value&) const = default;
 };
 using ValueMap = std::map<std::string, Value, std::less<>>;
@@ -34,7 +40,11 @@ struct Store {
   bool dirty = false;
   int batch_depth = 0;
   std::uint64_t writes = 0;
-  bool failing = false;  // the last write failed (logged once)
+  std::uint64_t failed_writes = 0;
+  bool main_good = false;  // the main file holds a copy that loaded or that we wrote
+  bool failing = false;    // the last write failed (logged once)
+  double failed_at = 0;    // when, on the clock of RetryClock
+  double retry_after = 0;  // seconds from then until the next try
 };
 Store& S() {
   static Store s;
@@ -69,13 +79,56 @@ std::optional<ValueMap> ReadStoreFile(const std::string& path, std::string* reas
       value.is_int = true;
       value.i = static_cast<int>(v.get<long long>());
     } else {
-      *reason = "key '" + key + "' holds neither an int nor a string";
-      return std::nullopt;
+      value.other = v;  // one odd value costs only its own key
     }
     out.emplace(key, std::move(value));
   }
   return out;
 }
+
+// What an odd value is, for the log (never the value itself: texts may be secrets).
+std::string Describe(const Value& v) {
+  if (v.is_int) return "holds a whole number, not a text";
+  if (!v.other) return "holds a text, not a whole number";
+  const Json& j = *v.other;
+  if (j.is_number_integer() || j.is_number_unsigned()) return "holds a number outside the int range";
+  if (j.is_number()) return "holds a fraction, not a whole number";
+  if (j.is_boolean()) return "holds true or false, neither a number nor a text";
+  if (j.is_null()) return "holds null, neither a number nor a text";
+  if (j.is_array()) return "holds a list, neither a number nor a text";
+  return "holds an object, neither a number nor a text";
+}
+
+// Process-unique names next to `path` for a hard link made there.
+std::string UniqueName(const std::string& path) {
+  static std::uint64_t counter = 0;
+  return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The main file becomes the backup in one step: a link to it under a new name, renamed over
+// the old backup. Until then the old backup stays; when that fails, it stays for good.
+void KeepAsBackup(const std::string& main, const std::string& backup) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    std::string link = UniqueName(backup);
+    if (::link(main.c_str(), link.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return;
+    }
+    if (::rename(link.c_str(), backup.c_str()) != 0) ::unlink(link.c_str());
+    return;
+  }
+}
+
+// Seconds for the retry back-off: the frame loop's real time, or the steady clock outside
+// one.
+double RetryClock() {
+  if (World* w = World::Current()) return w->RealTime();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+constexpr double kFirstRetrySeconds = 1;
+constexpr double kLongestRetrySeconds = 60;
 
 // Renames a damaged file to a name not yet taken, so no earlier copy is overwritten.
 void SetAside(const std::string& path) {
@@ -108,7 +161,9 @@ std::string Serialise(const ValueMap& values) {
   doc["format"] = 1;
   Json& out = doc["values"] = Json::object();
   for (auto& [k, v] : values) {
-    if (v.is_int)
+    if (v.other)
+      out[k] = *v.other;
+    else if (v.is_int)
       out[k] = v.i;
     else
       out[k] = v.s;
@@ -125,10 +180,12 @@ void Prefs::Open(const std::string& folder) {
   s.dirty = false;
   s.open = true;
   s.folder = folder.empty() ? Files::DataDir() : folder;
+  Files::RemoveStaleTemporaries(s.folder);
   std::string reason;
   bool missing = false;
   if (auto v = ReadStoreFile(MainFile(), &reason, &missing)) {
     s.values = std::move(*v);
+    s.main_good = true;
     return;
   }
   if (!missing) {
@@ -156,11 +213,31 @@ std::uint64_t Prefs::WriteCount() { return S().writes; }
 int Prefs::GetInt(std::string_view key, int def) {
   auto& values = Loaded().values;
   auto it = values.find(key);
-  return it != values.end() && it->second.is_int ? it->second.i : def;
+  return it != values.end() && it->second.is_int && !it->second.other ? it->second.i : def;
+}
+
+std::optional<int> Prefs::ReadInt(std::string_view key, std::string* why) {
+  why->clear();
+  auto& values = Loaded().values;
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  if (it->second.is_int && !it->second.other) return it->second.i;
+  *why = Describe(it->second);
+  return std::nullopt;
+}
+
+std::optional<std::string> Prefs::ReadString(std::string_view key, std::string* why) {
+  why->clear();
+  auto& values = Loaded().values;
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  if (!it->second.is_int && !it->second.other) return it->second.s;
+  *why = Describe(it->second);
+  return std::nullopt;
 }
 
 void Prefs::SetInt(std::string_view key, int value) {
-  Value v{true, value, {}};
+  Value v{true, value, {}, {}};
   auto& values = Loaded().values;
   auto it = values.find(key);
   if (it != values.end() && it->second == v) return;
@@ -171,11 +248,12 @@ void Prefs::SetInt(std::string_view key, int value) {
 std::string Prefs::GetString(std::string_view key, std::string_view def) {
   auto& values = Loaded().values;
   auto it = values.find(key);
-  return it != values.end() && !it->second.is_int ? it->second.s : std::string(def);
+  return it != values.end() && !it->second.is_int && !it->second.other ? it->second.s
+                                                                       : std::string(def);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-  Value v{false, 0, std::string(value)};
+  Value v{false, 0, std::string(value), {}};
   auto& values = Loaded().values;
   auto it = values.find(key);
   if (it != values.end() && it->second == v) return;
@@ -201,25 +279,34 @@ void Prefs::DeleteAll() {
 void Prefs::Flush() {
   Store& s = S();
   if (!s.open || !s.dirty || s.batch_depth > 0) return;
+  // A save that keeps failing is tried again after a growing pause, not every frame.
+  const double now = RetryClock();
+  if (s.failing && now >= s.failed_at && now < s.failed_at + s.retry_after) return;
   std::string text = Serialise(s.values);
   std::string main = MainFile(), backup = BackupFile();
-  // The file about to be replaced becomes the backup; a link keeps the old contents, since
-  // the write below puts a new file in place rather than changing this one.
-  if (Files::Exists(main)) {
-    ::unlink(backup.c_str());
-    ::link(main.c_str(), backup.c_str());
-  }
+  // The copy about to be replaced becomes the backup, if it is a good one; the write below
+  // puts a new file in place rather than changing this one.
+  struct stat st {};
+  if (s.main_good && ::lstat(main.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    KeepAsBackup(main, backup);
   std::string error;
   if (!Files::WriteAtomic(main, text, &error, 0600)) {
-    if (!s.failing) LogError("preferences not saved: " + error);
+    if (!s.failing) LogError("preferences not saved (tried again later): " + error);
+    s.retry_after = s.failing ? std::min(s.retry_after * 2, kLongestRetrySeconds)
+                              : kFirstRetrySeconds;
     s.failing = true;
+    s.failed_at = now;
+    ++s.failed_writes;
     return;
   }
   if (s.failing) LogInfo("preferences saved again");
   s.failing = false;
+  s.main_good = true;
   s.dirty = false;
   ++s.writes;
 }
+
+std::uint64_t Prefs::FailedWriteCount() { return S().failed_writes; }
 
 Prefs::Batch::Batch() { ++Loaded().batch_depth; }
 

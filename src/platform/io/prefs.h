@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,19 @@ namespace ps {
 // A key holds one type: reading an int key as a string (or the reverse) gives the default.
 // The file is "prefs.json" in the data folder (mode 0600) with "prefs.json.bak", the copy
 // before the last write. A file that does not load is renamed "prefs.json.corrupt-<time>"
-// and the backup is loaded instead (or nothing, when it fails too).
+// and the backup is loaded instead (or nothing, when it fails too). A single value that is
+// neither an int nor a string costs only its key: it reads as absent through the getters
+// (ReadInt and ReadString say why) and stays in the file as it was.
+// A write that fails leaves the backup in place and is tried again after 1 s, then after
+// twice as long each time up to a minute, not every frame.
 class Prefs {
  public:
   static int GetInt(std::string_view key, int default_value = 0);
   static void SetInt(std::string_view key, int value);
+  // The value of a key that should hold an int (or a string): nullopt when the key is absent
+  // (`why` empty) or holds something else (`why` says what, never the value itself).
+  static std::optional<int> ReadInt(std::string_view key, std::string* why);
+  static std::optional<std::string> ReadString(std::string_view key, std::string* why);
   static std::string GetString(std::string_view key, std::string_view default_value = "");
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
@@ -40,8 +49,9 @@ class Prefs {
   // first use opens the data folder's store by itself.
   static void Open(const std::string& folder = "");
   static std::string FilePath();
-  // File writes since the start (or the last reset).
+  // File writes since the start (or the last reset), and writes that failed.
   static std::uint64_t WriteCount();
+  static std::uint64_t FailedWriteCount();
   // Forgets what is in memory, pending writes too, as a killed process would; the next use
   // opens the store again. ResetStatics calls it, so a new test harness is a restart.
   static void Close();

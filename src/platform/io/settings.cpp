@@ -1,9 +1,14 @@
 #include "platform/io/settings.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <regex>
 #include <system_error>
 
 #include "platform/base/log.h"
@@ -12,39 +17,108 @@
 
 namespace ps {
 namespace {
+
+// Whether a value will do; `why` says what it should be (it may quote the value, except
+// for addresses, which may hold a user name and password).
+using Check = std::function<bool(const std::string& value, std::string* why)>;
+
 struct Entry {
   SettingSpec spec;
+  Check check;
   std::string value;  // from Set or the command line
   bool set = false;
   std::string file_value;
   bool in_file = false;
 };
 
+std::string& LoadedFile() {
+  static std::string path;
+  return path;
+}
+
+Check HttpAddress() {
+  return [](const std::string& v, std::string* why) {
+    *why = "must be an http:// or https:// address with a host";
+    return Settings::IsHttpAddress(v);
+  };
+}
+
+Check OneOf(std::vector<std::string> words) {
+  return [words = std::move(words)](const std::string& v, std::string* why) {
+    std::string list;
+    for (const auto& w : words) list += (list.empty() ? "" : ", ") + w;
+    *why = "must be one of " + list + ", not '" + v + "'";
+    return std::find(words.begin(), words.end(), v) != words.end();
+  };
+}
+
+Check Flag() { return OneOf({"true", "false", "yes", "no", "on", "off", "1", "0"}); }
+
+Check WholeSeconds() {
+  return [](const std::string& v, std::string* why) {
+    *why = "must be a whole number of seconds, 0 or more, not '" + v + "'";
+    int n = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return !v.empty() && ec == std::errc() && p == v.data() + v.size() && n >= 0;
+  };
+}
+
+// "ja", "zh-Hant", "zh_TW", "pt_BR.UTF-8"; empty for the system's.
+Check LanguageTag() {
+  return [](const std::string& v, std::string* why) {
+    *why = "must be a language tag such as ja, en, zh-Hans, zh_TW or es (empty: the system's), "
+           "not '" + v + "'";
+    static const std::regex tag(
+        "[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*(\\.[A-Za-z0-9_-]+)?(@[A-Za-z0-9]+)?");
+    return v.empty() || std::regex_match(v, tag);
+  };
+}
+
+// Store package names go into store links as they are.
+Check PackageName(bool may_be_empty) {
+  return [may_be_empty](const std::string& v, std::string* why) {
+    *why = "must be a package name of letters, digits, '_' and '.', not '" + v + "'";
+    if (v.empty()) return may_be_empty;
+    return std::all_of(v.begin(), v.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+             c == '_' || c == '.';
+    });
+  };
+}
+
 void DefineBuiltIns(std::map<std::string, Entry, std::less<>>& t) {
-  auto def = [&t](const char* name, const char* value, const char* help) {
+  auto def = [&t](const char* name, const char* value, const char* help, Check check = {}) {
     t[name].spec = SettingSpec{name, value, help};
+    t[name].check = std::move(check);
   };
   def("server_base", "https://www.velquin.example",
-      "the maker's server (data file, pictures, transfer)");
+      "the maker's server (data file, pictures, transfer)", HttpAddress());
   def("data_dir", "", "folder of the saved preferences and pictures (empty: XDG data folder)");
-  def("language", "", "language override such as ja, en, zh-Hans, zh-Hant, es (empty: locale)");
-  def("store_app_id", "com.velquin.pawstrike", "this app's store identifier");
-  def("store_publisher", "Velquin Inc.", "the maker's publisher name in the store");
-  def("package_prefix", "com.velquin.", "package-name prefix of the maker's promoted apps");
+  def("language", "", "language override such as ja, en, zh-Hans, zh-Hant, es (empty: locale)",
+      LanguageTag());
+  def("store_app_id", "com.velquin.pawstrike",
+      "this app's store identifier (its store page: market://details?id=ID)", PackageName(false));
+  def("store_publisher", "Velquin Inc.",
+      "the maker's publisher name in the store (its apps: market://search?q=pub:NAME)");
+  def("package_prefix", "com.velquin.", "package-name prefix of the maker's promoted apps",
+      PackageName(true));
   def("store_web_base", "https://store.velquin.example/apps/",
-      "web store that market: links open (details?id=..., search?q=...)");
-  def("store_app_url", "market://details?id=com.velquin.pawstrike", "store page of this app");
-  def("store_velquin_url", "market://search?q=pub:Velquin", "store search for the maker's apps");
+      "web store that market: links open (details?id=..., search?q=...)", HttpAddress());
+  def("social_page_url", "https://social.velquin.example/velquin_games",
+      "the maker's page on the social network (settings dialog)", HttpAddress());
   def("admob_app_id", "velquin-pawstrike-app-0001", "first video network: app id");
   def("admob_unit_id", "velquin-pawstrike-rewarded-0001", "first video network: rewarded unit id");
   def("applovin_sdk_key", "pawstrike-0f3a9c2e7b1d4856", "second video network: sdk key");
   def("vidmo_game_id", "3104417", "third video network: game id");
-  def("admob_video_ready", "true", "first video network has a video ready (desktop)");
-  def("applovin_video_ready", "true", "second video network has a video ready (desktop)");
-  def("vidmo_video_ready", "true", "third video network has a video ready (desktop)");
-  def("network", "auto", "network reachability: auto (an interface is up), on or off");
-  def("open_url", "spawn", "spawn: hand links to xdg-open; record: only remember them (tests)");
-  def("video_seconds", "5", "length of a rewarded video on the desktop, in seconds");
+  def("admob_video_ready", "true", "first video network has a video ready (desktop)", Flag());
+  def("applovin_video_ready", "true", "second video network has a video ready (desktop)", Flag());
+  def("vidmo_video_ready", "true", "third video network has a video ready (desktop)", Flag());
+  def("network", "auto", "network reachability: auto (an interface is up), on or off",
+      OneOf({"auto", "on", "off"}));
+  def("open_url", "spawn", "spawn: hand links to xdg-open; record: only remember them (tests)",
+      OneOf({"spawn", "record"}));
+  def("video_seconds", "5", "length of a rewarded video on the desktop, in seconds",
+      WholeSeconds());
 }
 
 std::map<std::string, Entry, std::less<>>& Table() {
@@ -158,6 +232,12 @@ std::vector<SettingSpec> Settings::All() {
 }
 
 bool Settings::LoadFile(const std::string& path, std::string* error) {
+  // A folder opens as a stream that reads as empty.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *error = "settings file '" + path + "' is not a file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     *error = "settings file '" + path + "' cannot be read";
@@ -185,7 +265,43 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
     it->second.file_value = value;
     it->second.in_file = true;
   }
+  LoadedFile() = path;
   return true;
+}
+
+bool Settings::Check(std::string* error) {
+  for (auto& [name, e] : Table()) {
+    if (!e.check) continue;
+    // Every value given is checked, also one that a higher place overrides.
+    std::vector<std::pair<std::string, std::string>> given;
+    if (e.set) given.emplace_back("the command line", e.value);
+    if (const char* env = std::getenv(EnvironmentName(name).c_str()))
+      given.emplace_back("the environment (" + EnvironmentName(name) + ")", env);
+    if (e.in_file) given.emplace_back("the settings file '" + LoadedFile() + "'", e.file_value);
+    for (const auto& [from, value] : given) {
+      std::string why;
+      if (e.check(value, &why)) continue;
+      *error = "setting " + name + " (from " + from + ") " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Settings::IsHttpAddress(std::string_view url) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::string scheme;
+  size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return false;
+  for (char c : url.substr(0, sep)) scheme += lower(c);
+  if (scheme != "http" && scheme != "https") return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;
+  std::string_view authority = url.substr(sep + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+  return !authority.empty() && authority.front() != ':';
 }
 
 bool Settings::LoadConfiguredFile(std::string* error) {

@@ -35,6 +35,13 @@ class Settings {
   // The file given by --settings, else "settings.conf" in the config folder when it exists.
   // RunApp calls it after the command line is read.
   static bool LoadConfiguredFile(std::string* error);
+  // Whether every value given for a setting (command line, environment, settings file, even
+  // one that a higher place overrides) is one it takes: an address where an address belongs,
+  // one of its words, ...; otherwise false, and `error` names the setting, where the value
+  // came from and what it should be. RunApp refuses to start on a bad value.
+  static bool Check(std::string* error);
+  // "http://" or "https://" (any case) and a host; no spaces or control characters.
+  static bool IsHttpAddress(std::string_view url);
   // $XDG_CONFIG_HOME/pawstrike (or ~/.config/pawstrike).
   static std::string ConfigDir();
   // The settings section of `pawstrike --help`.

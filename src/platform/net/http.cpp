@@ -24,22 +24,12 @@ constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTotalTimeoutSeconds = 60;
 constexpr const char* kUserAgent = "PawStrike/" PS_VERSION;
 
-bool HasHttpScheme(std::string_view url) {
-  auto starts = [&](std::string_view p) {
-    return url.size() >= p.size() &&
-           std::equal(p.begin(), p.end(), url.begin(), [](char a, char b) {
-             return a == std::tolower(static_cast<unsigned char>(b));
-           });
-  };
-  return starts("http://") || starts("https://");
-}
-
 }  // namespace
 
 void AddHttpOptions(Registry& r) {
   r.AddOption({"--server", "URL", "use URL as the maker's web server (http:// or https://)",
                [](const std::string& v, std::string* error) {
-                 if (!HasHttpScheme(v)) {
+                 if (!Settings::IsHttpAddress(v)) {
                    *error = "--server takes an http:// or https:// address";
                    return false;
                  }
@@ -93,12 +83,16 @@ void AppendUtf8(std::string& out, unsigned code) {
   }
 }
 
-// Scheme, host and port only: paths may carry transfer ids, queries anything.
+// Scheme, host and port only: paths may carry transfer ids, queries anything, and a user
+// name and password before the host are nobody's business either.
 std::string Origin(std::string_view url) {
   size_t scheme = url.find("://");
   size_t host_start = scheme == std::string_view::npos ? 0 : scheme + 3;
-  size_t end = url.find_first_of("/?#", host_start);
-  return std::string(url.substr(0, end));
+  size_t end = std::min(url.find_first_of("/?#", host_start), url.size());
+  std::string_view authority = url.substr(host_start, end - host_start);
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+  return std::string(url.substr(0, host_start)) + std::string(authority);
 }
 
 }  // namespace
@@ -252,7 +246,8 @@ void Http::Finish(Transfer& t, int curl_code) {
   } else if (code != CURLE_OK) {
     r.error_ =
         std::string("connection failed: ") + (t.error[0] ? t.error : curl_easy_strerror(code));
-  } else if (status >= 400) {
+  } else if (status < 200 || status > 299) {
+    // Only a 2xx reply is an answer: a 3xx that was not followed (no Location) is not one.
     r.error_ = "HTTP status " + std::to_string(status);
   }
   // A partial body is no answer.

@@ -41,11 +41,11 @@ class HttpRequest {
   // The final HTTP status; 0 while running or when no reply came.
   int Status() const { return status_; }
   // Empty while running and on success; set when the connection failed, the reply was
-  // refused (size cap, redirect) or the status is 400 or more. Never holds bodies.
+  // refused (size cap, redirect) or the status is not 2xx. Never holds bodies.
   const std::string& Error() const { return error_; }
   // The reply's Content-Type header, as sent.
   const std::string& ContentType() const { return content_type_; }
-  // The body bytes (also kept for a status of 400 or more).
+  // The body bytes (also kept for a status that is not 2xx).
   const std::string& Body() const { return body_; }
   // The body decoded from the charset the Content-Type names into UTF-8 (UTF-8 when it
   // names none or one we do not know).

@@ -4,6 +4,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -22,10 +23,15 @@ std::map<std::string, TexturePtr>& Cache() {
 }
 
 bool TooLarge(std::uint64_t w, std::uint64_t h, const PictureLimits& limits, std::string* error) {
-  if (w == 0 || h == 0 || w > static_cast<std::uint64_t>(limits.max_side) ||
+  const std::string size = std::to_string(w) + " x " + std::to_string(h) + " pixels";
+  const std::string side = std::to_string(limits.max_side);
+  if (w == 0 || h == 0) {
+    *error = "picture of " + size + " has no pixels";
+    return true;
+  }
+  if (w > static_cast<std::uint64_t>(limits.max_side) ||
       h > static_cast<std::uint64_t>(limits.max_side)) {
-    *error = "picture of " + std::to_string(w) + " x " + std::to_string(h) +
-             " pixels is outside the allowed 1 to " + std::to_string(limits.max_side);
+    *error = "picture of " + size + " is over the cap of " + side + " x " + side;
     return true;
   }
   return false;
@@ -62,6 +68,22 @@ struct JpegError {
   int warnings;
 };
 
+// Called by the library as it reads, scan after scan: ends a picture that has too many.
+struct JpegProgress {
+  jpeg_progress_mgr mgr;  // first, so the library's pointer is ours
+  int max_scans;
+};
+
+void JpegCheckScans(j_common_ptr info) {
+  auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number <= progress->max_scans) return;
+  auto* e = reinterpret_cast<JpegError*>(info->err);
+  std::snprintf(e->message, sizeof e->message, "more than %d scans (the cap)",
+                progress->max_scans);
+  std::longjmp(e->jump, 1);
+}
+
 void JpegFail(j_common_ptr info) {
   auto* e = reinterpret_cast<JpegError*>(info->err);
   info->err->format_message(info, e->message);
@@ -84,12 +106,16 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimits& limits
   err.mgr.emit_message = JpegMessage;
   err.warnings = 0;
   err.message[0] = 0;
+  JpegProgress progress{};
+  progress.mgr.progress_monitor = JpegCheckScans;
+  progress.max_scans = limits.max_scans;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
     *error = std::string("JPEG picture does not decode: ") + err.message;
     return false;
   }
   jpeg_create_decompress(&info);
+  info.progress = &progress.mgr;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   if (TooLarge(info.image_width, info.image_height, limits, error)) {
@@ -160,14 +186,27 @@ bool EncodePng(const Texture& texture, std::vector<std::uint8_t>* out, std::stri
   image.width = static_cast<png_uint_32>(texture.width);
   image.height = static_cast<png_uint_32>(texture.height);
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, texture.rgba.data(), 0, nullptr)) {
-    *error = std::string("PNG encoding failed: ") + image.message;
-    return false;
+  // Our PNGs are read back by the game, not handed around: speed over size (a large picture
+  // encodes several times faster).
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  // An opaque picture (every photograph) leaves out the alpha: a quarter less to compress.
+  const std::uint8_t* pixels = texture.rgba.data();
+  std::vector<std::uint8_t> rgb;
+  bool opaque = true;
+  for (std::size_t i = 3; i < texture.rgba.size() && opaque; i += 4) opaque = texture.rgba[i] == 255;
+  if (opaque) {
+    rgb.resize(texture.rgba.size() / 4 * 3);
+    for (std::size_t i = 0, o = 0; i < texture.rgba.size(); i += 4, o += 3)
+      std::copy_n(&texture.rgba[i], 3, &rgb[o]);
+    pixels = rgb.data();
+    image.format = PNG_FORMAT_RGB;
   }
+  // Room for the worst case, so the picture is compressed once.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   out->resize(size);
-  if (!png_image_write_to_memory(&image, out->data(), &size, 0, texture.rgba.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, out->data(), &size, 0, pixels, 0, nullptr)) {
     *error = std::string("PNG encoding failed: ") + image.message;
+    out->clear();
     return false;
   }
   out->resize(size);

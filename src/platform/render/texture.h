@@ -36,10 +36,14 @@ struct FieldCodec<TexturePtr> {
 TexturePtr LoadTexture(const std::string& asset_path);
 void ClearTextureCache();
 
-// Caps for pictures from outside (downloads, the data folder).
+// Caps for pictures from outside (downloads, the data folder): they bound the work a picture
+// can ask for, since a small file can describe a lot of it.
 struct PictureLimits {
   std::size_t max_bytes = 8u << 20;  // the encoded file
   int max_side = 4096;               // width and height, in pixels
+  // Scans of a JPEG: each is a pass over the whole picture. A progressive one from a camera
+  // or an editor has about 10; thousands of tiny ones would cost minutes.
+  int max_scans = 100;
 };
 
 // A PNG or JPEG picture from its encoded bytes; nullptr and a clear error when the bytes

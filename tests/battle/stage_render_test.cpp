@@ -1,0 +1,91 @@
+// What a built stage looks like, drawn offscreen: from the battle camera at the start and
+// at the first exit, and from high above the whole row of rooms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/battle_fixture.h"
+#include "battle/cat.h"
+#include "platform/render/renderer.h"
+#include "support/offscreen.h"
+#include "support/picture.h"
+#include "support/shots.h"
+#include "support/temp_dir.h"
+
+namespace ps {
+namespace {
+
+using test::Picture;
+
+class StagePictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!test::OpenOffscreen(640, 360, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  }
+  void TearDown() override {
+    world_.reset();
+    frontend_.reset();
+  }
+  std::string Shot(const std::string& name) {
+    const std::string file = dir_.File(name);
+    CaptureScreenshot(file);
+    world_->Step(1.0 / 60);
+    test::KeepShot(file, name);
+    return file;
+  }
+  // Loads the stage and lets the opening transition finish.
+  void Load(int stage) {
+    Params::StageNo = stage;
+    world_->LoadSceneNow("Game");
+    for (int i = 0; i < 60; ++i) world_->Step(1.0 / 60);
+  }
+  // The camera high above the stage (the cat no longer moves it).
+  void Overview(float centre_x, float height) {
+    world_->FindByName("Cat")->Get<Cat>()->SetEnabled(false);
+    Object* camera = world_->FindByName("Main Camera Game");
+    camera->transform().SetPosition(vec3(centre_x, height, -height * 0.55f));
+    camera->transform().SetLocalEulerAngles(vec3(60, 0, 0));
+  }
+  static glm::ivec3 Rgb(const Picture& p, int x, int y) { return glm::ivec3(p.At(x, y)); }
+
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  test::TempDir dir_;
+};
+
+int Distance(glm::ivec3 a, glm::ivec3 b) {
+  glm::ivec3 d = glm::abs(a - b);
+  return d.r + d.g + d.b;
+}
+
+TEST_F(StagePictureTest, Stage0AndALargeRoomStage) {
+  Load(0);
+  const Picture battle0 = test::ReadPng(Shot("stage0_battle.png"));
+  ASSERT_EQ(battle0.width, 640);
+  // At the closed exit of the first room; the camera follows the cat.
+  world_->FindByName("Cat")->transform().SetPosition(vec3(11, 0.05f, 0));
+  for (int i = 0; i < 10; ++i) world_->Step(1.0 / 60);
+  Shot("stage0_exit.png");
+  Overview(25, 48);
+  const Picture over0 = test::ReadPng(Shot("stage0_overview.png"));
+
+  // Stage 13 (theme 5): a small first room and two large rooms.
+  Load(13);
+  const Picture battle13 = test::ReadPng(Shot("stage13_battle.png"));
+  Overview(50, 62);
+  const Picture over13 = test::ReadPng(Shot("stage13_overview.png"));
+
+  const glm::ivec3 clear(0x30, 0x30, 0x48);
+  // The middle of the battle view is the floor around the cat, in the theme's colours.
+  EXPECT_GT(Distance(Rgb(battle0, 320, 200), clear), 60);
+  EXPECT_GT(Distance(Rgb(battle0, 320, 200), Rgb(battle13, 320, 200)), 40)
+      << "themes 0 and 5 have floors of their own";
+  // Seen from above, the room in the middle of the picture stands out of its back paper.
+  EXPECT_GT(Distance(Rgb(over0, 180, 180), Rgb(over0, 320, 20)), 40);
+  EXPECT_GT(Distance(Rgb(over13, 320, 200), Rgb(over13, 320, 10)), 40);
+}
+
+}  // namespace
+}  // namespace ps
