@@ -89,6 +89,7 @@ struct PageCase {
   const char* button;
   const char* opens;
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.button << " opens " << c.opens; }
 
 class DialogSettingPageTest : public DialogSettingTest,
                               public ::testing::WithParamInterface<PageCase> {};
