@@ -1,5 +1,8 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_ball.h"
+#include "enemies/mouse_balloon_zaco.h"
+#include "enemies/mouse_hoping_zaco.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_zaco.h"
 #include "platform/scene/reflect.h"
@@ -10,6 +13,10 @@ void RegisterEnemies(Registry& r) {
   // Each under its class name: the cat's hit volumes find the component by that name.
   r.AddComponent<MouseZaco>("MouseZaco");
   r.AddComponent<MousePunching>("MousePunching");
+  r.AddComponent<MouseBall>("MouseBall");
+  r.AddComponent<MouseBallZaco>("MouseBallZaco");
+  r.AddComponent<MouseBalloonZaco>("MouseBalloonZaco");
+  r.AddComponent<MouseHopingZaco>("MouseHopingZaco");
 }
 
 }  // namespace ps
