@@ -78,7 +78,7 @@ TEST_P(MovingKindsTest, KnockedOutByPawHitsWithItsCoins) {
         return (Params::TargetCount == 0 && b.Count("Coin(Clone)") == 0) ||
                b.cat().Mode == Cat::ModeType::Damage;
       },
-      20 + 3 * t.numbers.power);
+      20 + 5 * t.numbers.power);
   ASSERT_TRUE(done) << "still going for '" << player.target() << "', " << Params::TargetCount
                     << " targets left";
   EXPECT_EQ(b.cat().Mode, Cat::ModeType::Normal) << "the cat was knocked out";

@@ -67,6 +67,24 @@ void ScriptedPlayer::Steer(const vec3& to, float speed) {
   SetStick(d.x * speed, d.z * speed);
 }
 
+vec3 ScriptedPlayer::AwayFrom(const vec3& at) const {
+  Object* cat = w_.FindByName("Cat");
+  const vec3 here = cat->transform().Position();
+  vec3 away = here - at;
+  away.y = 0;
+  away = glm::length(away) > 1e-3f ? glm::normalize(away) : vec3(1, 0, 0);
+  // Towards the middle of the room too, so that it is not cornered.
+  Object* o = w_.FindByName("UiGame");
+  auto* game = o ? o->Get<UiGame>() : nullptr;
+  const int room = Room();
+  if (game && room < static_cast<int>(game->Rooms.size()) && game->Rooms[room]) {
+    vec3 middle = game->Rooms[room]->transform().Position() - here;
+    middle.y = 0;
+    if (glm::length(middle) > 1) away += 0.7f * glm::normalize(middle);
+  }
+  return here + away;
+}
+
 void ScriptedPlayer::Release() {
   SetStick(0, 0);
   SetAttack(false);
@@ -120,11 +138,17 @@ void ScriptedPlayer::Think() {
     target_ = enemy.object->Name();
     exit_step_ = 0;
     const vec3 at = enemy.object->transform().Position();
+    const float above = at.y - here.y;
+    if (above >= options_.paw_height && enemy.distance < options_.keep_clear) {
+      // Out from under it: it would come down on the cat.
+      Steer(AwayFrom(at), 1);
+      return;
+    }
     // Walk up to it, then stand and turn to it; press while it is in reach.
     Steer(at, enemy.distance > options_.reach * 0.8f ? 1.0f : 0.05f);
     const double now = w.Time();
-    if (enemy.distance <= options_.reach && Off(me, at) <= options_.facing &&
-        now - last_press_ >= options_.press_interval) {
+    if (enemy.distance <= options_.reach && above < options_.paw_height &&
+        Off(me, at) <= options_.facing && now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
       last_press_ = now;
@@ -133,10 +157,15 @@ void ScriptedPlayer::Think() {
     return;
   }
   if (spinning.object) {
-    // It comes back: face it from where the cat stands.
+    // It comes back: face it from where the cat stands, not so near that it comes back on
+    // top of the cat.
     goal_ = Goal::Wait;
     target_ = spinning.object->Name();
-    Steer(spinning.object->transform().Position(), 0.05f);
+    const vec3 at = spinning.object->transform().Position();
+    if (spinning.distance < options_.keep_clear)
+      Steer(AwayFrom(at), 0.5f);
+    else
+      Steer(at, 0.05f);
     return;
   }
   if (coin.object && options_.pick_up_coins) {

@@ -2,7 +2,8 @@
 // A player for headless battles in the game scene: before each frame it looks at the stage
 // and sets the stick and the attack button as a careful player would. It goes for the
 // nearest enemy the cat can hit (a walking one near the cat first, since only those hurt),
-// turns to it and presses attack once it is within reach, waits out an enemy that is
+// turns to it and presses attack once it is within reach and low enough for the paw, steps
+// out from under one that is up in the air (a hop, a balloon), waits out an enemy that is
 // spinning from a hit, walks over the coins left lying, and once the room is empty walks
 // through its open exit into the next room. It stops once the stage is cleared or the cat is
 // knocked out.
@@ -28,6 +29,8 @@ class ScriptedPlayer {
     float facing = 25;             // ... and the cat faces it within this many degrees
     double press_interval = 0.25;  // seconds between presses, at least
     float threat_radius = 7;       // a walking enemy this near goes before anything else
+    float paw_height = 3;          // presses only at enemies lower than this above the cat;
+    float keep_clear = 1.5f;       // one higher up and nearer than this is stepped away from
     bool pick_up_coins = true;
     bool walk_exits = true;
   };
@@ -57,6 +60,8 @@ class ScriptedPlayer {
   void SetAttack(bool held);
   void Steer(const vec3& to, float speed);
   void Release();
+  // A point to step to, away from `at` and towards the middle of the room.
+  vec3 AwayFrom(const vec3& at) const;
 
   World& w_;
   Options options_;
