@@ -20,7 +20,7 @@ namespace {
 
 using test::Picture;
 
-class GameControlPicture : public ::testing::Test {
+class GameControlPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -61,7 +61,7 @@ class GameControlPicture : public ::testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(GameControlPicture, PausedShowsThePlayButton) {
+TEST_F(GameControlPictureTest, PausedShowsThePlayButton) {
   Load(true);
   Game().OnClickPause();
   Step(2);
@@ -71,7 +71,7 @@ TEST_F(GameControlPicture, PausedShowsThePlayButton) {
   EXPECT_TRUE(test::ColourNear(pic, 1208, 140, {0x4c, 0xbf, 0x6a}, 30));
 }
 
-TEST_F(GameControlPicture, ContinueQuestionCountsDownOverTheKnockedOutCat) {
+TEST_F(GameControlPictureTest, ContinueQuestionCountsDownOverTheKnockedOutCat) {
   Load(true);
   KnockOut();
   Step(60);
@@ -82,7 +82,7 @@ TEST_F(GameControlPicture, ContinueQuestionCountsDownOverTheKnockedOutCat) {
   EXPECT_TRUE(test::ColourNear(pic, 840, 520, {0xf0, 0x5a, 0x4a}, 40)) << "cancel";
 }
 
-TEST_F(GameControlPicture, GameOverPanelWithTheCancelButton) {
+TEST_F(GameControlPictureTest, GameOverPanelWithTheCancelButton) {
   Load(false);
   KnockOut();
   Step(10);

@@ -29,9 +29,9 @@ struct Ready {
   bool admob = false, applovin = false, vidmo = false;
 };
 
-class GameControl : public ::testing::Test {
+class GameControlTest : public ::testing::Test {
  public:
-  explicit GameControl(double delta = 1.0 / 60) {
+  explicit GameControlTest(double delta = 1.0 / 60) {
     if (delta != 1.0 / 60) g.h->world().SetFixedDelta(delta);
   }
 
@@ -94,7 +94,7 @@ class GameControl : public ::testing::Test {
 
 // ---- Pause, play and the opening ----
 
-TEST_F(GameControl, PauseFreezesGameTimeAndPlayResumesIt) {
+TEST_F(GameControlTest, PauseFreezesGameTimeAndPlayResumesIt) {
   Load();
   const int clicks = Clicks();
   g.h->Tap("CanvasGame/ButtonPause");
@@ -122,7 +122,7 @@ TEST_F(GameControl, PauseFreezesGameTimeAndPlayResumesIt) {
   EXPECT_GT(Distance(cat->transform().Position(), at), 0.5f) << "the cat walks again";
 }
 
-TEST_F(GameControl, TheButtonsWaitForTheOpeningTransition) {
+TEST_F(GameControlTest, TheButtonsWaitForTheOpeningTransition) {
   Load({.admob = true}, /*open=*/false);
   ASSERT_TRUE(Params::isMaskNow);
   g.game->OnClickPause();
@@ -135,7 +135,7 @@ TEST_F(GameControl, TheButtonsWaitForTheOpeningTransition) {
   EXPECT_EQ(Clicks(), 0);
 }
 
-TEST_F(GameControl, AppPauseWhilePlayingPausesAndComingBackStaysPaused) {
+TEST_F(GameControlTest, AppPauseWhilePlayingPausesAndComingBackStaysPaused) {
   Load();
   g.h->Pause(true);
   EXPECT_EQ(World::TimeScale(), 0);
@@ -148,7 +148,7 @@ TEST_F(GameControl, AppPauseWhilePlayingPausesAndComingBackStaysPaused) {
   EXPECT_EQ(Clicks(), 0) << "no sound";
 }
 
-TEST_F(GameControl, AppPauseOnTheGameOverPanelChangesNothing) {
+TEST_F(GameControlTest, AppPauseOnTheGameOverPanelChangesNothing) {
   Load({});
   KnockOut();
   ASSERT_NE(Copy("GameOver"), nullptr);
@@ -163,14 +163,15 @@ TEST_F(GameControl, AppPauseOnTheGameOverPanelChangesNothing) {
 // States in which the back key opens the quit question.
 struct QuitCase {
   const char* name;
-  std::function<void(GameControl&)> enter;
+  std::function<void(GameControlTest&)> enter;
   bool cancel_shown;  // the game-over and stage-clear panels keep their cancel button
 };
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
-class BackKeyOpensQuit : public GameControl, public ::testing::WithParamInterface<QuitCase> {};
+class BackKeyOpensQuitTest : public GameControlTest,
+                             public ::testing::WithParamInterface<QuitCase> {};
 
-TEST_P(BackKeyOpensQuit, DialogPopsInWhileTheGameRunsThenTheGamePausesBehindIt) {
+TEST_P(BackKeyOpensQuitTest, DialogPopsInWhileTheGameRunsThenTheGamePausesBehindIt) {
   GetParam().enter(*this);
   const int clicks = Clicks();
   g.h->PressBack();
@@ -200,33 +201,32 @@ TEST_P(BackKeyOpensQuit, DialogPopsInWhileTheGameRunsThenTheGamePausesBehindIt) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    States, BackKeyOpensQuit,
-    ::testing::Values(
-        QuitCase{"Battle", [](GameControl& t) { t.Load(); }, false},
-        QuitCase{"OpeningTransition", [](GameControl& t) { t.Load({.admob = true}, false); },
-                 false},
-        QuitCase{"Paused",
-                 [](GameControl& t) {
-                   t.Load();
-                   t.g.game->OnClickPause();
-                 },
-                 false},
-        QuitCase{"GameOverPanel",
-                 [](GameControl& t) {
-                   t.Load({});
-                   t.KnockOut();
-                 },
-                 true},
-        QuitCase{"StageClearPanel",
-                 [](GameControl& t) {
-                   t.Load();
-                   t.g.game->OnStageClear();
-                   t.g.h->Step();
-                 },
-                 true}),
+    States, BackKeyOpensQuitTest,
+    ::testing::Values(QuitCase{"Battle", [](GameControlTest& t) { t.Load(); }, false},
+                      QuitCase{"OpeningTransition",
+                               [](GameControlTest& t) { t.Load({.admob = true}, false); }, false},
+                      QuitCase{"Paused",
+                               [](GameControlTest& t) {
+                                 t.Load();
+                                 t.g.game->OnClickPause();
+                               },
+                               false},
+                      QuitCase{"GameOverPanel",
+                               [](GameControlTest& t) {
+                                 t.Load({});
+                                 t.KnockOut();
+                               },
+                               true},
+                      QuitCase{"StageClearPanel",
+                               [](GameControlTest& t) {
+                                 t.Load();
+                                 t.g.game->OnStageClear();
+                                 t.g.h->Step();
+                               },
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameControl, TwoBackPressesWithinHalfASecondOpenOneQuitDialog) {
+TEST_F(GameControlTest, TwoBackPressesWithinHalfASecondOpenOneQuitDialog) {
   Load();
   g.h->PressBack();
   g.h->Step(10);
@@ -238,7 +238,7 @@ TEST_F(GameControl, TwoBackPressesWithinHalfASecondOpenOneQuitDialog) {
   EXPECT_EQ(Copy("DialogAppQuit"), nullptr) << "no second quit dialog";
 }
 
-TEST_F(GameControl, BackKeyWhileTheContinueDialogIsOpenGivesUpAndOpensNoQuitDialog) {
+TEST_F(GameControlTest, BackKeyWhileTheContinueDialogIsOpenGivesUpAndOpensNoQuitDialog) {
   Load();
   ASSERT_NE(OpenContinue(), nullptr);
   const int clicks = Clicks();
@@ -271,9 +271,10 @@ struct OfferCase {
 };
 void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
 
-class KnockOutOffer : public GameControl, public ::testing::WithParamInterface<OfferCase> {};
+class KnockOutOfferTest : public GameControlTest,
+                          public ::testing::WithParamInterface<OfferCase> {};
 
-TEST_P(KnockOutOffer, OffersTheContinueOnlyWhileANetworkIsReady) {
+TEST_P(KnockOutOfferTest, OffersTheContinueOnlyWhileANetworkIsReady) {
   Load(GetParam().ready);
   analytics->events.clear();
   cat->DamageFlg = 1;
@@ -304,14 +305,14 @@ TEST_P(KnockOutOffer, OffersTheContinueOnlyWhileANetworkIsReady) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, KnockOutOffer,
+INSTANTIATE_TEST_SUITE_P(Networks, KnockOutOfferTest,
                          ::testing::Values(OfferCase{"FirstReady", {.admob = true}, true},
                                            OfferCase{"SecondReady", {.applovin = true}, true},
                                            OfferCase{"ThirdReady", {.vidmo = true}, true},
                                            OfferCase{"NoneReady", {}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameControl, AllNetworksCappedTodayStillOfferAfterTheCountsStartAgain) {
+TEST_F(GameControlTest, AllNetworksCappedTodayStillOfferAfterTheCountsStartAgain) {
   Clock::SetFixed(Clock::Make(2024, 5, 1, 12));
   for (const char* key : {"RewardAdAdMob", "RewardAdAppLovin", "RewardAdVidmo"}) {
     Prefs::SetInt(std::string(key) + "Count", 9);
@@ -327,7 +328,7 @@ TEST_F(GameControl, AllNetworksCappedTodayStillOfferAfterTheCountsStartAgain) {
 
 // ---- The continue dialog ----
 
-TEST_F(GameControl, ContinueDialogShowsTheQuestionAndYesInTheLanguage) {
+TEST_F(GameControlTest, ContinueDialogShowsTheQuestionAndYesInTheLanguage) {
   Load();
   Localize::Language = Localize::Jp;  // after Localize has picked the system's
   DialogContinue* d = OpenContinue();
@@ -337,7 +338,7 @@ TEST_F(GameControl, ContinueDialogShowsTheQuestionAndYesInTheLanguage) {
   EXPECT_EQ(d->UiGame.Get(), g.game);
 }
 
-TEST_F(GameControl, YesRestoresTheCatWithASpinAndThePauseButton) {
+TEST_F(GameControlTest, YesRestoresTheCatWithASpinAndThePauseButton) {
   Load();
   OpenContinue();
   g.h->SetStick(0, 0);
@@ -367,7 +368,7 @@ TEST_F(GameControl, YesRestoresTheCatWithASpinAndThePauseButton) {
   EXPECT_NE(Copy("DialogContinue"), nullptr);
 }
 
-TEST_F(GameControl, CancelGivesUpToTheGameOverPanel) {
+TEST_F(GameControlTest, CancelGivesUpToTheGameOverPanel) {
   Load();
   OpenContinue();
   g.h->Tap("CanvasGame/DialogContinue(Clone)/ButtonCancel");
@@ -379,7 +380,7 @@ TEST_F(GameControl, CancelGivesUpToTheGameOverPanel) {
   EXPECT_EQ(cat->Mode, Cat::ModeType::Damage);
 }
 
-TEST_F(GameControl, ButtonAndBackKeyInOneFrameCloseOnce) {
+TEST_F(GameControlTest, ButtonAndBackKeyInOneFrameCloseOnce) {
   Load();
   OpenContinue();
   const int clicks = Clicks();
@@ -394,7 +395,7 @@ TEST_F(GameControl, ButtonAndBackKeyInOneFrameCloseOnce) {
   EXPECT_EQ(cat->Power, 1);
 }
 
-TEST_F(GameControl, YesJustBeforeZeroStillContinuesOnce) {
+TEST_F(GameControlTest, YesJustBeforeZeroStillContinuesOnce) {
   Load();
   KnockOut();
   g.h->StepSeconds(10.25);  // the count ends 0.25 s later, inside the 0.4 s close
@@ -408,7 +409,7 @@ TEST_F(GameControl, YesJustBeforeZeroStillContinuesOnce) {
   EXPECT_EQ(Copy("GameOver"), nullptr);
 }
 
-TEST_F(GameControl, YesAtOneWithTimeLeftResumesBeforeTheCountEnds) {
+TEST_F(GameControlTest, YesAtOneWithTimeLeftResumesBeforeTheCountEnds) {
   Load();
   KnockOut();
   g.h->StepSeconds(9.6);
@@ -422,12 +423,12 @@ TEST_F(GameControl, YesAtOneWithTimeLeftResumesBeforeTheCountEnds) {
 
 // The count-down at several frame rates: "10" for 1.5 s, then one a second, "0" at 10.5 s,
 // then the dialog shrinks for 0.4 s and the game ends, with no click.
-class CountDown : public GameControl, public ::testing::WithParamInterface<int> {
+class CountDownTest : public GameControlTest, public ::testing::WithParamInterface<int> {
  protected:
-  CountDown() : GameControl(1.0 / GetParam()) {}
+  CountDownTest() : GameControlTest(1.0 / GetParam()) {}
 };
 
-TEST_P(CountDown, ShowsEachNumberAtItsTime) {
+TEST_P(CountDownTest, ShowsEachNumberAtItsTime) {
   const double dt = 1.0 / GetParam();
   Load();
   KnockOut();
@@ -439,7 +440,8 @@ TEST_P(CountDown, ShowsEachNumberAtItsTime) {
   double zero_at = -1;
   while (Copy("DialogContinue") && g.h->world().Time() - start < 12) {
     const double age = g.h->world().Time() - start;
-    const int expected = age < 1.5 - 1e-6 ? 10 : std::max(0, 10 - static_cast<int>(age - 0.5 + 1e-6));
+    const int expected =
+        age < 1.5 - 1e-6 ? 10 : std::max(0, 10 - static_cast<int>(age - 0.5 + 1e-6));
     ASSERT_EQ(Count(), std::to_string(expected)) << "at " << age << " s";
     if (expected == 0 && zero_at < 0) zero_at = age;
     g.h->Step();
@@ -452,12 +454,12 @@ TEST_P(CountDown, ShowsEachNumberAtItsTime) {
   EXPECT_EQ(Clicks(), clicks) << "the count's own end plays no click";
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesPerSecond, CountDown, ::testing::Values(30, 60, 100),
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, CountDownTest, ::testing::Values(30, 60, 100),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 // ---- Back to the title ----
 
-TEST_F(GameControl, CancelOnTheGameOverPanelLeavesForTheTitle) {
+TEST_F(GameControlTest, CancelOnTheGameOverPanelLeavesForTheTitle) {
   Load({});
   KnockOut();
   g.h->Step(5);
@@ -470,7 +472,7 @@ TEST_F(GameControl, CancelOnTheGameOverPanelLeavesForTheTitle) {
   EXPECT_TRUE(g.h->StepUntil([&] { return g.h->world().SceneName() == "Title"; }, 300));
 }
 
-TEST_F(GameControl, CancelOnTheStageClearPanelLeavesForTheTitle) {
+TEST_F(GameControlTest, CancelOnTheStageClearPanelLeavesForTheTitle) {
   Load();
   g.game->OnStageClear();
   g.h->Step();
@@ -481,7 +483,7 @@ TEST_F(GameControl, CancelOnTheStageClearPanelLeavesForTheTitle) {
   EXPECT_TRUE(g.h->StepUntil([&] { return g.h->world().SceneName() == "Title"; }, 300));
 }
 
-TEST_F(GameControl, CancelWhilePausedLeavesOnlyAfterPlay) {
+TEST_F(GameControlTest, CancelWhilePausedLeavesOnlyAfterPlay) {
   Load({});
   KnockOut();
   g.h->PressBack();
