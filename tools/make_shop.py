@@ -117,7 +117,7 @@ def face_button(name, pos, size, face, method, label_size=40):
                              outline()])])
 
 
-def slider(name, pos, size, amin=None, amax=None, pivot=None, label_pos=(0, 4)):
+def slider(name, pos, size, amin=None, amax=None, pivot=None, label_pos=(0, 4), on_panel=False):
     """A level bar of 16 steps that shows, never takes, a value; its label sits above it."""
     fill = f"{name}/Fill Area/Fill"
     return obj(name, [rect(pos=pos, size=size, amin=amin, amax=amax, pivot=pivot),
@@ -129,7 +129,8 @@ def slider(name, pos, size, amin=None, amax=None, pivot=None, label_pos=(0, 4)):
                                   image("Textures/ui_stage_tile.png", color="#ffb020", ray=False)])]),
                 obj("Text", [rect(pos=list(label_pos), size=[size[0], 34], amin=[0, 1], amax=[0, 1],
                                   pivot=[0, 0]),
-                             text(26, WHITE, align="LowerLeft"), outline()])])
+                             text(26, BROWN if on_panel else WHITE, align="LowerLeft")]
+                    + ([] if on_panel else [outline()]))])
 
 
 # ---- Models ----
@@ -157,16 +158,16 @@ PINK_MAT = "Materials/Cat/cat_nose"
 
 def glove_model():
     # A mitten seen from the front, the palm's toe beans towards the viewer.
-    return {"name": "cat_glove00", "rotation": [8, 200, 0], "scale": [70, 70, 70],
+    return {"name": "cat_glove00", "rotation": [8, 200, 0], "scale": [88, 88, 88],
             "components": [renderer(material="Materials/Cat/cat_item00")],
             "children": [
                 part("mitten", "Sphere", [0, 0.18, 0], [0.9, 0.95, 0.7]),
                 part("thumb", "Sphere", [0.46, 0.02, -0.05], [0.32, 0.42, 0.32], [0, 0, -25]),
                 part("cuff", "Cylinder", [0, -0.4, 0], [0.78, 0.12, 0.62], material=WHITE_MAT),
-                part("pad", "Sphere", [0, 0.08, -0.33], [0.34, 0.28, 0.1], material=PINK_MAT),
-                part("bean_l", "Sphere", [-0.22, 0.36, -0.3], [0.13, 0.13, 0.08], material=PINK_MAT),
-                part("bean_m", "Sphere", [0, 0.44, -0.32], [0.13, 0.13, 0.08], material=PINK_MAT),
-                part("bean_r", "Sphere", [0.22, 0.36, -0.3], [0.13, 0.13, 0.08], material=PINK_MAT)]}
+                part("pad", "Sphere", [0, 0.08, 0.33], [0.34, 0.28, 0.1], material=PINK_MAT),
+                part("bean_l", "Sphere", [-0.22, 0.36, 0.3], [0.13, 0.13, 0.08], material=PINK_MAT),
+                part("bean_m", "Sphere", [0, 0.44, 0.32], [0.13, 0.13, 0.08], material=PINK_MAT),
+                part("bean_r", "Sphere", [0.22, 0.36, 0.3], [0.13, 0.13, 0.08], material=PINK_MAT)]}
 
 
 def boots_model():
@@ -193,17 +194,17 @@ def necklace_model(item):
                           [0.42, 0.14, 0.14], [0, 0, i * 45 + 90]))
     if item == 15 or slot == 0:
         stone = 3 if item == 15 else tier
-        s = [0.26, 0.29, 0.32, 0.36][stone]
+        s = [0.34, 0.38, 0.42, 0.48][stone]
         charm = [part("stone", "Box", [0, -0.72, -0.05], [s, s, s], [0, 0, 45],
                       material=f"Materials/Cat/cat_stone{stone:02d}")]
     elif slot <= 3:
-        s = [0.3, 0.34, 0.38][slot - 1]
+        s = [0.4, 0.45, 0.5][slot - 1]
         bell = f"Materials/Cat/cat_bell{tier:02d}"
         charm = [part("bell", "Sphere", [0, -0.5 - s / 2, -0.05], [s, s, s], material=bell),
                  part("slit", "Box", [0, -0.56 - s / 2, -0.05 - s / 2], [s * 0.6, 0.04, 0.04],
                       material="Materials/Cat/cat_bell_slit")]
     else:
-        charm = [part("coin", "Cylinder", [0, -0.72, -0.05], [0.34, 0.04, 0.34], [90, 0, 0],
+        charm = [part("coin", "Cylinder", [0, -0.72, -0.05], [0.46, 0.05, 0.46], [90, 0, 0],
                       material=f"Materials/Cat/cat_coin{tier:02d}")]
     return {"name": f"cat_necklace{item:02d}", "rotation": [15, 180, 0], "scale": [72, 72, 72],
             "position": [0, 12, 0],
@@ -219,8 +220,8 @@ def cat_model(item):
              "cat_necklace_stone01", "cat_necklace_stone02", "cat_necklace_stone03"]}
     hide["cat_normal_001"] = {"components": {"MeshRenderer": {
         "materials": [f"Materials/Cat/{SKINS[item]}", "Materials/Cat/cat_eye_normal"]}}}
-    return {"name": f"cat_{item:02d}", "position": [0, -62, 0], "rotation": [8, 205, 0],
-            "scale": [92, 92, 92], "children": [{"template": "Models/Cat", "name": "cat",
+    return {"name": f"cat_{item:02d}", "position": [0, -52, 0], "rotation": [8, 205, 0],
+            "scale": [72, 72, 72], "children": [{"template": "Models/Cat", "name": "cat",
                                                  "overrides": hide}]}
 
 
@@ -252,12 +253,12 @@ def page_button(name, pos, size, icon, method, new_mark=True, wide=False):
 
 def ui_shop():
     comps = [stretch(), {"type": "UiShop", **wardrobe()}]
-    cat = obj("Cat", [rect(pos=[-330, 20], size=[0, 0])], [
-        obj("Stand", [rect(pos=[0, -150], size=[420, 126]),
+    cat = obj("Cat", [rect(pos=[-330, 60], size=[0, 0])], [
+        obj("Stand", [rect(pos=[0, -126], size=[380, 114]),
                       image("Textures/Shop/shop_stand.png", ray=False)]),
-        {"name": "Cat", "position": [0, -170, 0], "rotation": [8, 200, 0], "scale": [230, 230, 230],
+        {"name": "Cat", "position": [0, -120, 0], "rotation": [8, 205, 0], "scale": [170, 170, 170],
          "children": [{"template": "Models/Cat", "name": "cat"}]}])
-    sliders = [slider(f"Slider{k}", [70, 34 + 80 * (3 - k)], [500, 30], amin=[0, 0], amax=[0, 0],
+    sliders = [slider(f"Slider{k}", [70, 26 + 70 * (3 - k)], [500, 24], amin=[0, 0], amax=[0, 0],
                       pivot=[0, 0]) for k in (1, 2, 3)]
     page = obj("Page", [stretch()], [
         page_button("ButtonGlove", [170, 150], [280, 190], "Textures/Shop/icon_glove00.png", "OnClickGlove"),
@@ -327,7 +328,7 @@ def item_page(kind, stem):
 
 def pack_button_part():
     return obj("ShopPackButton", [rect(size=[250, 380]), {"type": "Button"}], [
-        obj("Back", [stretch(), image("Textures/ui_stage_tile.png", color="#ffe9c7")]),
+        obj("Back", [stretch(), image("Textures/ui_stage_tile.png", color="#ffc870")]),
         obj("Icon", [rect(pos=[0, 80], size=[150, 150]), image(ray=False)]),
         label("TextCount", [0, -18], [220, 56], 44, color=BROWN, rim=None),
         obj("TextName", [rect(pos=[0, -86], size=[220, 70]), text(22, BROWN, wrap=True)]),
@@ -359,16 +360,18 @@ def backdrop_root(component):
 
 def item_detail(kind, with_slider):
     line = [
-        obj("Item", [rect(pos=[-220, 10], size=[0, 0])]),
+        obj("Item", [rect(pos=[-220, 0], size=[0, 0])], scale=[2, 2, 2]),
         label("TextName", [150, 160], [460, 60], 36, color=BROWN, rim=None),
         obj("IconCoin", [rect(pos=[70, -36], size=[56, 56]), image("Textures/Shop/icon_coin.png", ray=False)]),
         obj("TextPrice", [rect(pos=[250, -36], size=[300, 64]), text(44, BROWN, align="MiddleLeft")]),
         face_button("ButtonBuy", [150, -150], [300, 96], "green", "OnClickBuy"),
         face_button("ButtonSet", [150, -150], [300, 96], "orange", "OnClickSet"),
-        obj("Set", [rect(pos=[150, -150], size=[300, 96]), text(40, "#00ffcb"), outline()]),
+        obj("Set", [rect(pos=[150, -150], size=[300, 96]),
+                    image("Textures/ui_stage_tile.png", color="#00ffcb", ray=False),
+                    text(40, WHITE), outline()]),
         close_button([400, 240])]
     if with_slider:
-        line.insert(2, slider("Slider", [150, 70], [420, 28], label_pos=(0, 4)))
+        line.insert(2, slider("Slider", [150, 70], [420, 28], label_pos=(0, 4), on_panel=True))
         # The slider's fill is found from the dialog's root.
         line[2]["components"][2]["fill_rect"] = "Line/Slider/Fill Area/Fill"
     return obj(f"DialogUiShop{kind}", backdrop_root(f"DialogUiShop{kind}"),
@@ -419,7 +422,7 @@ def flash():
 
 def finish(kind):
     line = [header([0, 240]),
-            obj("Item", [rect(pos=[0, 80], size=[0, 0])]),
+            obj("Item", [rect(pos=[0, 70], size=[0, 0])], scale=[1.8, 1.8, 1.8]),
             obj("Text", [rect(pos=[0, -72], size=[680, 90]), text(34, BROWN, wrap=True)]),
             face_button("ButtonYes", [-160, -180], [260, 96], "green", "OnClickYes"),
             face_button("ButtonNo", [160, -180], [260, 96], "red", "OnClickNo")]
@@ -446,7 +449,7 @@ def pack_finish():
 
 def marks():
     return {
-        "Prefabs/Ui/New": obj("New", [rect(pos=[44, -30], size=[80, 46], amin=[0, 1], amax=[0, 1]),
+        "Prefabs/Ui/New": obj("New", [rect(pos=[42, 6], size=[80, 46], amin=[0, 0.5], amax=[0, 0.5]),
                                       image("Textures/ui_new.png", ray=False), {"type": "NewScale"}]),
         "Prefabs/Ui/IconCoin": obj("IconCoin", [rect(pos=[-48, 30], size=[42, 42], amin=[0.5, 0], amax=[0.5, 0]),
                                                 image("Textures/Shop/icon_coin.png", ray=False)]),
