@@ -239,6 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
 class GloveRoadTest : public test::ShopFixture {
  protected:
   void SetUp() override { Enter(); }
+  // The detail dialog of a glove wherever it lies on the page, as its button would open it.
+  void Detail(int item) {
+    Params::ShopGloveNo = item;
+    h.Instantiate("Prefabs/Ui/DialogUiShopGlove", h.Find("Canvas2"));
+    h.Step();
+    Settle();
+  }
   void Buy(int item) {
     Params::AddCoinCount(Params::GlovePrice[static_cast<size_t>(item)]);
     OpenItem(Page("Glove"), item);
@@ -284,11 +291,7 @@ TEST_F(GloveRoadTest, EquippingMovesTheMarks) {
   Params::SetGloveNo(2);
   Object* page = OpenPage("Glove");
   h.Step();
-  // Glove 9 lies on the second page: choose it as the pager would.
-  Params::ShopGloveNo = 9;
-  h.Instantiate("Prefabs/Ui/DialogUiShopGlove", h.Find("Canvas2"));
-  h.Step();
-  Settle();
+  Detail(9);  // on the second page
   TapTop("Line/ButtonSet");
   EXPECT_EQ(Params::GloveNo, 9);
   EXPECT_EQ(Prefs::GetInt("GloveNo", -5), 9);
@@ -330,11 +333,8 @@ TEST_F(GloveRoadTest, BuyingOpensTheNextGloveAcrossPagesButNotBeyondTheLast) {
   page = OpenPage("Glove");
   h.Step();
   const int level = Params::LevelNo;
-  Params::ShopGloveNo = 15;
   Params::AddCoinCount(1500);
-  h.Instantiate("Prefabs/Ui/DialogUiShopGlove", h.Find("Canvas2"));
-  h.Step();
-  Settle();
+  Detail(15);
   TapTop("Line/ButtonBuy");
   Settle();
   TapTop("Line/ButtonYes");

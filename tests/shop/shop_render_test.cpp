@@ -8,7 +8,6 @@
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/app/desktop.h"
 #include "platform/io/settings.h"
 #include "platform/render/renderer.h"
 #include "support/offscreen.h"
@@ -27,29 +26,21 @@ glm::ivec2 BackOf(int b) {
   return {108 + 266 * col + 22, 154 + 242 * row + 160};
 }
 
-class ShopPicture : public ::testing::TestWithParam<int> {
+class ShopPicture : public test::OffscreenTest, public ::testing::WithParamInterface<int> {
  protected:
+  ShopPicture() : OffscreenTest(1280, 720) {}
   void SetUp() override {
     Settings::Set("language", GetParam() == Localize::Jp ? "ja" : "en");
-    std::string error;
-    if (!test::OpenOffscreen(1280, 720, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    OffscreenTest::SetUp();
   }
   void TearDown() override {
-    world_.reset();
-    frontend_.reset();
+    OffscreenTest::TearDown();
     Settings::Reset();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
   }
-  Picture Shot(const std::string& name) {
-    const std::string file = dir_.File(name + "_" + Lang() + ".png");
-    CaptureScreenshot(file);
-    Frames(1);
-    test::KeepShot(file, name + "_" + Lang() + ".png");
-    return test::ReadPng(file);
-  }
+  Picture Shot(const std::string& name) { return OffscreenTest::Shot(name + "_" + Lang() + ".png"); }
   // The scene's own screen, or the copy a page put back.
   std::string Screen() const {
     return world_->FindByPath("Canvas/UiShop") ? "Canvas/UiShop" : "Canvas/UiShop(Clone)";
@@ -77,9 +68,6 @@ class ShopPicture : public ::testing::TestWithParam<int> {
     Params::SetAttackPowerCount(7);
   }
 
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_P(ShopPicture, ScreenAndPages) {
