@@ -268,7 +268,7 @@ void ShopBuyFinish::Buy(int n) {
     Params::SubCoinCount(price);
     kind_.buy(n);
   }
-  if (kind_.opens_next && n + 1 < Params::ItemCount) {
+  if (kind_.opens_next && n + 1 < Params::kItemCount) {
     Object* next = shop::ItemButton(page, n + 1);
     shop::AddMark(next, shop::kNewMark);
     shop::SetBack(next, shop::kNormalColour);

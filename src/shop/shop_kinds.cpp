@@ -12,7 +12,7 @@ namespace {
 
 template <auto& Row>
 ItemStatus StatusOf(int item) {
-  if (item < 0 || item >= Params::ItemCount) return ItemStatus::Disable;
+  if (item < 0 || item >= Params::kItemCount) return ItemStatus::Disable;
   return static_cast<ItemStatus>(Row[static_cast<size_t>(item)]);
 }
 
@@ -116,7 +116,7 @@ int PackPrice(int pack) {
 int ChosenPrice(const ShopKind& kind) {
   const int n = *kind.chosen;
   if (kind.is_pack) return PackPrice(n);
-  if (n < 0 || n >= Params::ItemCount) {
+  if (n < 0 || n >= Params::kItemCount) {
     LogError(kind.Page() + ": no item " + std::to_string(n));
     return 0;
   }
@@ -127,7 +127,7 @@ std::string ChosenName(const ShopKind& kind) {
   const int l = Localize::L();
   if (kind.is_pack) return Localize::AttackPowerCountText2[l];
   const int n = *kind.chosen;
-  if (n < 0 || n >= Params::ItemCount) return "";
+  if (n < 0 || n >= Params::kItemCount) return "";
   return (*kind.names)[l][static_cast<size_t>(n)];
 }
 

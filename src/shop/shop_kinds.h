@@ -30,7 +30,7 @@ struct ShopKind {
   // The packs have none of what follows.
   const char* model = nullptr;  // "Prefabs/Glove/cat_glove{0:D2}"
   const Localize::Grid* names = nullptr;
-  const std::array<int, Params::ItemCount>* prices = nullptr;
+  const std::array<int, Params::kItemCount>* prices = nullptr;
   ItemStatus (*status)(int item) = nullptr;
   void (*set_view)(int item) = nullptr;
   void (*buy)(int item) = nullptr;  // owned; the next one opens, the level rises (not cats)

@@ -94,7 +94,7 @@ void ShopItemPage::OnStart() {
   }
   // Opening the page clears the screen's "new" mark on its button for good.
   kind_.clear_page_mark();
-  for (int item = 0; item < Params::ItemCount; ++item) FillButton(item);
+  for (int item = 0; item < Params::kItemCount; ++item) FillButton(item);
 }
 
 void ShopItemPage::FillButton(int item) {

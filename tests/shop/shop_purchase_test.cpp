@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <sys/wait.h>
@@ -39,6 +40,8 @@ std::string Key(const char* kind, int item) {
   std::snprintf(key, sizeof key, "Shop%sStatus%03d", kind, item);
   return key;
 }
+
+void PrintTo(const Road& r, std::ostream* os) { *os << r.kind << " " << r.item; }
 
 const Road kRoads[] = {
     {"Glove", 0, 50, 1, true},
@@ -190,9 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseTest, ::testing::ValuesIn(kRoads),
 // still pops in over the detail: one purchase each time, with coins enough for two.
 enum class Twice { TwoYes, YesAndBack, TwoBuys };
 
-std::string CaseName(const std::tuple<Road, Twice>& c) {
+const char* Name(Twice t) {
   static const char* const kNames[] = {"TwoYes", "YesAndBack", "TwoBuys"};
-  return std::string(std::get<0>(c).kind) + "_" + kNames[static_cast<int>(std::get<1>(c))];
+  return kNames[static_cast<int>(t)];
+}
+void PrintTo(Twice t, std::ostream* os) { *os << Name(t); }
+
+std::string CaseName(const std::tuple<Road, Twice>& c) {
+  return std::string(std::get<0>(c).kind) + "_" + Name(std::get<1>(c));
 }
 
 class DoubleTapTest : public PurchaseFixture,

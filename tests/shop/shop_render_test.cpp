@@ -26,9 +26,9 @@ glm::ivec2 BackOf(int b) {
   return {108 + 266 * col + 22, 154 + 242 * row + 160};
 }
 
-class ShopPicture : public test::OffscreenTest, public ::testing::WithParamInterface<int> {
+class ShopPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<int> {
  protected:
-  ShopPicture() : OffscreenTest(1280, 720) {}
+  ShopPictureTest() : OffscreenTest(1280, 720) {}
   void SetUp() override {
     Settings::Set("language", GetParam() == Localize::Jp ? "ja" : "en");
     OffscreenTest::SetUp();
@@ -70,7 +70,7 @@ class ShopPicture : public test::OffscreenTest, public ::testing::WithParamInter
 
 };
 
-TEST_P(ShopPicture, ScreenAndPages) {
+TEST_P(ShopPictureTest, ScreenAndPages) {
   world_->LoadSceneNow("Shop");
   Frames(1);
   SomeWayIn();
@@ -103,7 +103,7 @@ TEST_P(ShopPicture, ScreenAndPages) {
 }
 
 // Every dialog on the roads of a purchase, each past its pop-in.
-TEST_P(ShopPicture, Dialogs) {
+TEST_P(ShopPictureTest, Dialogs) {
   world_->LoadSceneNow("Shop");
   Frames(1);
   SomeWayIn();
@@ -170,7 +170,7 @@ TEST_P(ShopPicture, Dialogs) {
   Shot("dialog_pack_bought");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShopPicture, ::testing::Values(Localize::En, Localize::Jp),
+INSTANTIATE_TEST_SUITE_P(Languages, ShopPictureTest, ::testing::Values(Localize::En, Localize::Jp),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return std::string(i.param == Localize::Jp ? "Japanese" : "English");
                          });
