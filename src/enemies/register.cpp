@@ -2,9 +2,12 @@
 
 #include "enemies/mouse_ball.h"
 #include "enemies/mouse_balloon_zaco.h"
+#include "enemies/mouse_box.h"
 #include "enemies/mouse_hoping_zaco.h"
 #include "enemies/mouse_punching.h"
+#include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
+#include "enemies/stone.h"
 #include "platform/scene/reflect.h"
 
 namespace ps {
@@ -17,6 +20,11 @@ void RegisterEnemies(Registry& r) {
   r.AddComponent<MouseBallZaco>("MouseBallZaco");
   r.AddComponent<MouseBalloonZaco>("MouseBalloonZaco");
   r.AddComponent<MouseHopingZaco>("MouseHopingZaco");
+  r.AddComponent<Stone>("Stone");
+  r.AddComponent<MouseBox>("MouseBox");
+  r.AddComponent<MouseBoxMouse>("MouseBoxMouse");
+  r.AddComponent<MouseTrain>("MouseTrain");
+  r.AddComponent<MouseTrainBase>("MouseTrainBase");
 }
 
 }  // namespace ps
