@@ -22,19 +22,19 @@ struct Stage {
 };
 void PrintTo(const Stage& s, std::ostream* os) { *os << "stage " << s.number << ": " << s.kinds; }
 
-class BallBalloonStagesTest : public ::testing::TestWithParam<Stage> {
+class MovingKindsStagesTest : public ::testing::TestWithParam<Stage> {
  protected:
   static test::HarnessOptions Fresh() {
     test::ResetStatics();
     Prefs::DeleteAll();
     return {};
   }
-  ~BallBalloonStagesTest() override { World::SetTimeScale(1); }
+  ~MovingKindsStagesTest() override { World::SetTimeScale(1); }
 
   test::Harness h{Fresh()};
 };
 
-TEST_P(BallBalloonStagesTest, TheScriptedPlayerClearsIt) {
+TEST_P(MovingKindsStagesTest, TheScriptedPlayerClearsIt) {
   const Stage& s = GetParam();
   Params::StageNo = s.number;
   Params::isStageRnd = false;
@@ -57,7 +57,7 @@ TEST_P(BallBalloonStagesTest, TheScriptedPlayerClearsIt) {
   EXPECT_EQ(Params::StageStatus[s.number], Params::StageStatusType::Cleared);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, BallBalloonStagesTest,
+INSTANTIATE_TEST_SUITE_P(Stages, MovingKindsStagesTest,
                          ::testing::Values(Stage{4, 2, "walking, balloon, punching mice, balls"},
                                            Stage{5, 2, "balloon, punching, ball mice, balls"}),
                          [](const ::testing::TestParamInfo<Stage>& i) {
