@@ -1,6 +1,9 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
+#include "enemies/mouse_robot.h"
+#include "enemies/mouse_slim.h"
 #include "enemies/mouse_zaco.h"
 #include "platform/scene/reflect.h"
 
@@ -10,6 +13,12 @@ void RegisterEnemies(Registry& r) {
   // Each under its class name: the cat's hit volumes find the component by that name.
   r.AddComponent<MouseZaco>("MouseZaco");
   r.AddComponent<MousePunching>("MousePunching");
+  r.AddComponent<MouseSlim>("MouseSlim");
+  r.AddComponent<MouseSlimAttack>("MouseSlimAttack");
+  r.AddComponent<MouseRobot>("MouseRobot");
+  r.AddComponent<MouseRobotAttack>("MouseRobotAttack");
+  r.AddComponent<MouseFat>("MouseFat");
+  r.AddComponent<MouseFatAttack>("MouseFatAttack");
 }
 
 }  // namespace ps
