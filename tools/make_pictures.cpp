@@ -83,13 +83,13 @@ void Paw(Picture& p, float x, float y, float s, Color c) {
   for (auto& t : toes) p.Fill(Ellipse(x + s * t[0], y + s * t[1], s * 0.11f, s * 0.13f), c);
 }
 
-// Text centred on (cx, cy) in one language, at most max_width wide, with an outline of
+// Text centred on (cx, cy) in one script, at most max_width wide, with an outline of
 // `outline` pixels.
-void DrawText(Picture& p, const std::string& utf8, int language, float size, float max_width,
+void DrawText(Picture& p, const std::string& utf8, text::CjkFace cjk, float size, float max_width,
               float cx, float cy, Color color, Color outline_color, int outline) {
   text::Options o;
   o.size = size;
-  o.language = language;
+  o.cjk = cjk;
   o.rich = false;
   text::Layout layout = text::LayOut(utf8, o);
   if (layout.extent.x > max_width) {
@@ -120,23 +120,28 @@ void DrawText(Picture& p, const std::string& utf8, int language, float size, flo
 }
 
 // The game's name in the language of each logo.
-const std::array<std::pair<const char*, const char*>, 5> kLogos = {{{"jp", "パウストライク"},
-                                                                    {"en", "Paw Strike"},
-                                                                    {"cn", "猫爪出击"},
-                                                                    {"tw", "貓爪出擊"},
-                                                                    {"sp", "Zarpazo"}}};
+struct Logo {
+  const char* suffix;
+  const char* name;
+  text::CjkFace cjk;
+};
+const std::array<Logo, 5> kLogos = {{{"jp", "パウストライク", text::CjkFace::Japanese},
+                                     {"en", "Paw Strike", text::CjkFace::Japanese},
+                                     {"cn", "猫爪出击", text::CjkFace::SimplifiedChinese},
+                                     {"tw", "貓爪出擊", text::CjkFace::TraditionalChinese},
+                                     {"sp", "Zarpazo", text::CjkFace::Japanese}}};
 
 bool Logos(const std::string& dir) {
   bool ok = true;
-  for (int l = 0; l < 5; ++l) {
+  for (const Logo& logo : kLogos) {
     Picture p(600, 200);
     p.Fill(RoundedRect(4, 4, 596, 196, 40), Hex(0x7a3410));
     p.Fill(RoundedRect(12, 12, 588, 188, 32), Hex(0xff9a3c));
     Paw(p, 30, 40, 120, Hex(0xffffff));
-    DrawText(p, kLogos[static_cast<size_t>(l)].second, l, 64, 400, 370, 88, Hex(0xffffff),
-             Hex(0x7a3410), 4);
-    DrawText(p, "Velquin", text::kEnglish, 22, 400, 370, 158, Hex(0x7a3410), Hex(0xffffff), 0);
-    ok &= p.Save(dir + "/logo_" + kLogos[static_cast<size_t>(l)].first + ".png");
+    DrawText(p, logo.name, logo.cjk, 64, 400, 370, 88, Hex(0xffffff), Hex(0x7a3410), 4);
+    DrawText(p, "Velquin", text::CjkFace::Japanese, 22, 400, 370, 158, Hex(0x7a3410), Hex(0xffffff),
+             0);
+    ok &= p.Save(dir + "/logo_" + logo.suffix + ".png");
   }
   return ok;
 }
@@ -225,7 +230,7 @@ bool Faces(const std::string& dir) {
   Picture badge(96, 56);
   badge.Fill(RoundedRect(0, 0, 96, 56, 26), Hex(0xffffff));
   badge.Fill(RoundedRect(4, 4, 92, 52, 22), Hex(0xe8302a));
-  DrawText(badge, "NEW", text::kEnglish, 30, 80, 48, 28, Hex(0xffffff), Hex(0x000000, 0), 0);
+  DrawText(badge, "NEW", text::CjkFace::Japanese, 30, 80, 48, 28, Hex(0xffffff), Hex(0x000000, 0), 0);
   ok &= badge.Save(dir + "/ui_new.png");
   // A stage button's tile, white so that its image colour tints it.
   Picture tile(128, 120);
@@ -331,8 +336,9 @@ bool Battle(const std::string& dir) {
   return ok;
 }
 
-// The settings, help and promotion dialogs: wide button faces, the two switches, their
-// icons, the help page's pictures of the two controls and the download arrow.
+// The settings, help, promotion and transfer dialogs: wide button faces, the two switches,
+// their icons, the help page's pictures of the two controls, the text entry and the download
+// arrow.
 bool SettingPictures(const std::string& dir) {
   bool ok = true;
   const Color brown = Hex(0x5a2a0c), white = Hex(0xffffff);
@@ -404,6 +410,13 @@ bool SettingPictures(const std::string& dir) {
     p.Fill(Ellipse(128, 80, 70, 40), Hex(0xffffff, 0.25f));
     Paw(p, 64, 56, 128, white);
     ok &= p.Save(dir + "/help_attack.png");
+  }
+  {  // a text entry: a white box in a thin frame
+    Picture p(280, 84);
+    p.Fill(RoundedRect(0, 0, 280, 84, 18), brown);
+    p.Fill(RoundedRect(4, 4, 276, 80, 14), Hex(0xfffdf8));
+    p.Fill(RoundedRect(8, 8, 272, 18, 6), Hex(0x000000, 0.06f));
+    ok &= p.Save(dir + "/ui_entry.png");
   }
   {  // download: a white arrow down onto a bar
     Picture p(96, 96);

@@ -33,11 +33,11 @@ struct Seen {
 
 }  // namespace
 
-ScriptedPlayer::ScriptedPlayer(Harness& h) : ScriptedPlayer(h, Options{}) {}
-ScriptedPlayer::ScriptedPlayer(Harness& h, Options options) : h_(h), options_(options) {}
+ScriptedPlayer::ScriptedPlayer(World& world) : ScriptedPlayer(world, Options{}) {}
+ScriptedPlayer::ScriptedPlayer(World& world, Options options) : w_(world), options_(options) {}
 
 int ScriptedPlayer::Room() const {
-  Object* o = h_.world().FindByName("UiGame");
+  Object* o = w_.FindByName("UiGame");
   auto* game = o ? o->Get<UiGame>() : nullptr;
   int room = 0;
   if (!game) return room;
@@ -50,29 +50,36 @@ int ScriptedPlayer::Room() const {
   return room;
 }
 
+void ScriptedPlayer::SetStick(float x, float z) {
+  w_.Input().horizontal = x;
+  w_.Input().vertical = z;
+}
+
+void ScriptedPlayer::SetAttack(bool held) { w_.Input().attack_held = held; }
+
 void ScriptedPlayer::Steer(const vec3& to, float speed) {
-  Object* cat = h_.world().FindByName("Cat");
+  Object* cat = w_.FindByName("Cat");
   vec3 d = to - cat->transform().Position();
   d.y = 0;
   const float len = glm::length(d);
-  if (len < 1e-4f) return h_.SetStick(0, 0);
+  if (len < 1e-4f) return SetStick(0, 0);
   d /= len;
-  h_.SetStick(d.x * speed, d.z * speed);
+  SetStick(d.x * speed, d.z * speed);
 }
 
 void ScriptedPlayer::Release() {
-  h_.SetStick(0, 0);
-  h_.SetAttackHeld(false);
+  SetStick(0, 0);
+  SetAttack(false);
   holding_ = false;
 }
 
 void ScriptedPlayer::Think() {
-  World& w = h_.world();
+  World& w = w_;
   Object* cat_object = w.FindByName("Cat");
   Cat* cat = cat_object ? cat_object->Get<Cat>() : nullptr;
   // A press is one frame held: the button takes it in that frame, the cat in the next.
   if (holding_) {
-    h_.SetAttackHeld(false);
+    SetAttack(false);
     holding_ = false;
   }
   if (!cat || Params::isStageClear || cat->Mode == Cat::ModeType::Damage) {
@@ -118,7 +125,7 @@ void ScriptedPlayer::Think() {
     const double now = w.Time();
     if (enemy.distance <= options_.reach && Off(me, at) <= options_.facing &&
         now - last_press_ >= options_.press_interval) {
-      h_.SetAttackHeld(true);
+      SetAttack(true);
       holding_ = true;
       last_press_ = now;
       ++presses_;
@@ -166,14 +173,14 @@ void ScriptedPlayer::Think() {
 }
 
 bool ScriptedPlayer::PlayUntil(const std::function<bool()>& done, double max_seconds) {
-  const double end = h_.world().Time() + max_seconds;
+  const double end = w_.Time() + max_seconds;
   while (!done()) {
-    if (h_.world().Time() >= end) {
+    if (w_.Time() >= end) {
       Release();
       return false;
     }
     Think();
-    h_.Step();
+    w_.Step();
   }
   Release();
   return true;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/base/math.h"
+#include "platform/scene/world.h"
 #include "support/harness.h"
 
 namespace ps::test {
@@ -33,13 +34,15 @@ class ScriptedPlayer {
   // What it is doing this frame.
   enum class Goal { None, Enemy, Wait, Coin, Exit, Done };
 
-  explicit ScriptedPlayer(Harness& h);
-  ScriptedPlayer(Harness& h, Options options);
+  explicit ScriptedPlayer(World& world);
+  ScriptedPlayer(World& world, Options options);
+  explicit ScriptedPlayer(Harness& h) : ScriptedPlayer(h.world()) {}
+  ScriptedPlayer(Harness& h, Options options) : ScriptedPlayer(h.world(), options) {}
 
   // Sets the input for the next frame.
   void Think();
-  // Thinks and steps frame by frame until `done` holds or `max_seconds` of game time have
-  // passed; true when `done` held. The input is left released.
+  // Thinks and steps frame by frame (World::Step) until `done` holds or `max_seconds` of
+  // game time have passed; true when `done` held. The input is left released.
   bool PlayUntil(const std::function<bool()>& done, double max_seconds);
 
   Goal goal() const { return goal_; }
@@ -50,10 +53,12 @@ class ScriptedPlayer {
   int Room() const;
 
  private:
+  void SetStick(float x, float z);
+  void SetAttack(bool held);
   void Steer(const vec3& to, float speed);
   void Release();
 
-  Harness& h_;
+  World& w_;
   Options options_;
   Goal goal_ = Goal::None;
   std::string target_;

@@ -38,9 +38,9 @@ enum class Phase : int {
   Input,      // system hook Input: events, pointer dispatch, results of outside services
   Physics,    // system hook Physics: fixed steps, contacts and triggers
   Start,      // start steps of components made since the last pass, until none is pending
-  Frame,      // frame steps, by execution order, then creation order
+  Frame,      // frame steps (classes that have one) by execution order, then creation order
   Routines,   // routines resumed
-  Animate,    // system hook Animate: tweens, clips, sounds, the UI's layout, particles
+  Animate,    // system hook Animate: tweens, clips, sounds, scroll views, particles
   LateFrame,  // late frame steps, then the routines waiting for the end of the frame
   Destroy,    // deferred destroys, then a scene load requested during the frame
   Render,     // system hook Render (not in headless runs)
