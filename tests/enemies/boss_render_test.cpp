@@ -72,7 +72,6 @@ class BossPictureTest : public ::testing::Test {
     boss->StopAllRoutines();  // no idle pause in the picture
     boss->Mode = BossModeType::Normal;
     EXPECT_TRUE(StepUntil([&] { return boss->Mode == BossModeType::Attack; }, 600));
-    std::printf("attack start: cat mode %d power %d dist %.2f\n", (int)cat->Get<Cat>()->Mode, cat->Get<Cat>()->Power, glm::length(cat->transform().Position()-boss->transform().Position()));
     return boss;
   }
   // Pixels of the picture near a colour.
@@ -100,8 +99,7 @@ TEST_F(BossPictureTest, EachBossAttacking) {
   Step(120);
 
   auto* slim = Attacking<MouseSlim>("MouseSlimS");
-  for (int i = 0; i < 28; ++i) { Step(1); Object* v = slim->object().Find(std::string(MouseSlim::kHand) + "/MouseSlimAttack"); vec3 p = v->transform().Position(); vec3 c = world_->FindByName("Cat")->transform().Position();
-    std::printf("f%d vol %d (%.2f %.2f %.2f) cat (%.2f %.2f %.2f) mode %d\n", i, v->ActiveSelf(), p.x,p.y,p.z,c.x,c.y,c.z,(int)world_->FindByName("Cat")->Get<Cat>()->Mode); }
+  Step(28);  // mid-swing
   Shot("boss_slim_attack.png");
   world_->Destroy(&slim->object());
   Step(120);
