@@ -10,6 +10,7 @@
 #include "battle/enemy_hit.h"
 #include "battle/joybutton.h"
 #include "core/params.h"
+#include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_zaco.h"
 #include "support/harness.h"
@@ -54,6 +55,10 @@ struct StandInFor<0> {
 template <>
 struct StandInFor<4> {
   using type = MousePunching;
+};
+template <>
+struct StandInFor<6> {
+  using type = MouseFat;
 };
 
 // A stand-in enemy: takes the flag in its frame step as an enemy's intake does (a paw hit
