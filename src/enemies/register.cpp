@@ -1,10 +1,13 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_box.h"
 #include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_robot.h"
 #include "enemies/mouse_slim.h"
+#include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
+#include "enemies/stone.h"
 #include "platform/scene/reflect.h"
 
 namespace ps {
@@ -19,6 +22,11 @@ void RegisterEnemies(Registry& r) {
   r.AddComponent<MouseRobotAttack>("MouseRobotAttack");
   r.AddComponent<MouseFat>("MouseFat");
   r.AddComponent<MouseFatAttack>("MouseFatAttack");
+  r.AddComponent<Stone>("Stone");
+  r.AddComponent<MouseBox>("MouseBox");
+  r.AddComponent<MouseBoxMouse>("MouseBoxMouse");
+  r.AddComponent<MouseTrain>("MouseTrain");
+  r.AddComponent<MouseTrainBase>("MouseTrainBase");
 }
 
 }  // namespace ps

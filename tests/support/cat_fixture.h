@@ -10,9 +10,12 @@
 #include "battle/enemy_hit.h"
 #include "battle/joybutton.h"
 #include "core/params.h"
+#include "enemies/mouse_box.h"
 #include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
+#include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
+#include "enemies/stone.h"
 #include "support/harness.h"
 
 namespace ps::test {
@@ -53,8 +56,20 @@ struct StandInFor<0> {
   using type = MouseZaco;
 };
 template <>
+struct StandInFor<1> {
+  using type = MouseBox;
+};
+template <>
+struct StandInFor<2> {
+  using type = Stone;
+};
+template <>
 struct StandInFor<4> {
   using type = MousePunching;
+};
+template <>
+struct StandInFor<5> {
+  using type = MouseTrain;
 };
 template <>
 struct StandInFor<6> {
