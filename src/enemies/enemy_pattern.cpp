@@ -91,6 +91,15 @@ void TakeColour(int& counter, MeshRenderer* renderer, const std::vector<Material
     renderer->SetSharedMaterial(colours[colour]);
 }
 
+void MarkCatHit(const Collider& other) {
+  Object& o = other.object();
+  if (o.Tag() != "Cat") return;
+  if (auto* cat = o.Get<Cat>())
+    cat->DamageFlg = 1;
+  else
+    LogError("'" + o.Path() + "' is tagged Cat but carries no Cat");
+}
+
 void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound) {
   cat = FindOnObject<Cat>("Cat", "enemy");
   bar = EnemyPower::Find();
@@ -204,7 +213,10 @@ Object* EnemyRig::EffectAt(const TemplateRef& effect_template, const vec3& at) {
 }
 
 Object* EnemyRig::EffectUnderAnchor(const TemplateRef& effect_template) {
-  Object* parent = anchor ? anchor.Get() : owner_ ? &owner_->object() : nullptr;
+  return EffectUnder(effect_template, anchor ? anchor.Get() : owner_ ? &owner_->object() : nullptr);
+}
+
+Object* EnemyRig::EffectUnder(const TemplateRef& effect_template, Object* parent) {
   Object* e = effect_template && parent ? effect_template.Instantiate(parent) : nullptr;
   if (e) effect = e;
   return e;

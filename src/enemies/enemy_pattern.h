@@ -110,6 +110,10 @@ Object* FindPart(const Component& owner, std::string_view path);
 // where the template left it out), and the counter moves on, from 3 back to 0.
 void TakeColour(int& counter, MeshRenderer* renderer, const std::vector<MaterialPtr>& colours);
 
+// What an enemy's attack volume does when a collider enters its trigger: one tagged "Cat"
+// marks its Cat as hit (Cat::DamageFlg 1; the cat takes it only in its Normal mode).
+void MarkCatHit(const Collider& other);
+
 // The scene objects "Cat", "EnemyPower" and "SoundController" an enemy keeps (each logged
 // and left empty when missing).
 void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound);
@@ -175,6 +179,8 @@ class EnemyRig {
   // template's local placement. Remembered as the last effect.
   Object* EffectAt(const TemplateRef& effect_template, const vec3& at);
   Object* EffectUnderAnchor(const TemplateRef& effect_template);
+  // The same under another child (nothing without it).
+  Object* EffectUnder(const TemplateRef& effect_template, Object* parent);
   void RemoveShadow();
   // Where the coin appears: "Particle", or the owner without it.
   vec3 AnchorPosition() const;

@@ -3,8 +3,11 @@
 #include "enemies/mouse_ball.h"
 #include "enemies/mouse_balloon_zaco.h"
 #include "enemies/mouse_box.h"
+#include "enemies/mouse_fat.h"
 #include "enemies/mouse_hoping_zaco.h"
 #include "enemies/mouse_punching.h"
+#include "enemies/mouse_robot.h"
+#include "enemies/mouse_slim.h"
 #include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
 #include "enemies/stone.h"
@@ -20,6 +23,12 @@ void RegisterEnemies(Registry& r) {
   r.AddComponent<MouseBallZaco>("MouseBallZaco");
   r.AddComponent<MouseBalloonZaco>("MouseBalloonZaco");
   r.AddComponent<MouseHopingZaco>("MouseHopingZaco");
+  r.AddComponent<MouseSlim>("MouseSlim");
+  r.AddComponent<MouseSlimAttack>("MouseSlimAttack");
+  r.AddComponent<MouseRobot>("MouseRobot");
+  r.AddComponent<MouseRobotAttack>("MouseRobotAttack");
+  r.AddComponent<MouseFat>("MouseFat");
+  r.AddComponent<MouseFatAttack>("MouseFatAttack");
   r.AddComponent<Stone>("Stone");
   r.AddComponent<MouseBox>("MouseBox");
   r.AddComponent<MouseBoxMouse>("MouseBoxMouse");
