@@ -127,8 +127,10 @@ class EnemyRig {
 
   // Takes the owner's body and animation player, the renderer of its child `body_child`
   // (none when empty; it gets `material` when that is set), the children "Particle" and
-  // "Shadow" and the scene object "Cat". A missing part is logged; its uses then do nothing.
-  void Take(Component& owner, std::string_view body_child, const MaterialPtr& material);
+  // "Shadow" and the scene object "Cat". A missing part is logged (the body only when
+  // `with_body`: a kind that stands without one says so); its uses then do nothing.
+  void Take(Component& owner, std::string_view body_child, const MaterialPtr& material,
+            bool with_body = true);
 
   // The cat's position; the enemy's own while there is no cat.
   vec3 CatPosition() const;

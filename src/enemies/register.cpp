@@ -1,5 +1,7 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_bird.h"
+#include "enemies/mouse_daruma.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_zaco.h"
 #include "platform/scene/reflect.h"
@@ -10,6 +12,10 @@ void RegisterEnemies(Registry& r) {
   // Each under its class name: the cat's hit volumes find the component by that name.
   r.AddComponent<MouseZaco>("MouseZaco");
   r.AddComponent<MousePunching>("MousePunching");
+  r.AddComponent<MouseDaruma>("MouseDaruma");
+  r.AddComponent<MouseBird>("MouseBird");
+  r.AddComponent<MouseMissile>("MouseMissile");
+  r.AddComponent<MouseMissileAttack>("MouseMissileAttack");
 }
 
 }  // namespace ps

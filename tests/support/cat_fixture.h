@@ -10,6 +10,7 @@
 #include "battle/enemy_hit.h"
 #include "battle/joybutton.h"
 #include "core/params.h"
+#include "enemies/mouse_daruma.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_zaco.h"
 #include "support/harness.h"
@@ -50,6 +51,10 @@ struct StandInFor {
 template <>
 struct StandInFor<0> {
   using type = MouseZaco;
+};
+template <>
+struct StandInFor<3> {
+  using type = MouseDaruma;
 };
 template <>
 struct StandInFor<4> {
