@@ -143,40 +143,10 @@ void MouseBird::OnFrame() {
   StartRoutine(coroutineDamage());
 }
 
-Routine MouseBird::coroutineDamage() {
-  Power = AfterHit(Power, DamageFlg);
-  rig.SetMaterial(MaterialD);
-  rig.Play(kDamage);
-  rig.FaceCat();
-  ps::SoundController* sound = SoundController.Get();
-  if (sound) {
-    sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
-  const bool alive = Power > 0;
-  if (alive) {
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, 1.5f * SizeScale(Size), 0), PowerValue, Power);
-    if (sound) sound->SeMouseDamagePlay();
-    rig.KnockBack();
-    rig.EffectAt(SmokeParticle, rig.HitPoint());
-  } else {
-    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
-    if (sound) sound->SeMouseDiePlay();
-    rig.KnockBack();
-    rig.RemoveShadow();
-    rig.EffectUnderAnchor(SparkleParticle);
-  }
-  rig.EffectUnderAnchor(TornadoParticle);
-  co_await WaitSeconds(1);
-  if (!alive) {
-    co_await rig.DropCoinAndGo(characterCoin, Coin, SoundController.Get());
-    co_return;
-  }
-  Mode = ModeType::Normal;
-  DamageFlg = 0;
-  rig.SetMaterial(Material);
-  rig.Play(kFly, kFlySpeed);
+Routine MouseBird::coroutineDamage() { return WalkerDamage(*this, {kFly, kFlySpeed, kDamage, 1.5f}); }
+
+void MouseBird::Recovered() {
+  // It flies on, rising from where the knock-back left it.
   if (Rigidbody* b = rig.body.Get()) b->SetUseGravity(false);
   Position = transform().Position();
   Bob(Position.y, kTop, true);

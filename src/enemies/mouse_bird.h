@@ -49,6 +49,8 @@ class MouseBird : public Component, public EnemyHitTarget {
   void OnFrame() override;
   Routine coroutineDamage();
   Routine coroutineMissile();
+  // The end of the damage routine of a hit it survived: gravity off, up to the top again.
+  void Recovered();
   // The height of the bob.
   void ToMove(float value);
   // The top of a bob: a bomb run when right over a cat that is not hurt, else down again.

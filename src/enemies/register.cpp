@@ -1,9 +1,12 @@
 #include "enemies/register.h"
 
 #include "enemies/mouse_bird.h"
+#include "enemies/mouse_box.h"
 #include "enemies/mouse_daruma.h"
 #include "enemies/mouse_punching.h"
+#include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
+#include "enemies/stone.h"
 #include "platform/scene/reflect.h"
 
 namespace ps {
@@ -12,6 +15,11 @@ void RegisterEnemies(Registry& r) {
   // Each under its class name: the cat's hit volumes find the component by that name.
   r.AddComponent<MouseZaco>("MouseZaco");
   r.AddComponent<MousePunching>("MousePunching");
+  r.AddComponent<Stone>("Stone");
+  r.AddComponent<MouseBox>("MouseBox");
+  r.AddComponent<MouseBoxMouse>("MouseBoxMouse");
+  r.AddComponent<MouseTrain>("MouseTrain");
+  r.AddComponent<MouseTrainBase>("MouseTrainBase");
   r.AddComponent<MouseDaruma>("MouseDaruma");
   r.AddComponent<MouseBird>("MouseBird");
   r.AddComponent<MouseMissile>("MouseMissile");
