@@ -240,11 +240,7 @@ void MouseMissileAttack::ToScale(float value) { transform().SetLocalScale(vec3(v
 
 void MouseMissileAttack::GlideCallbackScale() { world().Destroy(&object()); }
 
-void MouseMissileAttack::OnTriggerEnter(Collider& other) {
-  if (other.object().Tag() != "Cat") return;
-  // The cat decides whether it takes it: only in its normal mode.
-  if (ps::Cat* cat = other.object().Get<ps::Cat>()) cat->DamageFlg = 1;
-}
+void MouseMissileAttack::OnTriggerEnter(Collider& other) { MarkCatHit(other); }
 
 void MouseMissileAttack::Describe(TypeBuilder<MouseMissileAttack>& t) {
   t.Field("Size", &MouseMissileAttack::Size)

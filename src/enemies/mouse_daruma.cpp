@@ -17,14 +17,9 @@ constexpr float kDropTime = 0.25f;
 
 void MouseDaruma::OnStart() {
   Object& self = object();
-  Stack = self.Find(kStack);
-  if (!Stack) LogError("daruma '" + self.Path() + "' has no '" + kStack + "'");
-  for (int i = 0; i < kBlockCount; ++i) {
-    Blocks[i] = Stack ? Stack->Find(kBlockNames[i]) : nullptr;
-    if (!Blocks[i]) LogError("daruma '" + self.Path() + "' has no block '" + kBlockNames[i] + "'");
-  }
-  DamageModel = self.Find(kDamageModel);
-  if (!DamageModel) LogError("daruma '" + self.Path() + "' has no '" + kDamageModel + "'");
+  Stack = FindPart(*this, kStack);
+  for (int i = 0; i < kBlockCount; ++i) Blocks[i] = FindPart(*this, std::string(kStack) + "/" + kBlockNames[i]);
+  DamageModel = FindPart(*this, kDamageModel);
   // The tower itself stands without a body; the one flung at the fall is the damage model's.
   rig.Take(*this, std::string(kStack) + "/" + kBlockNames[0], Material, /*with_body=*/false);
   LinkScene(Cat, EnemyPower, SoundController);
@@ -32,7 +27,7 @@ void MouseDaruma::OnStart() {
   Coin *= CoinFactor(Size);
   Power = PowerValue;
   if (Object* d = DamageModel.Get()) {
-    FallAnchor = d->Find("Particle");
+    FallAnchor = FindPart(*this, std::string(kDamageModel) + "/Particle");
     rig.body = d->Get<Rigidbody>();
     if (!rig.body) LogError("daruma '" + self.Path() + "': its damage model has no body");
     d->SetActive(false);
@@ -141,9 +136,8 @@ void MouseDaruma::Closing() {
   }
   rig.KnockBack();
   rig.RemoveShadow();
-  Object* anchor = FallAnchor.Get();
-  for (const TemplateRef* e : {&SparkleParticle, &TornadoParticle})
-    if (anchor && *e) rig.effect = e->Instantiate(anchor);
+  rig.EffectUnder(SparkleParticle, FallAnchor.Get());
+  rig.EffectUnder(TornadoParticle, FallAnchor.Get());
 }
 
 void MouseDaruma::ToScale(float value) {
