@@ -2,7 +2,9 @@
 
 #include "enemies/mouse_ball.h"
 #include "enemies/mouse_balloon_zaco.h"
+#include "enemies/mouse_bird.h"
 #include "enemies/mouse_box.h"
+#include "enemies/mouse_daruma.h"
 #include "enemies/mouse_fat.h"
 #include "enemies/mouse_hoping_zaco.h"
 #include "enemies/mouse_punching.h"
@@ -34,6 +36,10 @@ void RegisterEnemies(Registry& r) {
   r.AddComponent<MouseBoxMouse>("MouseBoxMouse");
   r.AddComponent<MouseTrain>("MouseTrain");
   r.AddComponent<MouseTrainBase>("MouseTrainBase");
+  r.AddComponent<MouseDaruma>("MouseDaruma");
+  r.AddComponent<MouseBird>("MouseBird");
+  r.AddComponent<MouseMissile>("MouseMissile");
+  r.AddComponent<MouseMissileAttack>("MouseMissileAttack");
 }
 
 }  // namespace ps
