@@ -212,8 +212,9 @@ bool ScriptedPlayer::Special(const std::vector<Seen>& targets) {
       break;
     }
   if (charging_) {
-    // The cat called the charge off (nothing to lock on to), or a walker came too near.
-    if (!button->ButtonPress || walker < options_.reach) {
+    // The cat called the charge off (nothing to lock on to), or a walker came too near: a
+    // step from its reach, so that the cat turns to it before it touches.
+    if (!button->ButtonPress || walker < options_.reach + 1) {
       charging_ = false;
       SetAttack(false);
       return false;
