@@ -1,0 +1,125 @@
+// What the mice look like in the first room, drawn offscreen: a wave of walking mice coming
+// at the cat, and the stage clear after the scripted player has played stage 0 through.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/cat.h"
+#include "battle/room_switch.h"
+#include "battle/ui_game.h"
+#include "core/params.h"
+#include "enemies/mouse_punching.h"
+#include "enemies/mouse_zaco.h"
+#include "platform/render/camera.h"
+#include "platform/scene/assets.h"
+#include "support/offscreen.h"
+#include "support/scripted_player.h"
+
+namespace ps {
+namespace {
+
+class EnemyPicture : public test::OffscreenTest {
+ protected:
+  EnemyPicture() : OffscreenTest(640, 360) {}
+  void Load(bool waves) {
+    Params::StageNo = 0;
+    world_->LoadSceneNow("Game");
+    if (!waves)
+      for (const Handle<Object>& room : world_->FindByName("UiGame")->Get<UiGame>()->Rooms)
+        if (auto* p = room->Find("EnemyPoint")->Get<EnemyPoint>())
+          p->EnemyStartPrefabA = p->EnemyStartPrefabB = p->EnemyStartPrefabC = {};
+  }
+  void Steps(double seconds) {
+    for (double t = 0; t < seconds; t += 1.0 / 60) world_->Step(1.0 / 60);
+  }
+  static int Difference(const test::Picture& a, const test::Picture& b, vec2 at) {
+    glm::ivec4 d = glm::abs(a.At(at) - b.At(at));
+    return d.r + d.g + d.b;
+  }
+};
+
+// Seven walking mice of the three sizes in their first steps towards the cat, one of them
+// just hit: each shows where it stands.
+TEST_F(EnemyPicture, AWaveOfWalkingMiceComesAtTheCat) {
+  Load(/*waves=*/false);
+  Object* cat = world_->FindByName("Cat");
+  cat->transform().SetPosition({-8, 0, -2});
+  cat->transform().SetEulerAngles({0, 60, 0});
+  struct Spot {
+    const char* name;
+    vec3 at;
+  };
+  const Spot spots[] = {{"MouseZacoS", {-2, 0, -5}}, {"MouseZacoS", {-1, 0, -2}},
+                        {"MouseZacoS", {-2.5f, 0, 1}},  {"MouseZacoM", {1.5f, 0, -4}},
+                        {"MouseZacoM", {1, 0, 2}},      {"MouseZacoS", {3.5f, 0, -1}},
+                        {"MouseZacoL", {4.5f, 0, 3}}};
+  std::vector<Object*> mice;
+  for (const Spot& s : spots)
+    mice.push_back(Assets::Instantiate(*world_, std::string("Prefabs/Enemy/") + s.name, s.at, kIdentity));
+  Steps(1.2);  // popped up, and a few steps on
+  for (Object* m : mice) ASSERT_EQ(m->Get<MouseZaco>()->Mode, MouseZaco::ModeType::Normal);
+  // The nearest has just taken a paw: red, spinning up and away, its bar over it.
+  mice[2]->Get<MouseZaco>()->DamageFlg = 1;
+  Steps(0.15);
+  const test::Picture with = Shot("enemies_wave_approaching.png");
+  ASSERT_GT(with.width, 0);
+
+  Camera* camera = world_->FindByName("Main Camera Game")->Get<Camera>();
+  std::vector<vec2> at;
+  for (Object* m : mice) {
+    const vec3 body = m->transform().Position() + vec3(0, 0.55f * m->transform().LocalScale().y, 0);
+    at.push_back(vec2(camera->WorldToScreenPoint(body)));  // pixels from the top left
+    m->SetActive(false);
+  }
+  const test::Picture without = Shot("enemies_wave_hidden.png");
+  for (size_t i = 0; i < at.size(); ++i)
+    EXPECT_GT(Difference(with, without, at[i]), 60) << "mouse " << i << " at " << at[i].x << ", " << at[i].y;
+}
+
+// Punching mice of the three sizes in a row, turned to the cat, gloves up.
+TEST_F(EnemyPicture, PunchingMiceFaceTheCat) {
+  Load(/*waves=*/false);
+  Object* cat = world_->FindByName("Cat");
+  cat->transform().SetPosition({-6, 0, 0});
+  cat->transform().SetEulerAngles({0, 90, 0});
+  const char* names[] = {"MousePunchingS", "MousePunchingM", "MousePunchingL"};
+  const vec3 spots[] = {{-2.5f, 0, 1.5f}, {0, 0, 1.5f}, {3, 0, 1.5f}};
+  std::vector<Object*> mice;
+  for (int i = 0; i < 3; ++i)
+    mice.push_back(Assets::Instantiate(*world_, std::string("Prefabs/Enemy/") + names[i], spots[i], kIdentity));
+  Steps(1);  // popped up
+  const test::Picture with = Shot("enemies_punching.png");
+  ASSERT_GT(with.width, 0);
+  Camera* camera = world_->FindByName("Main Camera Game")->Get<Camera>();
+  std::vector<vec2> at;
+  for (Object* m : mice) {
+    at.push_back(vec2(camera->WorldToScreenPoint(m->transform().Position() + vec3(0, 0.55f * m->transform().LocalScale().y, 0))));
+    m->SetActive(false);
+  }
+  const test::Picture without = Shot("enemies_punching_hidden.png");
+  for (size_t i = 0; i < at.size(); ++i)
+    EXPECT_GT(Difference(with, without, at[i]), 60) << names[i] << " at " << at[i].x << ", " << at[i].y;
+}
+
+// The scripted player plays stage 0 in a drawing world; the last room emptied, the stage
+// clear panel shows over it.
+TEST_F(EnemyPicture, StageClearAfterPlayingStageZero) {
+  Load(/*waves=*/true);
+  test::ScriptedPlayer player(*world_);
+  Cat* cat = world_->FindByName("Cat")->Get<Cat>();
+  ASSERT_TRUE(player.PlayUntil(
+      [&] { return Params::isStageClear || cat->Mode == Cat::ModeType::Damage; }, 240));
+  ASSERT_TRUE(Params::isStageClear) << "knocked out going for '" << player.target() << "'";
+  Steps(1.5);  // the panel's pop-in
+  const test::Picture clear = Shot("enemies_stage_clear.png");
+  ASSERT_GT(clear.width, 0);
+  ASSERT_NE(world_->FindByPath("CanvasGame/StageClear(Clone)"), nullptr);
+  world_->FindByPath("CanvasGame/StageClear(Clone)")->SetActive(false);
+  const test::Picture bare = Shot("enemies_stage_clear_hidden.png");
+  EXPECT_GT(Difference(clear, bare, vec2(clear.width / 2.0f, clear.height / 2.0f)), 60)
+      << "the panel covers the middle of the screen";
+}
+
+}  // namespace
+}  // namespace ps
