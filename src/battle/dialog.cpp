@@ -27,8 +27,10 @@ void Dialog::ResetBackKey() {
   g_back_frame = 0;
 }
 
+ps::Image* Dialog::FindBackdrop() const { return object().Get<ps::Image>(); }
+
 void Dialog::OnStart() {
-  Image = object().Get<ps::Image>();
+  Image = FindBackdrop();
   if (!Image) LogError("dialog '" + object().Path() + "' has no backdrop image");
   if (Object* o = world().FindByName("SoundController")) SoundController = o->Get<ps::SoundController>();
   if (!SoundController) LogError("dialog '" + object().Path() + "' finds no SoundController");

@@ -63,6 +63,9 @@ class Dialog : public Component {
   // What the back key does: the dialog's no or cancel (its only button for one-button
   // dialogs).
   virtual void OnBack() = 0;
+  // The backdrop whose alpha the close fades: the image on the dialog's own object, unless a
+  // dialog keeps it on a child.
+  virtual ps::Image* FindBackdrop() const;
   // What the ends of the close do; both destroy the dialog unless a dialog says more.
   virtual void OnGlide();
   virtual void OnGlide2();
