@@ -19,9 +19,9 @@
 namespace ps {
 namespace {
 
-class EnemyPicture : public test::OffscreenTest {
+class EnemyPictureTest : public test::OffscreenTest {
  protected:
-  EnemyPicture() : OffscreenTest(640, 360) {}
+  EnemyPictureTest() : OffscreenTest(640, 360) {}
   void Load(bool waves) {
     Params::StageNo = 0;
     world_->LoadSceneNow("Game");
@@ -37,74 +37,73 @@ class EnemyPicture : public test::OffscreenTest {
     glm::ivec4 d = glm::abs(a.At(at) - b.At(at));
     return d.r + d.g + d.b;
   }
-};
-
-// Seven walking mice of the three sizes in their first steps towards the cat, one of them
-// just hit: each shows where it stands.
-TEST_F(EnemyPicture, AWaveOfWalkingMiceComesAtTheCat) {
-  Load(/*waves=*/false);
-  Object* cat = world_->FindByName("Cat");
-  cat->transform().SetPosition({-8, 0, -2});
-  cat->transform().SetEulerAngles({0, 60, 0});
   struct Spot {
     const char* name;
     vec3 at;
   };
-  const Spot spots[] = {{"MouseZacoS", {-2, 0, -5}}, {"MouseZacoS", {-1, 0, -2}},
-                        {"MouseZacoS", {-2.5f, 0, 1}},  {"MouseZacoM", {1.5f, 0, -4}},
-                        {"MouseZacoM", {1, 0, 2}},      {"MouseZacoS", {3.5f, 0, -1}},
-                        {"MouseZacoL", {4.5f, 0, 3}}};
-  std::vector<Object*> mice;
-  for (const Spot& s : spots)
-    mice.push_back(Assets::Instantiate(*world_, std::string("Prefabs/Enemy/") + s.name, s.at, kIdentity));
+  // The cat placed, and copies of enemy templates at their spots as a wave makes them.
+  std::vector<Object*> Stage(const vec3& cat_at, float cat_yaw, const std::vector<Spot>& spots) {
+    Object* cat = world_->FindByName("Cat");
+    cat->transform().SetPosition(cat_at);
+    cat->transform().SetEulerAngles({0, cat_yaw, 0});
+    std::vector<Object*> enemies;
+    for (const Spot& s : spots)
+      enemies.push_back(Assets::Instantiate(*world_, std::string("Prefabs/Enemy/") + s.name, s.at, kIdentity));
+    return enemies;
+  }
+  // Each enemy shows where it stands in `with`: hidden, the middle of its body looks
+  // different there.
+  void ExpectEachShows(const std::vector<Object*>& enemies, const test::Picture& with,
+                       const std::string& hidden_shot) {
+    Camera* camera = world_->FindByName("Main Camera Game")->Get<Camera>();
+    std::vector<vec2> at;
+    for (Object* e : enemies) {
+      const vec3 body = e->transform().Position() + vec3(0, 0.55f * e->transform().LocalScale().y, 0);
+      at.push_back(vec2(camera->WorldToScreenPoint(body)));  // pixels from the top left
+      e->SetActive(false);
+    }
+    const test::Picture without = Shot(hidden_shot);
+    for (size_t i = 0; i < at.size(); ++i)
+      EXPECT_GT(Difference(with, without, at[i]), 60)
+          << enemies[i]->Name() << " " << i << " at " << at[i].x << ", " << at[i].y;
+  }
+};
+
+// Seven walking mice of the three sizes in their first steps towards the cat, one of them
+// just hit: each shows where it stands.
+TEST_F(EnemyPictureTest, AWaveOfWalkingMiceComesAtTheCat) {
+  Load(/*waves=*/false);
+  const std::vector<Object*> mice =
+      Stage({-8, 0, -2}, 60,
+            {{"MouseZacoS", {-2, 0, -5}}, {"MouseZacoS", {-1, 0, -2}}, {"MouseZacoS", {-2.5f, 0, 1}},
+             {"MouseZacoM", {1.5f, 0, -4}}, {"MouseZacoM", {1, 0, 2}}, {"MouseZacoS", {3.5f, 0, -1}},
+             {"MouseZacoL", {4.5f, 0, 3}}});
   Steps(1.2);  // popped up, and a few steps on
   for (Object* m : mice) ASSERT_EQ(m->Get<MouseZaco>()->Mode, MouseZaco::ModeType::Normal);
-  // The nearest has just taken a paw: red, spinning up and away, its bar over it.
+  // One near the cat has just taken a paw: red, spinning up and away, its bar over it.
   mice[2]->Get<MouseZaco>()->DamageFlg = 1;
   Steps(0.15);
   const test::Picture with = Shot("enemies_wave_approaching.png");
   ASSERT_GT(with.width, 0);
-
-  Camera* camera = world_->FindByName("Main Camera Game")->Get<Camera>();
-  std::vector<vec2> at;
-  for (Object* m : mice) {
-    const vec3 body = m->transform().Position() + vec3(0, 0.55f * m->transform().LocalScale().y, 0);
-    at.push_back(vec2(camera->WorldToScreenPoint(body)));  // pixels from the top left
-    m->SetActive(false);
-  }
-  const test::Picture without = Shot("enemies_wave_hidden.png");
-  for (size_t i = 0; i < at.size(); ++i)
-    EXPECT_GT(Difference(with, without, at[i]), 60) << "mouse " << i << " at " << at[i].x << ", " << at[i].y;
+  ExpectEachShows(mice, with, "enemies_wave_hidden.png");
 }
 
 // Punching mice of the three sizes in a row, turned to the cat, gloves up.
-TEST_F(EnemyPicture, PunchingMiceFaceTheCat) {
+TEST_F(EnemyPictureTest, PunchingMiceFaceTheCat) {
   Load(/*waves=*/false);
-  Object* cat = world_->FindByName("Cat");
-  cat->transform().SetPosition({-6, 0, 0});
-  cat->transform().SetEulerAngles({0, 90, 0});
-  const char* names[] = {"MousePunchingS", "MousePunchingM", "MousePunchingL"};
-  const vec3 spots[] = {{-2.5f, 0, 1.5f}, {0, 0, 1.5f}, {3, 0, 1.5f}};
-  std::vector<Object*> mice;
-  for (int i = 0; i < 3; ++i)
-    mice.push_back(Assets::Instantiate(*world_, std::string("Prefabs/Enemy/") + names[i], spots[i], kIdentity));
+  const std::vector<Object*> mice = Stage({-6, 0, 0}, 90,
+                                          {{"MousePunchingS", {-2.5f, 0, 1.5f}},
+                                           {"MousePunchingM", {0, 0, 1.5f}},
+                                           {"MousePunchingL", {3, 0, 1.5f}}});
   Steps(1);  // popped up
   const test::Picture with = Shot("enemies_punching.png");
   ASSERT_GT(with.width, 0);
-  Camera* camera = world_->FindByName("Main Camera Game")->Get<Camera>();
-  std::vector<vec2> at;
-  for (Object* m : mice) {
-    at.push_back(vec2(camera->WorldToScreenPoint(m->transform().Position() + vec3(0, 0.55f * m->transform().LocalScale().y, 0))));
-    m->SetActive(false);
-  }
-  const test::Picture without = Shot("enemies_punching_hidden.png");
-  for (size_t i = 0; i < at.size(); ++i)
-    EXPECT_GT(Difference(with, without, at[i]), 60) << names[i] << " at " << at[i].x << ", " << at[i].y;
+  ExpectEachShows(mice, with, "enemies_punching_hidden.png");
 }
 
 // The scripted player plays stage 0 in a drawing world; the last room emptied, the stage
 // clear panel shows over it.
-TEST_F(EnemyPicture, StageClearAfterPlayingStageZero) {
+TEST_F(EnemyPictureTest, StageClearAfterPlayingStageZero) {
   Load(/*waves=*/true);
   test::ScriptedPlayer player(*world_);
   Cat* cat = world_->FindByName("Cat")->Get<Cat>();
