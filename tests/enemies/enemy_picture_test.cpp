@@ -1,5 +1,5 @@
 // What the mice look like in the first room, drawn offscreen: a wave of walking mice coming
-// at the cat, and the stage clear after the scripted player has played stage 0 through.
+// at the cat, the punching mice of the three sizes, and the stage clear over the last room.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +14,6 @@
 #include "platform/render/camera.h"
 #include "platform/scene/assets.h"
 #include "support/offscreen.h"
-#include "support/scripted_player.h"
 
 namespace ps {
 namespace {
@@ -101,20 +100,26 @@ TEST_F(EnemyPictureTest, PunchingMiceFaceTheCat) {
   ExpectEachShows(mice, with, "enemies_punching_hidden.png");
 }
 
-// The scripted player plays stage 0 in a drawing world; the last room emptied, the stage
-// clear panel shows over it.
-TEST_F(EnemyPictureTest, StageClearAfterPlayingStageZero) {
-  Load(/*waves=*/true);
-  test::ScriptedPlayer player(*world_);
-  Cat* cat = world_->FindByName("Cat")->Get<Cat>();
-  ASSERT_TRUE(player.PlayUntil(
-      [&] { return Params::isStageClear || cat->Mode == Cat::ModeType::Damage; }, 240));
-  ASSERT_TRUE(Params::isStageClear) << "knocked out going for '" << player.target() << "'";
+// The stage clear panel over the last room. The play to it is the headless playthrough's;
+// here the cat walks into an emptied last room whose waves come at once, which clears the
+// stage in a few frames (drawing every frame of a whole play is too slow for the suite).
+TEST_F(EnemyPictureTest, StageClearOverTheLastRoom) {
+  Load(/*waves=*/false);
+  Object* last = world_->FindByName("UiGame")->Get<UiGame>()->Rooms.back().Get();
+  auto* waves = last->Find("EnemyPoint")->Get<EnemyPoint>();
+  waves->EnemyStartTimeA = waves->EnemyStartTimeB = waves->EnemyStartTimeC = 0;
+  const vec3 inside = last->Find("RoomSwitch/SwitchCollider")->transform().Position();
+  Object* cat = world_->FindByName("Cat");
+  cat->transform().SetPosition({inside.x - 3, 0, inside.z - 1.5f});
+  cat->transform().SetEulerAngles({0, 150, 0});
+  for (int i = 0; i < 120 && !Params::isStageClear; ++i) world_->Step(1.0 / 60);
+  ASSERT_TRUE(Params::isStageClear);
   Steps(1.5);  // the panel's pop-in
   const test::Picture clear = Shot("enemies_stage_clear.png");
   ASSERT_GT(clear.width, 0);
-  ASSERT_NE(world_->FindByPath("CanvasGame/StageClear(Clone)"), nullptr);
-  world_->FindByPath("CanvasGame/StageClear(Clone)")->SetActive(false);
+  Object* panel = world_->FindByPath("CanvasGame/StageClear(Clone)");
+  ASSERT_NE(panel, nullptr);
+  panel->SetActive(false);
   const test::Picture bare = Shot("enemies_stage_clear_hidden.png");
   EXPECT_GT(Difference(clear, bare, vec2(clear.width / 2.0f, clear.height / 2.0f)), 60)
       << "the panel covers the middle of the screen";
