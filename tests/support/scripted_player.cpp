@@ -352,11 +352,20 @@ void ScriptedPlayer::Think() {
     target_ = enemy->object->Name();
     exit_step_ = 0;
     const vec3 at = enemy->object->transform().Position();
+    if (enemy->distance < options_.keep_clear &&
+        at.y - here.y > enemy->object->transform().LocalScale().y) {
+      // Up in the air (higher than its scale) right by the cat, a balloon coming down, a
+      // hop: a step out, so that the paw meets it from the side before it lands on the cat.
+      Steer(AwayFrom(at, targets), 1);
+      return;
+    }
     // Walk up to it, then stand and turn to it; press while it is in reach.
     Steer(at, enemy->distance > options_.reach * 0.8f ? 1.0f : 0.05f);
     const double now = w.Time();
-    if (enemy->distance <= options_.reach && at.y - here.y < options_.paw_height &&
-        Off(me, at) <= options_.facing && now - last_press_ >= options_.press_interval) {
+    // Right by the cat the paw's upper reach takes it from any side.
+    const bool facing = Off(me, at) <= options_.facing || enemy->distance < 0.9f;
+    if (enemy->distance <= options_.reach && at.y - here.y < options_.paw_height && facing &&
+        now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
       last_press_ = now;

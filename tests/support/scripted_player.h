@@ -41,7 +41,9 @@ class ScriptedPlayer {
     float bomb_clear = 7;
     float hover_clear = 2.5f;
     float hover_height = 3;
-    float keep_clear = 1.5f;  // stays this far from an enemy spinning from a hit
+    // Stays this far from an enemy spinning from a hit or up in the air (higher above the
+    // cat than its own scale).
+    float keep_clear = 1.5f;
     bool pick_up_coins = true;
     bool walk_exits = true;
     // The special attack: fired with a charge in hand once this many enemies are out, or at
