@@ -12,6 +12,9 @@
 
 namespace ps::test {
 
+// Leaves the waves of every room of the loaded game scene empty.
+void EmptyTheWaves(World& world);
+
 class EnemyBattle {
  public:
   explicit EnemyBattle(HarnessOptions options = {});
