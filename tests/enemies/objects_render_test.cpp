@@ -26,7 +26,7 @@ class ObjectsPictureTest : public test::OffscreenTest {
     if (IsSkipped()) return;
     Params::StageNo = 0;
     world_->LoadSceneNow("Game");
-    test::EmptyTheWaves(*world_);
+    test::ClearWaves(*world_);
     Step(60);  // the opening transition
   }
   void Step(int frames) {

@@ -17,7 +17,7 @@ HarnessOptions Fresh(HarnessOptions options) {
 
 }  // namespace
 
-void EmptyTheWaves(World& world) {
+void ClearWaves(World& world) {
   Object* o = world.FindByName("UiGame");
   auto* game = o ? o->Get<UiGame>() : nullptr;
   if (!game) return;
@@ -32,7 +32,7 @@ EnemyBattle::EnemyBattle(HarnessOptions options) : h(Fresh(std::move(options))) 
   Params::StageNo = 0;
   Params::isStageRnd = false;
   h.LoadScene("Game");
-  EmptyTheWaves(h.world());
+  ClearWaves(h.world());
   cat_ = h.Get<ps::Cat>("Cat");
   EXPECT_NE(cat_, nullptr) << "the game scene has its cat";
 }

@@ -12,8 +12,9 @@
 
 namespace ps::test {
 
-// Leaves the waves of every room of the loaded game scene empty.
-void EmptyTheWaves(World& world);
+// Empties the waves of every room of the loaded game scene, so that the only enemies are
+// the ones a test puts down.
+void ClearWaves(World& world);
 
 class EnemyBattle {
  public:
