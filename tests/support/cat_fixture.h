@@ -11,6 +11,7 @@
 #include "battle/joybutton.h"
 #include "core/params.h"
 #include "enemies/mouse_box.h"
+#include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
@@ -69,6 +70,10 @@ struct StandInFor<4> {
 template <>
 struct StandInFor<5> {
   using type = MouseTrain;
+};
+template <>
+struct StandInFor<6> {
+  using type = MouseFat;
 };
 
 // A stand-in enemy: takes the flag in its frame step as an enemy's intake does (a paw hit
