@@ -11,45 +11,17 @@
 
 #include "platform/app/input.h"
 #include "support/harness.h"
+#include "support/sdl_events.h"
 #include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
-SDL_Event Key(Uint32 type, SDL_Scancode sc) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.scancode = sc;
-  return e;
-}
-SDL_Event Mouse(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  return e;
-}
-SDL_Event Window(SDL_WindowEventID id, int w = 0, int h = 0) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = static_cast<Uint8>(id);
-  e.window.data1 = w;
-  e.window.data2 = h;
-  return e;
-}
-SDL_Event StickX(Sint16 value) {
-  SDL_Event e{};
-  e.type = SDL_CONTROLLERAXISMOTION;
-  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-  e.caxis.value = value;
-  return e;
-}
+using test::Key;
+using test::Mouse;
+using test::Window;
+
+SDL_Event StickX(Sint16 value) { return test::Axis(SDL_CONTROLLER_AXIS_LEFTX, value); }
 
 class Pauses : public Component {
  public:
