@@ -29,7 +29,8 @@ void Dialog::ResetBackKey() {
 
 void Dialog::OnStart() {
   Image = object().Get<ps::Image>();
-  if (!Image) LogError("dialog '" + object().Path() + "' has no backdrop image");
+  backdrop_ = FindBackdrop();
+  if (!backdrop_) LogError("dialog '" + object().Path() + "' has no backdrop image");
   if (Object* o = world().FindByName("SoundController")) SoundController = o->Get<ps::SoundController>();
   if (!SoundController) LogError("dialog '" + object().Path() + "' finds no SoundController");
 }
@@ -45,8 +46,10 @@ void Dialog::OnFrame() {
   if (!closing_) OnBack();
 }
 
+Graphic* Dialog::FindBackdrop() { return Image.Get(); }
+
 void Dialog::SetAlpha(float value) {
-  if (ps::Image* image = Image.Get()) image->SetAlpha(value);
+  if (Graphic* backdrop = backdrop_.Get()) backdrop->SetAlpha(value);
 }
 
 void Dialog::GlideCallback() {

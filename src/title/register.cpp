@@ -4,9 +4,12 @@
 #include "title/dialog_faq.h"
 #include "title/dialog_message.h"
 #include "title/dialog_osusume.h"
+#include "title/dialog_present.h"
+#include "title/dialog_review.h"
 #include "title/dialog_setting.h"
 #include "title/dialog_start.h"
 #include "title/ui_title.h"
+#include "title/ui_title_button_present.h"
 #include "title/ui_title_stage.h"
 
 namespace ps {
@@ -21,6 +24,11 @@ void RegisterTitle(Registry& r) {
   r.AddComponent<DialogFaq>("DialogFaq");
   r.AddComponent<DialogLicense>("DialogLicense");
   r.AddComponent<DialogOsusume>("DialogOsusume");
+  r.AddComponent<UiTitleButtonPresent>("UiTitleButtonPresent");
+  r.AddComponent<UiTitleButtonPresentMovie>("UiTitleButtonPresentMovie");
+  r.AddComponent<DialogPresent>("DialogPresent");
+  r.AddComponent<DialogPresentGet>("DialogPresentGet");
+  r.AddComponent<DialogReview>("DialogReview");
 }
 
 }  // namespace ps

@@ -376,6 +376,12 @@ TEST(TextTest, MarkupWrapAndAlignment) {
   EXPECT_GT(big.extent.x, plain.extent.x);
   EXPECT_GT(big.extent.y, plain.extent.y);
   EXPECT_EQ(text::StripMarkup("Get <size=40>50</size> coins"), "Get 50 coins");
+  // A markup scale grows the marked sizes only.
+  o.tag_scale = 2;
+  text::Layout scaled = text::LayOut("Get <size=20>50</size> coins", o);
+  EXPECT_FLOAT_EQ(scaled.extent.x, big.extent.x);
+  EXPECT_FLOAT_EQ(text::LayOut("Get 50 coins", o).extent.x, plain.extent.x);
+  o.tag_scale = 1;
   o.rich = false;
   EXPECT_GT(text::LayOut("<size=40>50</size>", o).glyphs.size(), 2u);
   o.rich = true;

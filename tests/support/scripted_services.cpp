@@ -23,6 +23,11 @@ void ScriptedAdMob::Show() {
   calls.push_back("Show");
   if (!loaded_) return;
   loaded_ = false;
+  if (watched && close_first) {
+    ReportClose();
+    ReportReward();
+    return;
+  }
   ReportShowEnded(watched);
 }
 

@@ -18,6 +18,7 @@ class ScriptedAdMob : public AdMob {
   std::vector<std::string> calls;  // "Initialize <id>", "Load <unit>", "Show"
   bool load_succeeds = true;
   bool watched = true;  // the next shows run to the end (reward, then close)
+  bool close_first = false;  // a watched show reports its close before its reward
 
   void Initialize(const std::string& app_id) override;
   void Load(const std::string& unit_id) override;

@@ -175,6 +175,9 @@ class Text : public Graphic {
   text::Align alignment = text::Align::UpperLeft;
   float line_spacing = 1;
   bool rich_text = true;
+  // Multiplies the sizes of <size=N> markup, for texts whose sizes were chosen for a smaller
+  // reference screen.
+  float markup_size_scale = 1;
   bool wrap = true;
 
   // The layout in the own rectangle at a pixel scale (cached while nothing changes).
@@ -192,6 +195,7 @@ class Text : public Graphic {
     text::Align align{};
     float spacing = 0;
     bool rich = false, wrap = false;
+    float tag_scale = 1;
     int language = -1;
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;

@@ -243,6 +243,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                line_spacing,
                rich_text,
                wrap,
+               markup_size_scale,
                text::DisplayLanguage(),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
@@ -254,6 +255,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.box = box;
     o.wrap = wrap;
     o.rich = rich_text;
+    o.tag_scale = markup_size_scale;
     o.pixel_scale = pixel_scale;
     cache_ = text::LayOut(text, o);
     key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
@@ -292,6 +294,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("alignment", &Text::alignment)
       .Field("line_spacing", &Text::line_spacing)
       .Field("rich_text", &Text::rich_text)
+      .Field("markup_size_scale", &Text::markup_size_scale)
       .Field("wrap", &Text::wrap);
 }
 
