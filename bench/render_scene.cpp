@@ -8,11 +8,12 @@
 #include "platform/render/lighting.h"
 #include "platform/render/mesh.h"
 #include "platform/render/ui_draw_list.h"
+#include "platform/ui/ui.h"
 #include "support/harness.h"
 
 namespace ps::bench {
 
-bool RenderScene::Open(benchmark::State& state) {
+bool RenderScene::Open(benchmark::State& state, Quads quads) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   WorldOptions wo;
@@ -54,23 +55,39 @@ bool RenderScene::Open(benchmark::State& state) {
   checker_ = std::make_shared<Texture>();
   checker_->width = checker_->height = 64;
   checker_->rgba.assign(64 * 64 * 4, 200);
-  SetUiDrawSource([checker = checker_.get()](World&, UiDrawList& list) {
+  if (quads == Quads::Canvas) {
+    Object* canvas = world.CreateObject("Canvas");
+    canvas->Add<Canvas>();
+    canvas->Add<CanvasScaler>()->mode = CanvasScaler::Mode::ConstantPixelSize;
     for (int i = 0; i < 100; ++i) {
-      float x = static_cast<float>(i % 10) * 128, y = static_cast<float>(i / 10) * 72;
-      UiQuad q;
-      q.pos[0] = {x, y};
-      q.pos[1] = {x + 120, y};
-      q.pos[2] = {x + 120, y + 64};
-      q.pos[3] = {x, y + 64};
-      q.uv[0] = {0, 0};
-      q.uv[1] = {1, 0};
-      q.uv[2] = {1, 1};
-      q.uv[3] = {0, 1};
-      q.color = Color(1, 1, 1, 0.3f);
-      q.texture = i % 2 ? checker : nullptr;
-      list.quads.push_back(q);
+      auto* r = world.CreateObject("Quad", canvas)->Add<Rect>();
+      r->anchor_min = r->anchor_max = r->pivot = vec2(0);
+      r->anchored_position = {static_cast<float>(i % 10) * 128,
+                              720 - 64 - static_cast<float>(i / 10) * 72};
+      r->size_delta = {120, 64};
+      auto* img = r->object().Add<Image>();
+      img->color = Color(1, 1, 1, 0.3f);
+      if (i % 2) img->sprite = checker_;
     }
-  });
+  } else {
+    SetUiDrawSource([checker = checker_.get()](World&, UiDrawList& list) {
+      for (int i = 0; i < 100; ++i) {
+        float x = static_cast<float>(i % 10) * 128, y = static_cast<float>(i / 10) * 72;
+        UiQuad q;
+        q.pos[0] = {x, y};
+        q.pos[1] = {x + 120, y};
+        q.pos[2] = {x + 120, y + 64};
+        q.pos[3] = {x, y + 64};
+        q.uv[0] = {0, 0};
+        q.uv[1] = {1, 0};
+        q.uv[2] = {1, 1};
+        q.uv[3] = {0, 1};
+        q.color = Color(1, 1, 1, 0.3f);
+        q.texture = i % 2 ? checker : nullptr;
+        list.quads.push_back(q);
+      }
+    });
+  }
   world.Step(1.0 / 60);
   return true;
 }

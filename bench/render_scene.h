@@ -1,6 +1,6 @@
 #pragma once
 // The benchmarks' render scene at 1280 x 720 offscreen: 150 lit primitives, 200 particles,
-// 100 UI quads.
+// 100 UI quads (handed straight to the renderer, or as images of a canvas named "Canvas").
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,8 +15,9 @@ namespace ps::bench {
 
 class RenderScene {
  public:
+  enum class Quads { DrawList, Canvas };
   // False, and the benchmark skipped with the reason, where no OpenGL context can be made.
-  bool Open(benchmark::State& state);
+  bool Open(benchmark::State& state, Quads quads = Quads::DrawList);
   ~RenderScene();
   // One frame of 1/60 s, drawn to the end.
   void Frame();

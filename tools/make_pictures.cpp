@@ -331,8 +331,9 @@ bool Battle(const std::string& dir) {
   return ok;
 }
 
-// The settings, help and promotion dialogs: wide button faces, the two switches, their
-// icons, the help page's pictures of the two controls and the download arrow.
+// The settings, help, promotion and transfer dialogs: wide button faces, the two switches,
+// their icons, the help page's pictures of the two controls, the text entry and the download
+// arrow.
 bool SettingPictures(const std::string& dir) {
   bool ok = true;
   const Color brown = Hex(0x5a2a0c), white = Hex(0xffffff);
@@ -404,6 +405,13 @@ bool SettingPictures(const std::string& dir) {
     p.Fill(Ellipse(128, 80, 70, 40), Hex(0xffffff, 0.25f));
     Paw(p, 64, 56, 128, white);
     ok &= p.Save(dir + "/help_attack.png");
+  }
+  {  // a text entry: a white box in a thin frame
+    Picture p(280, 84);
+    p.Fill(RoundedRect(0, 0, 280, 84, 18), brown);
+    p.Fill(RoundedRect(4, 4, 276, 80, 14), Hex(0xfffdf8));
+    p.Fill(RoundedRect(8, 8, 272, 18, 6), Hex(0x000000, 0.06f));
+    ok &= p.Save(dir + "/ui_entry.png");
   }
   {  // download: a white arrow down onto a bar
     Picture p(96, 96);

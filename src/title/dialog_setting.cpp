@@ -7,7 +7,6 @@
 #include "platform/io/files.h"
 #include "platform/io/settings.h"
 #include "platform/net/http.h"
-#include "platform/scene/assets.h"
 #include "platform/scene/world.h"
 #include "platform/services/device.h"
 #include "platform/services/share.h"
@@ -30,9 +29,7 @@ std::string DialogSetting::PrivacyUrl() { return Http::ServerUrl("/privacy.html"
 std::string DialogSetting::TransactionUrl() { return Http::ServerUrl("/transaction.html"); }
 
 void DialogSetting::OnStart() {
-  Canvas = world().FindByName("Canvas");
-  if (!Canvas) LogError("DialogSetting: the scene has no Canvas");
-  Dialog::OnStart();
+  CanvasDialog::OnStart();
   // The saved settings count, not the template's states; setting them is no change.
   ToggleBgm = ToggleAt(object(), "Line/ToggleBgm");
   if (Toggle* t = ToggleBgm.Get()) t->SetIsOnWithoutNotify(Params::SettingBgm);
@@ -66,7 +63,7 @@ void DialogSetting::OnGlide() {
 
 void DialogSetting::Open(const char* path) {
   if (IsClosing()) return;
-  if (Object* copy = Instantiate(path, Canvas.Get())) LastCopy = copy;
+  if (Object* copy = OpenOnCanvas(path)) LastCopy = copy;
   Play(&SoundController::SeClickPlay);
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "battle/dialog.h"
+#include "title/canvas_dialog.h"
 
 namespace ps {
 
 class Toggle;
 
-class DialogSetting : public Dialog {
+class DialogSetting : public CanvasDialog {
  public:
   static constexpr const char* kTemplate = "Prefabs/Ui/DialogSetting";
   // The setting that holds the maker's page on the social network.
@@ -19,8 +19,6 @@ class DialogSetting : public Dialog {
 
   // The dialog this one opened last (kept for nothing but the record).
   Handle<Object> LastCopy;
-  // "Canvas", the parent of every dialog opened from here.
-  Handle<Object> Canvas;
   Handle<ps::Toggle> ToggleBgm;
   Handle<ps::Toggle> ToggleSe;
 

@@ -3,9 +3,11 @@
 #include "platform/scene/reflect.h"
 #include "title/dialog_faq.h"
 #include "title/dialog_message.h"
+#include "title/dialog_migrate.h"
 #include "title/dialog_osusume.h"
 #include "title/dialog_present.h"
 #include "title/dialog_review.h"
+#include "title/dialog_restore.h"
 #include "title/dialog_setting.h"
 #include "title/dialog_start.h"
 #include "title/ui_title.h"
@@ -24,6 +26,12 @@ void RegisterTitle(Registry& r) {
   r.AddComponent<DialogFaq>("DialogFaq");
   r.AddComponent<DialogLicense>("DialogLicense");
   r.AddComponent<DialogOsusume>("DialogOsusume");
+  r.AddComponent<DialogMigrate>("DialogMigrate");
+  r.AddComponent<DialogMigrateError>("DialogMigrateError");
+  r.AddComponent<DialogMigrateFinish>("DialogMigrateFinish");
+  r.AddComponent<DialogRestore>("DialogRestore");
+  r.AddComponent<DialogRestoreError>("DialogRestoreError");
+  r.AddComponent<DialogRestoreFinish>("DialogRestoreFinish");
   r.AddComponent<UiTitleButtonPresent>("UiTitleButtonPresent");
   r.AddComponent<UiTitleButtonPresentMovie>("UiTitleButtonPresentMovie");
   r.AddComponent<DialogPresent>("DialogPresent");

@@ -106,6 +106,8 @@ const char* kRoom = R"({"name": "Battle", "children": [
   ]}
 ]})";
 
+bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
+
 class DisplayPicture : public ::testing::Test {
  protected:
   static constexpr int kWidth = 1280, kHeight = 720;
@@ -129,6 +131,27 @@ class DisplayPicture : public ::testing::Test {
   }
   vec2 ScreenOf(vec3 p) {
     return vec2(Camera::Find(*world_, "Main Camera Game")->WorldToScreenPoint(p));
+  }
+  // 1.5 s after a coin was dropped the paw lands on the mouse (4 hit points at most): the
+  // bar shows over it and sparkles fly; a moment later its combo text starts to rise.
+  void HitTheMouse(Object* mouse, float power_left, int combo) {
+    Frames(90);
+    EnemyPower::Find()->ShowPower(mouse, vec3(0, 2, 0), 4, power_left);
+    Place("Prefabs/Particle/SparkleParticle", mouse->transform().Position() + vec3(0, 0.8f, 0));
+    Frames(21);
+    if (auto* t = MakeFloatingText<ComboText>(TemplateRef{"Prefabs/Ui/ComboText"})) {
+      t->ComboPosition = mouse->transform().Position() + vec3(0, 1.2f, 0);
+      t->ComboCount = combo;
+    }
+    Frames(6);
+  }
+  // The coin (at `at` when the picture was taken) shows gold there.
+  void ExpectCoinShows(const test::Picture& pic, Object* coin, const vec3& at) {
+    const vec2 c = ScreenOf(at + vec3(0, 0.26f * coin->transform().LocalScale().y, 0));
+    int gold = 0;
+    for (int dy = -10; dy <= 10; ++dy)
+      for (int dx = -10; dx <= 10; ++dx) gold += Golden(pic.At(int(c.x) + dx, int(c.y) + dy));
+    EXPECT_GT(gold, 20) << "the coin at (" << c.x << ", " << c.y << ")";
   }
   // The picture of the frame after the next one.
   test::Picture Shot(const std::string& name) {
@@ -169,8 +192,6 @@ class DisplayPicture : public ::testing::Test {
   test::TempDir temp_;
 };
 
-bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
-
 TEST_F(DisplayPicture, CountersHealthBarComboTextCoinAndSparklesOverARoom) {
   Object* mouse = Room(Localize::En);
 
@@ -178,27 +199,13 @@ TEST_F(DisplayPicture, CountersHealthBarComboTextCoinAndSparklesOverARoom) {
   // shows over it, sparkles fly and the combo text rises; the coin is about to land.
   Object* coin = Place("Prefabs/Game/Coin", {-4, 0, 4.5f});
   coin->Get<Coin>()->Count = 8;
-  Frames(90);
-  EnemyPower::Find()->ShowPower(mouse, vec3(0, 2, 0), 4, 3);
-  Place("Prefabs/Particle/SparkleParticle", mouse->transform().Position() + vec3(0, 0.8f, 0));
   Params::AddCoinCount(8);  // as if the first coin of the room had been picked up
-  Frames(22);
-  if (auto* t = MakeFloatingText<ComboText>(TemplateRef{"Prefabs/Ui/ComboText"})) {
-    t->ComboPosition = mouse->transform().Position() + vec3(0, 1.2f, 0);
-    t->ComboCount = 3;
-  }
-  Frames(6);
+  HitTheMouse(mouse, 3, 3);
 
   const vec3 coin_at = coin->transform().Position();
   test::Picture pic = Shot("battle_display.png");
   ASSERT_EQ(pic.width, kWidth);
-
-  // The coin shows gold where it is.
-  const vec2 c = ScreenOf(coin_at + vec3(0, 0.26f * coin->transform().LocalScale().y, 0));
-  int gold = 0;
-  for (int dy = -10; dy <= 10; ++dy)
-    for (int dx = -10; dx <= 10; ++dx) gold += Golden(pic.At(int(c.x) + dx, int(c.y) + dy));
-  EXPECT_GT(gold, 20) << "the coin at (" << c.x << ", " << c.y << ")";
+  ExpectCoinShows(pic, coin, coin_at);
   // The bar's green fill over the mouse (3 of 4 left: the left part is green).
   const vec2 bar = ScreenOf(mouse->transform().Position() + vec3(0, 2, 0));
   glm::ivec4 fill = pic.At(int(bar.x) - 20, int(bar.y));
@@ -247,23 +254,11 @@ TEST_F(DisplayPicture, InTheFirstRoomOfTheGame) {
   Object* mouse = Place("Models/MouseZaco", at + vec3(3, 0, 4), 200);
   Object* coin = Place("Prefabs/Game/Coin", at + vec3(-2.5f, 0, 5));
   coin->Get<Coin>()->Count = 8;
-  Frames(90);
-  EnemyPower::Find()->ShowPower(mouse, vec3(0, 2, 0), 4, 1);
-  Place("Prefabs/Particle/SparkleParticle", mouse->transform().Position() + vec3(0, 0.8f, 0));
-  Frames(20);
-  if (auto* t = MakeFloatingText<ComboText>(TemplateRef{"Prefabs/Ui/ComboText"})) {
-    t->ComboPosition = mouse->transform().Position() + vec3(0, 1.2f, 0);
-    t->ComboCount = 5;
-  }
-  Frames(6);
+  HitTheMouse(mouse, 1, 5);
   const vec3 coin_at = coin->transform().Position();
   test::Picture pic = Shot("battle_display_game.png");
   ASSERT_EQ(pic.width, kWidth);
-  const vec2 c = ScreenOf(coin_at + vec3(0, 0.26f * coin->transform().LocalScale().y, 0));
-  int gold = 0;
-  for (int dy = -10; dy <= 10; ++dy)
-    for (int dx = -10; dx <= 10; ++dx) gold += Golden(pic.At(int(c.x) + dx, int(c.y) + dy));
-  EXPECT_GT(gold, 20) << "the coin at (" << c.x << ", " << c.y << ")";
+  ExpectCoinShows(pic, coin, coin_at);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/tween.h"
 #include "platform/render/mesh.h"
+#include "platform/render/particles.h"
 
 namespace ps {
 namespace {
@@ -71,6 +74,33 @@ TEST_F(EffectsTest, ParticleOffSwitchShrinksOnceWhenSwitched) {
   h.Step();
   EXPECT_EQ(tween::CountOn(*o), 1);
   EXPECT_NEAR(LifeLeft(o, 2), 0.5 - 0.1 - 1.0 / 60, 1.5 / 60);
+}
+
+TEST_F(EffectsTest, TheDashTrailRidesWithTheCatAndShrinksAwayWhenSwitchedOff) {
+  Object* cat = Make(R"({"name": "Cat"})");
+  Object* trail = h.Instantiate("Prefabs/Particle/SpecialAttackParticle", cat);
+  Handle<Object> alive(trail);
+  auto* emitter = trail->Get<ParticleEmitter>();
+  h.StepSeconds(0.5);
+  std::vector<DrawnParticle> before, after;
+  emitter->Drawn(before);
+  ASSERT_FALSE(before.empty());
+  cat->transform().Translate(vec3(5, 0, 0), true);
+  h.Step();
+  emitter->Drawn(after);
+  float mean_x = 0;
+  for (const DrawnParticle& p : after) mean_x += p.position.x / static_cast<float>(after.size());
+  EXPECT_NEAR(mean_x, 5, 0.5f) << "what it has emitted goes along with the cat";
+
+  trail->Get<ParticleOffSwitch>()->Switch = true;
+  h.StepSeconds(0.15);
+  std::vector<DrawnParticle> shrinking;
+  emitter->Drawn(shrinking);
+  float largest = 0;
+  for (const DrawnParticle& p : shrinking) largest = std::max(largest, p.size);
+  EXPECT_LT(largest, emitter->start_size * 0.5f) << "the shrink takes its particles along";
+  h.StepSeconds(0.3);
+  EXPECT_FALSE(alive);
 }
 
 TEST_F(EffectsTest, ParticleOffSwitchRotationSpinsAndDropsOutOfSight) {

@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
+#include "support/killed_child.h"
 
 namespace ps {
 namespace {
@@ -44,32 +45,6 @@ class PrefsTest : public ::testing::Test {
   }
   static void Overwrite(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  }
-
-  // Runs `body` in a child that ends by SIGKILL (or is killed by the parent after `kill_after`
-  // once it has written one byte to its pipe); returns when the child is gone.
-  void RunKilledChild(const std::function<void(int ready_fd)>& body, int kill_after_us = -1) {
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(pipe_fds[0]);
-      body(pipe_fds[1]);
-      ::raise(SIGKILL);
-      ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    if (kill_after_us >= 0) {
-      char c;
-      ASSERT_EQ(::read(pipe_fds[0], &c, 1), 1);
-      ::usleep(static_cast<useconds_t>(kill_after_us));
-      ::kill(pid, SIGKILL);
-    }
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
   }
 
   std::string folder;
@@ -125,7 +100,7 @@ TEST_F(PrefsTest, AFrameWritesOnceAndOnlyWhenSomethingChanged) {
 }
 
 TEST_F(PrefsTest, AValueSetInAFrameSurvivesSigkillRightAfterIt) {
-  RunKilledChild([&](int) {
+  test::RunKilledChild([&](int) {
     test::Harness h;
     Prefs::Open(folder);
     Prefs::SetInt("Coin", 12345);
@@ -140,7 +115,7 @@ TEST_F(PrefsTest, AValueSetInAFrameSurvivesSigkillRightAfterIt) {
 TEST_F(PrefsTest, ABatchCutBySigkillLeavesNoneOfItsKeys) {
   Prefs::SetInt("Before", 1);
   Prefs::Flush();
-  RunKilledChild([&](int) {
+  test::RunKilledChild([&](int) {
     test::Harness h;
     Prefs::Open(folder);
     Prefs::Batch batch;
@@ -157,7 +132,7 @@ TEST_F(PrefsTest, ABatchCutBySigkillLeavesNoneOfItsKeys) {
 TEST_F(PrefsTest, BatchesKilledAtAnyMomentLeaveAllOrNoneOfTheirKeys) {
   constexpr int kKeys = 60;
   for (int delay_us : {0, 1000, 4000, 10000, 25000}) {
-    RunKilledChild(
+    test::RunKilledChild(
         [&](int ready_fd) {
           Prefs::Open(folder);
           for (int round = 1;; ++round) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/register.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
 #include "support/harness.h"
@@ -37,6 +38,11 @@ class LateOnly : public Component {
   void OnLateFrame() override {}
 };
 class Other : public Component {};
+class Twice : public Component {
+ public:
+  int count = 0;
+  void Ping() {}
+};
 
 class InputProbe : public System {
  public:
@@ -116,6 +122,16 @@ TEST(RegistryTest, MistakesAreErrorsThatNameWhatClashes) {
          r.AddSystem<InputProbe>("Probe", {{Phase::Input, 1}, {Phase::Frame, 1}});
        },
        "system 'Probe' names the frame phase, which systems cannot join"},
+      {"a field twice in one type",
+       [](Registry& r) {
+         r.AddComponent<Twice>("Twice").Field("count", &Twice::count).Field("count", &Twice::count);
+       },
+       "'Twice' names two fields 'count'"},
+      {"a named method twice in one type",
+       [](Registry& r) {
+         r.AddComponent<Twice>("Twice").Method("Ping", &Twice::Ping).Method("Ping", &Twice::Ping);
+       },
+       "'Twice' names two methods 'Ping'"},
       {"an option twice",
        [](Registry& r) {
          r.AddOption({"--frames", "N", "", nullptr});
@@ -124,6 +140,17 @@ TEST(RegistryTest, MistakesAreErrorsThatNameWhatClashes) {
        "the option --frames is registered twice"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.add), c.message) << c.what;
+}
+
+// The engine's own names leave the game's free: the effect that keeps a shadow on the floor
+// is the game's "Shadow", the UI's drop shadow is "UiShadow".
+TEST(RegistryTest, TheEngineLeavesTheGamesShadowNameFree) {
+  Registry r;
+  RegisterPlatform(r);
+  ASSERT_NE(r.Find("UiShadow"), nullptr);
+  EXPECT_EQ(r.Find("Shadow"), nullptr);
+  EXPECT_NO_THROW(r.AddComponent<Plain>("Shadow"));
+  EXPECT_NE(test::GameRegistry().Find("UiShadow"), nullptr);
 }
 
 class Derived : public Plain {

@@ -74,22 +74,7 @@ UiQuad Rect(vec2 min, vec2 max, Color color, const Texture* texture = nullptr, i
 }
 
 // The test scene drawn into an offscreen window; skips when no GL context can be made.
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(320, 240, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    SetUiDrawSource(nullptr);
-    world_.reset();  // its renderer frees GL objects while the context lives
-    frontend_.reset();
-  }
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
-};
+class RenderTest : public test::OffscreenTest {};
 
 TEST_F(RenderTest, SceneAndUiReachThePicture) {
   std::string error;
@@ -306,6 +291,7 @@ TEST_F(MaterialTest, BadMaterialsFailTheLoadWithTheirName) {
       {R"("material": "Materials/broken")", "unknown material field"},
       {R"("material": {"color": "#12"})", "colour"},
       {R"("material": {"texture": "Textures/none.png"})", "Textures/none.png"},
+      {R"("material": {"reflection": 1.5})", "between 0 and 1"},
       {R"("mesh": "Cone")", "Cone"},
   };
   for (const Case& c : cases) {
@@ -349,6 +335,65 @@ TEST(Particles, BurstsRatesLifetimeAndGravitySimulateHeadless) {
   h.StepSeconds(2.05);
   EXPECT_TRUE(fx->IsPlaying()) << "a looping cycle goes on";
   EXPECT_GE(fx->Particles().size(), 4u);
+}
+
+std::vector<DrawnParticle> DrawnOf(const ParticleEmitter& fx) {
+  std::vector<DrawnParticle> out;
+  fx.Drawn(out);
+  return out;
+}
+
+// One particle a second straight up the emitter's +y at 1 unit a second, under a parent
+// that the test moves, turns and scales.
+Json OneStraightParticle(const char* space) {
+  return Json::parse(std::string(R"({"name": "Cat", "children": [{"name": "Fx", "components": [
+    {"type": "ParticleEmitter", "simulation_space": ")") + space + R"(", "rate": 0,
+     "lifetime": 10, "start_speed": 1, "start_size": 0.4, "spread": 0,
+     "bursts": [{"time": 0, "count": 1}]}]}]})");
+}
+
+TEST(ParticleSpaceTest, LocalSpaceMovesAndTurnsWithTheObjectWorldSpaceStaysBehind) {
+  struct Case {
+    const char* space;
+    vec3 expected;  // where the particle is drawn after 1 s
+  };
+  // The parent is moved to (5, 0, 0) and turned 90 degrees about z after the emission: the
+  // local particle's +y becomes -x.
+  const Case cases[] = {{"Local", {4, 0, 0}}, {"World", {0, 1, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.space);
+    test::Harness h;
+    Object* cat = h.Build(OneStraightParticle(c.space));
+    auto* fx = cat->Find("Fx")->Get<ParticleEmitter>();
+    h.Step();
+    ASSERT_EQ(fx->Particles().size(), 1u);
+    cat->transform().SetPosition({5, 0, 0});
+    cat->transform().SetEulerAngles({0, 0, 90});
+    h.StepSeconds(1 - 1.0 / 60);
+    auto drawn = DrawnOf(*fx);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NEAR(glm::distance(drawn[0].position, c.expected), 0, 0.02f)
+        << drawn[0].position.x << ", " << drawn[0].position.y << ", " << drawn[0].position.z;
+  }
+}
+
+TEST(ParticleSpaceTest, EffectsFollowTheirObjectsWorldScale) {
+  for (const char* space : {"Local", "World"}) {
+    SCOPED_TRACE(space);
+    test::Harness h;
+    Object* cat = h.Build(OneStraightParticle(space));
+    cat->transform().SetLocalScale(vec3(0.5f));  // a copy at half size
+    auto* fx = cat->Find("Fx")->Get<ParticleEmitter>();
+    h.StepSeconds(1);
+    auto drawn = DrawnOf(*fx);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NEAR(drawn[0].size, 0.2f, 1e-5f);
+    EXPECT_NEAR(drawn[0].position.y, 0.5f, 0.02f) << "half the speed: half the way";
+    // Shrunk to nothing by a switch: what it has emitted shrinks with it.
+    cat->transform().SetLocalScale(vec3(0.05f));
+    h.Step();
+    EXPECT_NEAR(DrawnOf(*fx)[0].size, 0.02f, 1e-5f);
+  }
 }
 
 TEST(PrimitiveMeshes, AreClosedLowPolyAndUnitSized) {

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "platform/render/renderer.h"
+#include "platform/render/ui_draw_list.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
+#include "support/shots.h"
 
 namespace ps::test {
 
@@ -18,6 +21,26 @@ bool OpenOffscreen(int width, int height, std::unique_ptr<World>& world,
   world = std::make_unique<World>(GameRegistry(), wo);
   frontend = std::make_unique<DesktopFrontend>(DesktopOptions{width, height, ""});
   return frontend->Open(*world, error);
+}
+
+void OffscreenTest::SetUp() {
+  std::string error;
+  if (!OpenOffscreen(width_, height_, world_, frontend_, &error))
+    GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+}
+
+void OffscreenTest::TearDown() {
+  SetUiDrawSource(nullptr);
+  world_.reset();  // its renderer frees GL objects while the context lives
+  frontend_.reset();
+}
+
+Picture OffscreenTest::Shot(const std::string& name) {
+  std::string file = dir_.File(name);
+  CaptureScreenshot(file);
+  world_->Step(1.0 / 60);
+  KeepShot(file, name);
+  return ReadPng(file);
 }
 
 }  // namespace ps::test

@@ -1,10 +1,14 @@
 #pragma once
 // A drawing world in an offscreen window, for tests that take pictures.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "platform/app/desktop.h"
 #include "platform/scene/world.h"
+#include "support/picture.h"
+#include "support/temp_dir.h"
 
 namespace ps::test {
 
@@ -14,5 +18,23 @@ namespace ps::test {
 // its renderer frees GL objects while the context lives.
 bool OpenOffscreen(int width, int height, std::unique_ptr<World>& world,
                    std::unique_ptr<DesktopFrontend>& frontend, std::string* error);
+
+// A fixture with such a world, 320 x 240 unless the test says otherwise; skips the test
+// when no context can be made.
+class OffscreenTest : public ::testing::Test {
+ protected:
+  explicit OffscreenTest(int width = 320, int height = 240) : width_(width), height_(height) {}
+  void SetUp() override;
+  void TearDown() override;
+  // Steps a frame, writes it to a file (kept in $PAWSTRIKE_SHOTS when set) and reads it back.
+  Picture Shot(const std::string& name);
+
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  TempDir dir_;
+
+ private:
+  int width_, height_;
+};
 
 }  // namespace ps::test

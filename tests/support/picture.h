@@ -24,6 +24,15 @@ struct Picture {
   glm::ivec4 At(vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
 };
 
+// Each channel of the pixel within `tolerance` of the wanted colour.
+inline void ExpectPixel(const Picture& pic, int x, int y, glm::ivec3 want, const char* what,
+                         int tolerance = 3) {
+  glm::ivec4 got = pic.At(x, y);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(got[k], want[k], tolerance) << what << " at (" << x << ", " << y << "): got ("
+                                            << got.r << ", " << got.g << ", " << got.b << ")";
+}
+
 // An empty picture when the file is missing or does not decode.
 inline Picture ReadPng(const std::string& file) {
   Picture pic;

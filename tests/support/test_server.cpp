@@ -114,6 +114,7 @@ struct TestServer::Impl {
   std::condition_variable stopping_cv;
   bool stopping = false;
   std::map<std::pair<std::string, std::string>, Handler> handlers;
+  std::map<std::pair<std::string, std::string>, Handler> prefix_handlers;
   std::vector<RecordedRequest> requests;
 
   void Serve(const httplib::Request& req, httplib::Response& res) {
@@ -132,7 +133,17 @@ struct TestServer::Impl {
       std::lock_guard lock(mutex);
       requests.push_back(rec);
       auto it = handlers.find({req.method, req.path});
-      if (it != handlers.end()) handler = it->second;
+      if (it != handlers.end()) {
+        handler = it->second;
+      } else {
+        size_t best = 0;
+        for (const auto& [key, h] : prefix_handlers)
+          if (key.first == req.method && req.path.starts_with(key.second) &&
+              key.second.size() >= best) {
+            best = key.second.size();
+            handler = h;
+          }
+      }
     }
     TestReply reply;
     if (handler) {
@@ -204,6 +215,11 @@ void TestServer::On(const std::string& method, const std::string& path, Handler 
 
 void TestServer::On(const std::string& method, const std::string& path, TestReply reply) {
   On(method, path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void TestServer::OnPrefix(const std::string& method, const std::string& prefix, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->prefix_handlers[{method, prefix}] = std::move(handler);
 }
 
 std::vector<RecordedRequest> TestServer::Requests() const {

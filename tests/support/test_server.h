@@ -61,6 +61,9 @@ class TestServer {
   // Requests nobody answers get 404.
   void On(const std::string& method, const std::string& path, Handler handler);
   void On(const std::string& method, const std::string& path, TestReply reply);
+  // Answers `method` on every path that begins with `prefix` and has no handler of its own
+  // (the longest prefix wins).
+  void OnPrefix(const std::string& method, const std::string& prefix, Handler handler);
 
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;

@@ -88,6 +88,7 @@ TEST_F(DialogSettingTest, EffectsSwitchClicksExactlyOnceEachWay) {
 struct PageCase {
   const char* button;
   const char* opens;
+  const char* restore_id = "";  // the transfer this device holds
 };
 
 class DialogSettingPageTest : public DialogSettingTest,
@@ -96,6 +97,7 @@ class DialogSettingPageTest : public DialogSettingTest,
 // A page lies above the settings; the back key closes it first, the settings at the next
 // press, and only the settings' own close puts time back to normal.
 TEST_P(DialogSettingPageTest, OpensAboveAndTheBackKeyClosesTheTopFirst) {
+  if (*GetParam().restore_id) Params::SetRestoreData(GetParam().restore_id, "neko22", "2024/03/03");
   Handle<Object> setting(OpenSetting());
   ASSERT_TRUE(Tap(*setting, GetParam().button));
   EXPECT_EQ(Clicks(), 1);
@@ -124,7 +126,11 @@ TEST_P(DialogSettingPageTest, OpensAboveAndTheBackKeyClosesTheTopFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, DialogSettingPageTest,
                          ::testing::Values(PageCase{"Line/ButtonFaq", "DialogFaq"},
-                                           PageCase{"Line/ButtonLicense", "DialogLicense"}),
+                                           PageCase{"Line/ButtonLicense", "DialogLicense"},
+                                           PageCase{"Line/ButtonMigrate", "DialogMigrate"},
+                                           PageCase{"Line/ButtonMigrate", "DialogMigrateFinish",
+                                                    "48213507"},
+                                           PageCase{"Line/ButtonRestore", "DialogRestore"}),
                          [](const ::testing::TestParamInfo<PageCase>& i) {
                            return std::string(i.param.opens);
                          });

@@ -1,8 +1,9 @@
-// What the settings, help, licence and promotion dialogs look like over the title, drawn
-// offscreen in two languages.
+// What the settings, help, licence, promotion and transfer dialogs look like over the title,
+// drawn offscreen in two languages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,7 +70,13 @@ struct Shot {
   const char* name;
   const char* path;
   std::vector<Spot> spots;
+  // What the dialog shows besides its own texts.
+  std::function<void(Object& dialog)> fill = nullptr;
 };
+
+void Type(Object& dialog, const char* entry, const char* text) {
+  dialog.Find(entry)->Get<InputField>()->SetText(text);
+}
 
 TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -108,6 +115,21 @@ TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
         {"Line/RawImage", {0.5f, 0.15f}, {40, 170, 60}},
         {"Line/ButtonDownload/Icon", {0.5f, 0.3f}, white},
         close}},
+      {"migrate",
+       "Prefabs/Ui/DialogMigrate",
+       {{"Line/ButtonOk", face, green}, {"Line/InputField", {0.85f, 0.5f}, {0xff, 0xfd, 0xf8}}, close},
+       [](Object& d) { Type(d, "Line/InputField", "neko22"); }},
+      {"migrate_finish",
+       "Prefabs/Ui/DialogMigrateFinish",
+       {{"Line/ButtonOk", face, green}, {"Line/ButtonNew", face, orange}}},
+      {"restore",
+       "Prefabs/Ui/DialogRestore",
+       {{"Line/ButtonOk", face, green}, close},
+       [](Object& d) {
+         Type(d, "Line/InputField", "48213507");
+         Type(d, "Line/InputField2", "neko22");
+       }},
+      {"restore_error", "Prefabs/Ui/DialogRestoreError", {{"Line/ButtonOk", face, orange}}},
   };
   for (int language : {Localize::En, Localize::Jp}) {
     for (const Shot& s : shots) {
@@ -120,9 +142,15 @@ TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
                                     "", "", ""};
       Params::SettingBgm = true;
       Params::SettingSe = false;
+      Params::RestoreID = "48213507";
+      Params::RestorePass = "neko22";
+      Params::RestoreDate = "2024/03/03";
+      Params::isRestoreError = 1;
       Object* dialog = Instantiate(s.path, world->FindByPath("Canvas"));
       ASSERT_NE(dialog, nullptr);
       Handle<Object> keep(dialog);
+      world->Step(1.0 / 60);
+      if (s.fill) s.fill(*dialog);
       for (int i = 0; i < 40; ++i) world->Step(1.0 / 60);
       // The promotion picture comes back from the picture worker.
       ASSERT_TRUE(test::StepUntilReal(*world, [] { return Pictures::Current().ActiveCount() == 0; }));

@@ -665,7 +665,8 @@ void PhysicsSystem::MeetFreshTriggers() {
       state->trigger = true;
       state->seen = state->reported = true;
       pairs_[key] = std::move(state);
-      events.push_back({ContactPhase::Enter, true, Handle<Collider>(a), Handle<Collider>(b), {}, key});
+      events.push_back(
+          {ContactPhase::Enter, true, Handle<Collider>(a), Handle<Collider>(b), {}, key});
     }
   }
   Send(events);

@@ -32,7 +32,10 @@ void ReadMaterial(const Json& j, FieldContext& c, Material& m) {
       FieldCodec<bool>::Read(value, c, m.transparent);
     else if (key == "lit")
       FieldCodec<bool>::Read(value, c, m.lit);
-    else if (key == "name")
+    else if (key == "reflection") {
+      FieldCodec<float>::Read(value, c, m.reflection);
+      if (m.reflection < 0 || m.reflection > 1) c.Fail("a reflection is between 0 and 1");
+    } else if (key == "name")
       FieldCodec<std::string>::Read(value, c, m.name);
     else
       c.Fail("unknown material field");

@@ -17,12 +17,14 @@ struct Material {
   vec2 texture_scale{1};
   bool transparent = false;  // alpha blended, drawn after the solid objects
   bool lit = true;
+  // How much of the scene's reflection cube map shows on it, 0 to 1 (see Renderer).
+  float reflection = 0;
 };
 using MaterialPtr = std::shared_ptr<Material>;
 
 // A shared material from "<asset_path>.mat" (a JSON object with the fields "color",
-// "texture", "offset", "scale", "transparent", "lit"), cached by path; nullptr and a logged
-// error when missing or malformed.
+// "texture", "offset", "scale", "transparent", "lit", "reflection"), cached by path; nullptr
+// and a logged error when missing or malformed.
 MaterialPtr LoadMaterial(const std::string& asset_path);
 void ClearMaterialCache();
 

@@ -19,8 +19,17 @@ void FieldCodec<ParticleBurst>::Read(const Json& j, FieldContext& c, ParticleBur
   }
 }
 
+template <>
+struct EnumNames<ParticleEmitter::Space> {
+  static const std::vector<std::string>* Names() {
+    static const std::vector<std::string> n{"World", "Local"};
+    return &n;
+  }
+};
+
 void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& b) {
-  b.Field("play_on_start", &ParticleEmitter::play_on_start)
+  b.Field("simulation_space", &ParticleEmitter::simulation_space)
+      .Field("play_on_start", &ParticleEmitter::play_on_start)
       .Field("loop", &ParticleEmitter::loop)
       .Field("duration", &ParticleEmitter::duration)
       .Field("rate", &ParticleEmitter::rate)
@@ -61,10 +70,19 @@ void ParticleEmitter::Stop() { playing_ = false; }
 
 void ParticleEmitter::Clear() { particles_.clear(); }
 
+float ParticleEmitter::WorldScale() const {
+  vec3 s = glm::abs(transform().LossyScale());
+  return (s.x + s.y + s.z) / 3;
+}
+
 void ParticleEmitter::Emit(int count) {
   if (!seeded_) OnCreate();
-  vec3 origin = transform().Position();
-  quat rot = transform().Rotation();
+  // Local particles start at the origin of the object's own space and take its scale when
+  // drawn; world ones take the scale in their speed now and in their size when drawn.
+  const bool local = simulation_space == Space::Local;
+  vec3 origin = local ? vec3(0) : transform().Position();
+  quat rot = local ? kIdentity : transform().Rotation();
+  float speed = start_speed * (local ? 1 : WorldScale());
   float cos_max = std::cos(std::min(spread, 180.0f) * kDeg2Rad);
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < max_particles; ++i) {
     // Uniform over the spherical cap around +y.
@@ -72,13 +90,18 @@ void ParticleEmitter::Emit(int count) {
     float th = random_.Range(0.0f, 2 * kPi);
     float r = std::sqrt(std::max(0.0f, 1 - z * z));
     vec3 dir = rot * vec3(r * std::cos(th), z, r * std::sin(th));
-    particles_.push_back({origin, dir * start_speed, 0, lifetime, start_size});
+    particles_.push_back({origin, dir * speed, 0, lifetime, start_size});
   }
 }
 
 void ParticleEmitter::Simulate(float dt) {
   if (dt <= 0) return;
   vec3 g(0, -9.81f * gravity, 0);
+  // Down as the object's own space sees it; its scale applies when drawn.
+  if (simulation_space == Space::Local)
+    g = glm::inverse(transform().Rotation()) * g;
+  else
+    g *= WorldScale();
   for (auto& p : particles_) {
     p.age += dt;
     p.velocity += g * dt;
@@ -104,6 +127,15 @@ void ParticleEmitter::Simulate(float dt) {
   float rest = std::min(after - duration, duration);
   EmitBursts(0, rest);
   cycle_time_ = rest;
+}
+
+void ParticleEmitter::Drawn(std::vector<DrawnParticle>& out) const {
+  const float scale = WorldScale();
+  const bool local = simulation_space == Space::Local;
+  const mat4 m = local ? transform().WorldMatrix() : mat4(1);
+  for (const Particle& p : particles_)
+    out.push_back({local ? vec3(m * vec4(p.position, 1)) : p.position, p.size * scale,
+                   1 - p.age / std::max(p.lifetime, 1e-4f)});
 }
 
 void ParticleEmitter::EmitBursts(float from, float to) {

@@ -28,11 +28,24 @@ struct Particle {
   float size = 1;
 };
 
-// Camera-facing particles, emitted at its object's position into a cone around its +y,
-// simulated in world space and game time (headless runs simulate them too). Particles fade
-// out over their life.
+// A particle as drawn this frame: world position and size, and its opacity.
+struct DrawnParticle {
+  vec3 position{0};
+  float size = 0;
+  float alpha = 1;
+};
+
+// Camera-facing particles, emitted at its object's position into a cone around its +y and
+// simulated in game time (headless runs simulate them too). Particles fade out over their
+// life. In world space they stay where they were emitted; in local space they move, turn and
+// scale with the object (an effect on the cat goes along with it). Either way the effect
+// follows the object's world scale: speeds and gravity at emission and sizes as drawn, so a
+// copy at half scale is the same effect at half size and shrinking the object shrinks what it
+// has emitted.
 class ParticleEmitter : public Component {
  public:
+  enum class Space { World, Local };
+  Space simulation_space = Space::World;
   bool play_on_start = true;
   bool loop = true;
   float duration = 1;  // seconds of one emission cycle
@@ -54,7 +67,11 @@ class ParticleEmitter : public Component {
   void Clear();
   bool IsPlaying() const { return playing_; }
   bool IsAlive() const { return playing_ || !particles_.empty(); }
+  // In the simulation space: world, or the object's own (before its scale).
   const std::vector<Particle>& Particles() const { return particles_; }
+  void Drawn(std::vector<DrawnParticle>& out) const;
+  // The object's world scale as one factor (the mean of its axes).
+  float WorldScale() const;
 
   // Advanced by the renderer system once a frame.
   void Simulate(float dt);

@@ -1,4 +1,4 @@
-// The OpenGL 3.3 core renderer: meshes, shadows, particles and the UI's quads.
+// The OpenGL 3.3 core renderer: meshes, shadows, particles and the UI's quads and models.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
@@ -11,6 +11,7 @@
 
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/lighting.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
@@ -26,29 +27,45 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_mvp;
+uniform mat4 u_model;
 uniform mat3 u_normal;
 uniform vec4 u_uv;
 out vec3 v_normal;
+out vec3 v_world;
 out vec2 v_uv;
 void main() {
   gl_Position = u_mvp * vec4(a_pos, 1.0);
   v_normal = u_normal * a_normal;
+  v_world = (u_model * vec4(a_pos, 1.0)).xyz;
   v_uv = a_uv * u_uv.xy + u_uv.zw;
 })";
 
+// Normals, light and reflections in world directions. The reflection mixes the scene's cube
+// map over the lit colour; u_view_dir, when not zero, is the one direction of view of a
+// parallel projection (the UI's models).
 const char* kMeshFs = R"(#version 330 core
 in vec3 v_normal;
+in vec3 v_world;
 in vec2 v_uv;
 uniform sampler2D u_tex;
+uniform samplerCube u_env;
 uniform vec4 u_color;
 uniform int u_lit;
 uniform vec3 u_to_light;
 uniform vec3 u_light;
 uniform vec3 u_ambient;
+uniform float u_reflect;
+uniform vec3 u_eye;
+uniform vec3 u_view_dir;
 out vec4 o_color;
 void main() {
   vec4 c = u_color * texture(u_tex, v_uv);
-  if (u_lit == 1) c.rgb *= u_ambient + u_light * max(dot(normalize(v_normal), u_to_light), 0.0);
+  vec3 n = normalize(v_normal);
+  if (u_lit == 1) c.rgb *= u_ambient + u_light * max(dot(n, u_to_light), 0.0);
+  if (u_reflect > 0.0) {
+    vec3 view = u_view_dir != vec3(0.0) ? u_view_dir : normalize(v_world - u_eye);
+    c.rgb = mix(c.rgb, texture(u_env, reflect(view, n)).rgb, u_reflect);
+  }
   o_color = c;
 })";
 
@@ -119,6 +136,33 @@ Visible Collect(World& world, bool emitters_only) {
   return v;
 }
 
+// What the 3D pass draws: everything but what the UI draws.
+Visible CollectWorld(World& world, const std::vector<const Object*>& ui_roots) {
+  Visible all = Collect(world, false);
+  if (ui_roots.empty()) return all;
+  auto in_ui = [&](const Component* c) {
+    for (const Object* o = &c->object(); o; o = o->Parent())
+      if (std::find(ui_roots.begin(), ui_roots.end(), o) != ui_roots.end()) return true;
+    return false;
+  };
+  std::erase_if(all.meshes, in_ui);
+  std::erase_if(all.emitters, in_ui);
+  std::erase_if(all.shadows, in_ui);
+  return all;
+}
+
+// The scene's light, as the mesh shader takes it.
+struct Lighting {
+  vec3 to_light{0, 1, 0};
+  vec3 light{0};
+  vec3 ambient{1};
+  bool on = false;
+};
+
+// Each model in the UI gets its own slice of the depth range, nearer than the one before: its
+// parts hide each other, and it covers every model drawn before it whatever their depths.
+constexpr float kUiDepth = 4096;  // canvas units either side of the canvas
+
 GLuint Compile(GLenum type, const char* source) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
@@ -180,8 +224,13 @@ struct Renderer::Gl {
   };
 
   GLuint mesh_program = 0, batch_program = 0;
-  GLint u_mvp = -1, u_normal = -1, u_uv = -1, u_color = -1, u_lit = -1, u_to_light = -1,
-        u_light = -1, u_ambient = -1, u_matrix = -1;
+  GLint u_mvp = -1, u_model = -1, u_normal = -1, u_uv = -1, u_color = -1, u_lit = -1,
+        u_to_light = -1, u_light = -1, u_ambient = -1, u_reflect = -1, u_eye = -1, u_view_dir = -1,
+        u_env = -1, u_matrix = -1;
+  // The scene's reflection, uploaded while it is the one set.
+  CubemapPtr cube;
+  std::uint64_t cube_version = 0;
+  GLuint cube_id = 0;
   GpuMesh meshes[6];
   GLuint batch_vao = 0, batch_vbo = 0;
   GLuint samplers[4] = {};  // [clamp][point]
@@ -195,6 +244,15 @@ struct Renderer::Gl {
   Gl() {
     mesh_program = Program(kMeshVs, kMeshFs);
     u_mvp = glGetUniformLocation(mesh_program, "u_mvp");
+    u_model = glGetUniformLocation(mesh_program, "u_model");
+    u_reflect = glGetUniformLocation(mesh_program, "u_reflect");
+    u_eye = glGetUniformLocation(mesh_program, "u_eye");
+    u_view_dir = glGetUniformLocation(mesh_program, "u_view_dir");
+    u_env = glGetUniformLocation(mesh_program, "u_env");
+    glUseProgram(mesh_program);
+    glUniform1i(glGetUniformLocation(mesh_program, "u_tex"), 0);
+    glUniform1i(u_env, 1);
+    glUseProgram(0);
     u_normal = glGetUniformLocation(mesh_program, "u_normal");
     u_uv = glGetUniformLocation(mesh_program, "u_uv");
     u_color = glGetUniformLocation(mesh_program, "u_color");
@@ -278,6 +336,7 @@ struct Renderer::Gl {
     glDeleteBuffers(1, &batch_vbo);
     glDeleteSamplers(4, samplers);
     for (auto& [t, g] : textures) glDeleteTextures(1, &g.id);
+    if (cube_id) glDeleteTextures(1, &cube_id);
     glDeleteProgram(mesh_program);
     glDeleteProgram(batch_program);
   }
@@ -301,6 +360,77 @@ struct Renderer::Gl {
     }
     g.last_used = frame;
     glBindSampler(0, samplers[(clamp ? 2 : 0) | (t->point_filter ? 1 : 0)]);
+  }
+
+  // Binds the scene's reflection to unit 1, uploading it when new or changed; false when the
+  // scene has none.
+  bool BindReflection(const CubemapPtr& c) {
+    if (!c || c->size <= 0) return false;
+    const size_t face_bytes = static_cast<size_t>(c->size) * static_cast<size_t>(c->size) * 4;
+    for (const auto& f : c->faces)
+      if (f.size() < face_bytes) return false;
+    if (!cube_id) glGenTextures(1, &cube_id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube_id);
+    glBindSampler(1, 0);
+    if (cube != c || cube_version != c->version) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      for (int f = 0; f < kCubeFaces; ++f)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, c->size, c->size, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, c->faces[static_cast<size_t>(f)].data());
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, axis, GL_CLAMP_TO_EDGE);
+      cube = c;
+      cube_version = c->version;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+  }
+
+  // The mesh shader's per-pass values: the light, and where the view comes from (an eye point,
+  // or one direction for a parallel view).
+  void BeginMeshes(const Lighting& l, const vec3& eye, const vec3& view_dir) {
+    glUseProgram(mesh_program);
+    glUniform3fv(u_to_light, 1, &l.to_light.x);
+    glUniform3fv(u_light, 1, &l.light.x);
+    glUniform3fv(u_ambient, 1, &l.ambient.x);
+    glUniform3fv(u_eye, 1, &eye.x);
+    glUniform3fv(u_view_dir, 1, &view_dir.x);
+  }
+
+  // One mesh; `model` places it in the world (for the eye's direction), `normal` turns its
+  // normals into world directions.
+  void DrawMesh(MeshKind kind, const Material& m, const mat4& mvp, const mat4& model,
+                const glm::mat3& normal, bool lit, bool reflect) {
+    vec4 uv(m.texture_scale, m.texture_offset);
+    glUniformMatrix4fv(u_mvp, 1, GL_FALSE, &mvp[0][0]);
+    glUniformMatrix4fv(u_model, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
+    glUniform4fv(u_uv, 1, &uv.x);
+    glUniform4fv(u_color, 1, &m.color.x);
+    glUniform1i(u_lit, m.lit && lit ? 1 : 0);
+    glUniform1f(u_reflect, reflect ? m.reflection : 0.0f);
+    Bind(m.texture.get(), false);
+    // A mirrored model winds its faces the other way round.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CW : GL_CCW);
+    const GpuMesh& mesh = meshes[static_cast<int>(kind)];
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+    glFrontFace(GL_CCW);
+  }
+
+  // A model of the UI's draw list; returns its draw calls.
+  int DrawUiModel(const UiDrawList& ui, size_t index, const Lighting& lighting, bool reflect,
+                  int screen_w, int screen_h);
+
+  void Scissor(const UiClip& c, int screen_h) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(c.min.x),
+              static_cast<GLint>(static_cast<float>(screen_h) - c.max.y),
+              std::max(0, static_cast<GLsizei>(c.max.x - c.min.x)),
+              std::max(0, static_cast<GLsizei>(c.max.y - c.min.y)));
   }
 
   // Pictures unused for a while are dropped, so a freed one cannot linger under its address.
@@ -335,12 +465,7 @@ struct Renderer::Gl {
                    vertices.data(), GL_STREAM_DRAW);
       for (const Run& r : runs) {
         if (clips && r.clip >= 0 && static_cast<size_t>(r.clip) < clips->size()) {
-          const UiClip& c = (*clips)[static_cast<size_t>(r.clip)];
-          glEnable(GL_SCISSOR_TEST);
-          glScissor(static_cast<GLint>(c.min.x),
-                    static_cast<GLint>(static_cast<float>(screen_h) - c.max.y),
-                    std::max(0, static_cast<GLsizei>(c.max.x - c.min.x)),
-                    std::max(0, static_cast<GLsizei>(c.max.y - c.min.y)));
+          Scissor((*clips)[static_cast<size_t>(r.clip)], screen_h);
         } else {
           glDisable(GL_SCISSOR_TEST);
         }
@@ -354,7 +479,58 @@ struct Renderer::Gl {
   }
 };
 
+int Renderer::Gl::DrawUiModel(const UiDrawList& ui, size_t index, const Lighting& lighting,
+                              bool reflect, int screen_w, int screen_h) {
+  Gl& g = *this;
+  const UiModel& model = ui.models[index];
+  const float n = static_cast<float>(ui.models.size()), i = static_cast<float>(index);
+  glDepthRange(1 - (i + 1) / n, 1 - i / n);
+  const float sw = static_cast<float>(screen_w), sh = static_cast<float>(screen_h);
+  // Canvas units to the screen: x right, y up, z into it.
+  const mat4 proj =
+      glm::orthoLH_NO(0.0f, sw / model.scale, 0.0f, sh / model.scale, -kUiDepth, kUiDepth);
+  const glm::mat3 to_world = glm::mat3_cast(model.to_world);
+  if (model.clip >= 0 && static_cast<size_t>(model.clip) < ui.clips.size())
+    g.Scissor(ui.clips[static_cast<size_t>(model.clip)], screen_h);
+  else
+    glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  g.BeginMeshes(lighting, vec3(0), to_world * vec3(0, 0, 1));
+  std::vector<const UiMesh*> transparent;
+  int calls = 0;
+  auto draw = [&](const UiMesh& m) {
+    mat4 world = mat4(to_world) * m.model;
+    g.DrawMesh(m.mesh, *m.material, proj * m.model, world,
+               to_world * glm::transpose(glm::inverse(glm::mat3(m.model))), lighting.on, reflect);
+    ++calls;
+  };
+  for (const UiMesh& m : model.meshes) {
+    if (m.material->transparent)
+      transparent.push_back(&m);
+    else
+      draw(m);
+  }
+  if (!transparent.empty()) {
+    std::stable_sort(transparent.begin(), transparent.end(), [](const UiMesh* a, const UiMesh* b) {
+      return a->model[3].z > b->model[3].z;
+    });
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const UiMesh* m : transparent) draw(*m);
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  return calls;
+}
+
 Renderer::Renderer(World&) {}
+
+void Renderer::SceneUnloaded(World&) { reflection_.reset(); }
 
 Renderer::~Renderer() = default;
 
@@ -392,19 +568,24 @@ void Renderer::Render(World& world) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
 
-  Visible v = Collect(world, false);
+  // The UI first: it says what it draws itself.
+  UiDrawList ui;
+  CollectUiDraw(world, ui);
+  Visible v = CollectWorld(world, ui.roots);
   std::stable_sort(v.cameras.begin(), v.cameras.end(),
                    [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (v.cameras.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  vec3 to_light(0, 1, 0), light(0), ambient(1);
+  Lighting lighting;
   if (v.light) {
-    to_light = -v.light->transform().Forward();
-    light = vec3(v.light->color) * v.light->intensity;
-    ambient = vec3(v.light->ambient);
+    lighting.to_light = -v.light->transform().Forward();
+    lighting.light = vec3(v.light->color) * v.light->intensity;
+    lighting.ambient = vec3(v.light->ambient);
+    lighting.on = true;
   }
+  const bool reflect = g.BindReflection(reflection_);
 
   for (size_t ci = 0; ci < v.cameras.size(); ++ci) {
     Camera* cam = v.cameras[ci];
@@ -440,23 +621,11 @@ void Renderer::Render(World& world) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    glUseProgram(g.mesh_program);
-    glUniform3fv(g.u_to_light, 1, &to_light.x);
-    glUniform3fv(g.u_light, 1, &light.x);
-    glUniform3fv(g.u_ambient, 1, &ambient.x);
+    const vec3 eye = cam->transform().Position();
+    g.BeginMeshes(lighting, eye, cam->orthographic ? cam->transform().Forward() : vec3(0));
     auto draw = [&](const Item& it) {
-      mat4 mvp = view_proj * it.model;
-      glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(it.model)));
-      vec4 uv(it.m->texture_scale, it.m->texture_offset);
-      glUniformMatrix4fv(g.u_mvp, 1, GL_FALSE, &mvp[0][0]);
-      glUniformMatrix3fv(g.u_normal, 1, GL_FALSE, &normal[0][0]);
-      glUniform4fv(g.u_uv, 1, &uv.x);
-      glUniform4fv(g.u_color, 1, &it.m->color.x);
-      glUniform1i(g.u_lit, it.m->lit && v.light ? 1 : 0);
-      g.Bind(it.m->texture.get(), false);
-      const Gl::GpuMesh& mesh = g.meshes[static_cast<int>(it.r->mesh)];
-      glBindVertexArray(mesh.vao);
-      glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+      g.DrawMesh(it.r->mesh, *it.m, view_proj * it.model, it.model,
+                 glm::transpose(glm::inverse(glm::mat3(it.model))), lighting.on, reflect);
       ++draw_calls_;
     };
     for (const Item& it : solid) draw(it);
@@ -476,20 +645,23 @@ void Renderer::Render(World& world) {
     glDisable(GL_CULL_FACE);
     g.FlushBatch(view_proj, nullptr, sh);
     glEnable(GL_CULL_FACE);
-    glUseProgram(g.mesh_program);
+    g.BeginMeshes(lighting, eye, cam->orthographic ? cam->transform().Forward() : vec3(0));
     for (const Item& it : transparent) draw(it);
     glDisable(GL_CULL_FACE);
 
     vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+    std::vector<DrawnParticle> drawn;
     for (ParticleEmitter* e : v.emitters) {
       const Texture* tex = e->texture ? e->texture.get() : g.disc.get();
-      for (const Particle& p : e->Particles()) {
+      drawn.clear();
+      e->Drawn(drawn);
+      for (const DrawnParticle& p : drawn) {
         float h = p.size * 0.5f;
         vec3 rx = right * h, uy = up * h;
         vec3 q[4] = {p.position - rx + uy, p.position + rx + uy, p.position + rx - uy,
                      p.position - rx - uy};
         Color c = e->color;
-        c.a *= 1 - p.age / std::max(p.lifetime, 1e-4f);
+        c.a *= p.alpha;
         g.Quad(q, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, c, tex, true, -1);
       }
     }
@@ -497,22 +669,38 @@ void Renderer::Render(World& world) {
     glDepthMask(GL_TRUE);
   }
 
-  // The UI on top, in the order given.
-  UiDrawList ui;
-  CollectUiDraw(world, ui);
+  // The UI on top, in the order given, with its models among its quads.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const UiQuad& q : ui.quads) {
+  const mat4 screen =
+      glm::orthoLH_NO(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f);
+  auto flush_ui = [&] {
+    draw_calls_ += static_cast<int>(g.runs.size());
+    g.FlushBatch(screen, &ui.clips, sh);
+  };
+  size_t next_model = 0;
+  auto draw_models_before = [&](size_t quad) {
+    if (next_model >= ui.models.size() || ui.models[next_model].first_quad > quad) return;
+    flush_ui();
+    if (next_model == 0) glClear(GL_DEPTH_BUFFER_BIT);  // the 3D pass's depths mean nothing here
+    for (; next_model < ui.models.size() && ui.models[next_model].first_quad <= quad; ++next_model)
+      draw_calls_ += g.DrawUiModel(ui, next_model, lighting, reflect, sw, sh);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthRange(0, 1);
+  };
+  for (size_t i = 0; i < ui.quads.size(); ++i) {
+    draw_models_before(i);
+    const UiQuad& q = ui.quads[i];
     vec3 p[4];
-    for (int i = 0; i < 4; ++i) p[i] = vec3(q.pos[i], 0);
+    for (int k = 0; k < 4; ++k) p[k] = vec3(q.pos[k], 0);
     g.Quad(p, q.uv, q.color, q.texture, q.clamp, q.clip);
   }
-  draw_calls_ += static_cast<int>(g.runs.size());
-  g.FlushBatch(
-      glm::orthoLH_NO(0.0f, static_cast<float>(sw), static_cast<float>(sh), 0.0f, -1.0f, 1.0f),
-      &ui.clips, sh);
+  draw_models_before(ui.quads.size());
+  flush_ui();
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 
@@ -543,6 +731,17 @@ void Renderer::SaveScreenshots(int width, int height, std::vector<std::uint8_t> 
     if (!SavePng(picture, std::filesystem::absolute(path).string(), &error)) LogError(error);
   }
   screenshots_.clear();
+}
+
+void SetSceneReflection(CubemapPtr cube) {
+  World* w = World::Current();
+  if (Renderer* r = w ? w->GetSystem<Renderer>() : nullptr) r->SetReflection(std::move(cube));
+}
+
+CubemapPtr SceneReflection() {
+  World* w = World::Current();
+  Renderer* r = w ? w->GetSystem<Renderer>() : nullptr;
+  return r ? r->Reflection() : nullptr;
 }
 
 void CaptureScreenshot(const std::string& file_path) {

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/cubemap.h"
 #include "platform/scene/world.h"
 
 namespace ps {
 
-// Draws every camera's view, then the UI's quads, into the current GL context; advances
-// particles in every run. Its GL resources are made on the first drawn frame.
+// Draws every camera's view, then the UI's quads and models, into the current GL context;
+// advances particles in every run. Its GL resources are made on the first drawn frame.
 class Renderer : public System {
  public:
   explicit Renderer(World& world);
@@ -23,6 +24,12 @@ class Renderer : public System {
   void Animate(World& world, float dt) override;
   void Render(World& world) override;
   void EndFrame(World& world) override;
+  void SceneUnloaded(World& world) override;
+
+  // The scene's reflection cube map, which materials with a reflection show; none until the
+  // scene sets one, and a scene load clears it.
+  void SetReflection(CubemapPtr cube) { reflection_ = std::move(cube); }
+  const CubemapPtr& Reflection() const { return reflection_; }
 
   void RequestScreenshot(std::string file_path) { screenshots_.push_back(std::move(file_path)); }
   int LastDrawCalls() const { return draw_calls_; }
@@ -32,8 +39,13 @@ class Renderer : public System {
   struct Gl;
   std::unique_ptr<Gl> gl_;
   std::vector<std::string> screenshots_;
+  CubemapPtr reflection_;
   int draw_calls_ = 0;
 };
+
+// The current world's reflection cube map (see Renderer::SetReflection).
+void SetSceneReflection(CubemapPtr cube);
+CubemapPtr SceneReflection();
 
 // Writes the screen to a PNG file after this frame is drawn (the directory must exist). In
 // headless runs the picture is the screen size filled with the first camera's clear colour.

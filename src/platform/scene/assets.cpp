@@ -322,7 +322,8 @@ Object* Assets::Build(World& world, const Json& description, std::string_view fi
   return BuildPlaced(world, description, file_label, parent, error, nullptr);
 }
 
-Object* Assets::Instantiate(World& world, std::string_view path, Object* parent, std::string* error) {
+Object* Assets::Instantiate(World& world, std::string_view path, Object* parent,
+                            std::string* error) {
   return InstantiatePlaced(world, path, parent, error, nullptr);
 }
 

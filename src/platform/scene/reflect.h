@@ -275,20 +275,22 @@ class TypeBuilder {
   TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
   template <typename F>
   TypeBuilder& Field(const char* name, F T::*member) {
-    info_.fields[name] = [member](Component& c, const void* j, FieldContext& ctx) {
+    NewField(name) = [member](Component& c, const void* j, FieldContext& ctx) {
       FieldCodec<F>::Read(*static_cast<const Json*>(j), ctx, static_cast<T&>(c).*member);
     };
     return *this;
   }
   // A field read by a custom function.
   TypeBuilder& Custom(const char* name, std::function<void(T&, const Json&, FieldContext&)> f) {
-    info_.fields[name] = [f](Component& c, const void* j, FieldContext& ctx) {
+    NewField(name) = [f](Component& c, const void* j, FieldContext& ctx) {
       f(static_cast<T&>(c), *static_cast<const Json*>(j), ctx);
     };
     return *this;
   }
   template <typename F>
   TypeBuilder& Method(const char* name, F T::*fn) {
+    if (info_.methods.count(name))
+      throw RegistryError("'" + info_.name + "' names two methods '" + name + "'");
     info_.methods[name] = detail::MakeMethod<T>(fn);
     return *this;
   }
@@ -306,6 +308,11 @@ class TypeBuilder {
   }
 
  private:
+  FieldReader& NewField(const char* name) {
+    if (info_.fields.count(name))
+      throw RegistryError("'" + info_.name + "' names two fields '" + name + "'");
+    return info_.fields[name];
+  }
   Registry& registry_;
   TypeInfo& info_;
 };

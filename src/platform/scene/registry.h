@@ -5,9 +5,10 @@
 // program and the test harness call them in a fixed order and make their worlds from it.
 // Nothing registers itself from a static initialiser.
 //
-// Mistakes are found at registration and throw RegistryError: a component type, system or
-// option name given twice, one class under two names, a base registered after the type that
-// names it, two systems at one order in one phase.
+// Mistakes are found at registration and throw RegistryError, naming both sides of a clash:
+// a component type, system or option name given twice, one class under two names, a field
+// or named method given twice in one type, a base registered after the type that names it,
+// two systems at one order in one phase.
 //
 // Components are added with AddComponent (defined in reflect.h, which also has the
 // TypeBuilder that Describe receives); systems with AddSystem (defined in world.h).

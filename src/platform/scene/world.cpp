@@ -377,6 +377,7 @@ void World::ClearScene() {
 
 void World::DoLoadScene(const std::string& name) {
   ClearScene();
+  for (System* s : systems_in_order_) s->SceneUnloaded(*this);
   scene_.name_ = name;
   std::string error;
   if (!Assets::LoadScene(*this, name, &error)) LogError("scene '" + name + "' failed to load: " + error);

@@ -65,6 +65,7 @@ class System {
   virtual void EndFrame(World&) {}
   // Outside the phases; every system, in registration order.
   virtual void ObjectDestroying(Object&) {}  // an object is being destroyed (at once)
+  virtual void SceneUnloaded(World&) {}      // the old scene is gone, the next not yet built
   virtual void SceneLoaded(World&) {}
   virtual void AppPause(World&, bool /*paused*/) {}
 };

@@ -6,6 +6,12 @@
 // the draw list. Canvas units have their origin at the canvas's bottom left with y up; a
 // canvas is the screen divided by its scale factor. Screen points are pixels with the origin
 // at the top left (like the pointer and the draw list).
+//
+// A mesh under a canvas (an item's model under a button) is part of the UI: drawn in the
+// canvas's order (over what comes before it, under what comes after it, a dialog above it
+// covers it), clipped by the scroll views it lies in, in canvas units (x right, y up, z into
+// the screen; a model 100 units across is 100 canvas units wide), lit and reflecting as if it
+// stood in front of the canvas's camera. It takes no pointer events.
 #include <array>
 #include <functional>
 #include <string>
@@ -23,7 +29,7 @@ namespace ps {
 
 class Camera;
 class Canvas;
-
+class MeshRenderer;
 
 struct PointerEvent {
   vec2 position{0};  // screen pixels
@@ -404,8 +410,18 @@ class UiSystem : public System {
     float screen_h;
     int clip;  // index into clips_, or -1
   };
+  // Meshes of one model, drawn after elements_[0, first_element).
+  struct ModelSlot {
+    std::uint64_t root = 0;  // serial of the model's top object
+    Handle<Canvas> canvas;
+    size_t first_element = 0;
+    int clip = -1;
+    float scale = 1;
+    std::vector<Handle<MeshRenderer>> meshes;
+  };
   void LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
                   Canvas& canvas, float scale, int clip);
+  void AddModel(const ModelSlot& slot, UiDrawList& out);
   bool Hit(const Element& e, const vec2& screen) const;
 
   World& world_;
@@ -413,6 +429,10 @@ class UiSystem : public System {
   std::vector<UiClip> clips_;      // screen pixels
   std::vector<Handle<ScrollRect>> scrolls_;
   std::vector<Graphic*> graphics_;  // scratch of LayOutNode
+  std::vector<MeshRenderer*> meshes_;  // scratch of LayOutNode
+  std::vector<ModelSlot> models_;      // draw order
+  std::vector<Handle<Canvas>> canvases_;
+  std::uint64_t model_root_ = 0;  // the model LayOutNode is inside, by serial; 0 none
   struct Track {
     bool active = false;
     bool dragging = false;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh.h"
 #include "platform/ui/ui.h"
 
 namespace ps {
@@ -67,13 +69,16 @@ struct NodeParts {
   ScrollRect* scroll = nullptr;
 };
 
-NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics) {
+NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics,
+                  std::vector<MeshRenderer*>* meshes = nullptr) {
   NodeParts p;
   for (auto& up : o.Components()) {
     Component* c = up.get();
     if (c->IsDestroyed()) continue;
     if (auto* g = As<Graphic>(c)) {
       if (graphics && c->Enabled()) graphics->push_back(g);
+    } else if (auto* m = As<MeshRenderer>(c)) {
+      if (meshes && c->Enabled()) meshes->push_back(m);
     } else if (auto* r = As<Rect>(c)) {
       if (!p.rect) p.rect = r;
     } else if (auto* s = As<ScrollRect>(c)) {
@@ -113,6 +118,9 @@ void UiSystem::Layout() {
   elements_.clear();
   clips_.clear();
   scrolls_.clear();
+  models_.clear();
+  canvases_.clear();
+  model_root_ = 0;
   std::vector<Canvas*> canvases;
   auto find = [&](auto& self, Object* o) -> void {
     if (!o->ActiveSelf() || o->IsDestroyed()) return;
@@ -126,6 +134,7 @@ void UiSystem::Layout() {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sorting_order < b->sorting_order; });
   for (Canvas* c : canvases) {
+    canvases_.emplace_back(c);
     float f = c->ScaleFactor();
     vec2 size = c->Size();
     if (Rect* r = c->object().Get<Rect>()) {
@@ -145,7 +154,8 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   const vec3 lp = tr.LocalPosition();
   vec2 rmin, rmax, pos;
   graphics_.clear();
-  const NodeParts parts = PartsOf(o, &graphics_);
+  meshes_.clear();
+  const NodeParts parts = PartsOf(o, &graphics_, &meshes_);
   Rect* r = parts.rect;
   if (r) {
     vec2 psize = pmax - pmin;
@@ -194,6 +204,21 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     Affine inv = std::abs(glm::determinant(m)) < 1e-12f ? Affine(0) : glm::inverse(m);
     elements_.push_back({Handle<Graphic>(g), m, inv, rmin, rmax, scale, screen_h, clip});
   }
+  // Meshes under the UI are models drawn in its order. The meshes of one model (the tree
+  // below a rectangle, without rectangles of its own) are drawn together while nothing of
+  // the UI comes between them.
+  const std::uint64_t saved_root = model_root_;
+  if (r)
+    model_root_ = 0;
+  else if (!model_root_)
+    model_root_ = o.Serial();
+  if (!meshes_.empty()) {
+    const std::uint64_t root = model_root_ ? model_root_ : o.Serial();
+    if (models_.empty() || models_.back().root != root ||
+        models_.back().first_element != elements_.size())
+      models_.push_back({root, Handle<Canvas>(&canvas), elements_.size(), clip, scale, {}});
+    for (MeshRenderer* mr : meshes_) models_.back().meshes.emplace_back(mr);
+  }
   if (parts.slider) parts.slider->UpdateFill();
   if (parts.grid) parts.grid->Arrange(rmax - rmin);
   int child_clip = clip;
@@ -216,6 +241,7 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     child_clip = static_cast<int>(clips_.size()) - 1;
   }
   for (Object* ch : o.Children()) LayOutNode(*ch, rmin, rmax, m, canvas, scale, child_clip);
+  model_root_ = saved_root;
 }
 
 bool UiSystem::Hit(const Element& e, const vec2& screen) const {
@@ -294,9 +320,16 @@ Object* UiSystem::Dispatch(const PointerState& p) {
 void UiSystem::BuildDrawList(UiDrawList& out) {
   Layout();
   out.clips = clips_;
+  for (auto& c : canvases_)
+    if (Canvas* canvas = c.Get()) out.roots.push_back(&canvas->object());
   std::vector<LocalQuad> quads;
   std::vector<vec2> offsets;
-  for (const Element& e : elements_) {
+  size_t next_model = 0;
+  for (size_t ei = 0; ei <= elements_.size(); ++ei) {
+    for (; next_model < models_.size() && models_[next_model].first_element <= ei; ++next_model)
+      AddModel(models_[next_model], out);
+    if (ei == elements_.size()) break;
+    const Element& e = elements_[ei];
     Graphic* g = e.graphic.Get();
     if (!g || !g->IsActiveAndEnabled()) continue;
     quads.clear();
@@ -331,6 +364,43 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     }
     for (const LocalQuad& q : quads) emit(q, vec2(0), q.color);
   }
+}
+
+void UiSystem::AddModel(const ModelSlot& slot, UiDrawList& out) {
+  Canvas* canvas = slot.canvas.Get();
+  if (!canvas) return;
+  UiModel model;
+  model.first_quad = out.quads.size();
+  model.clip = slot.clip;
+  model.scale = slot.scale;
+  if (Camera* cam = canvas->GetCamera()) model.to_world = cam->transform().Rotation();
+  const mat4 from_world = glm::inverse(canvas->transform().WorldMatrix());
+  // What it may cover on the screen: a mesh wholly outside (an item scrolled out of its
+  // page) is left out, so that a software renderer spends nothing on its triangles.
+  UiClip visible{vec2(0), vec2(static_cast<float>(world_.ScreenWidth()),
+                               static_cast<float>(world_.ScreenHeight()))};
+  if (slot.clip >= 0) visible = Intersect(visible, clips_[static_cast<size_t>(slot.clip)]);
+  const float screen_h = static_cast<float>(world_.ScreenHeight());
+  for (const Handle<MeshRenderer>& h : slot.meshes) {
+    MeshRenderer* r = h.Get();
+    const Material* m = r ? r->DrawMaterial() : nullptr;
+    if (!m || r->mesh == MeshKind::None) continue;
+    const mat4 placed = from_world * r->transform().WorldMatrix();
+    vec2 lo(1e30f), hi(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+      // Every primitive lies within half a unit across and one unit up and down its centre.
+      vec3 p((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 0.5f : -0.5f);
+      vec3 c = vec3(placed * vec4(p, 1));
+      vec2 screen(c.x * slot.scale, screen_h - c.y * slot.scale);
+      lo = glm::min(lo, screen);
+      hi = glm::max(hi, screen);
+    }
+    if (hi.x < visible.min.x || lo.x > visible.max.x || hi.y < visible.min.y ||
+        lo.y > visible.max.y)
+      continue;
+    model.meshes.push_back({r->mesh, m, placed});
+  }
+  if (!model.meshes.empty()) out.models.push_back(std::move(model));
 }
 
 void UiSystem::SetFocus(InputField* field) {
