@@ -9,7 +9,6 @@
 #include "platform/base/format.h"
 #include "platform/base/log.h"
 #include "platform/io/prefs.h"
-#include "platform/scene/assets.h"
 #include "platform/scene/world.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui.h"
@@ -69,9 +68,7 @@ int DialogPresent::PresentCoins(Params::PresentType kind) {
 // ---- The offer ----
 
 void DialogPresent::OnStart() {
-  Canvas = world().FindByName("Canvas");
-  if (!Canvas) LogError("DialogPresent: the scene has no Canvas");
-  Dialog::OnStart();
+  CanvasDialog::OnStart();
   IsTwitter = false;
   isReviewPresent = false;
   Localize::UseChineseFont({TextAt("Line/Icon/Text"), TextAt("Line/Text")});
@@ -219,7 +216,7 @@ Routine DialogPresent::IEnumeratorReviewPresent() {
 void DialogPresent::Grant(Params::PresentType kind) {
   if (!StartClose(kGlideCallback2)) return;
   Params::PresentConfirmType = kind;
-  Instantiate(DialogPresentGet::kTemplate, Canvas.Get());
+  OpenOnCanvas(DialogPresentGet::kTemplate);
 }
 
 void DialogPresent::Refuse() { StartClose(); }
@@ -248,9 +245,7 @@ Graphic* DialogPresentGet::FindBackdrop() {
 }
 
 void DialogPresentGet::OnStart() {
-  Canvas = world().FindByName("Canvas");
-  if (!Canvas) LogError("DialogPresentGet: the scene has no Canvas");
-  Dialog::OnStart();
+  CanvasDialog::OnStart();
   Localize::UseChineseFont({TextAt("Line/Icon/Text"), TextAt("Line/Text")});
   const int l = Localize::L();
   SetText("Line/Icon/Text", Localize::PresentText[l]);

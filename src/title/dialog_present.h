@@ -8,23 +8,22 @@
 // bonus buttons back. The video networks report to the receivers below.
 #include <string>
 
-#include "battle/dialog.h"
 #include "core/params.h"
 #include "platform/scene/routine.h"
 #include "platform/services/share.h"
 #include "platform/services/video_networks.h"
+#include "title/canvas_dialog.h"
 
 namespace ps {
 
 class Graphic;
 class RawImage;
 
-class DialogPresent : public Dialog {
+class DialogPresent : public CanvasDialog {
  public:
   static constexpr const char* kTemplate = "Prefabs/Ui/DialogPresent";
   static constexpr float kReviewWait = 5.0f;
 
-  Handle<Object> Canvas;
   // The running-offer lock: one of the three actions has started.
   bool IsTwitter = false;
   // The review wait starts with the next frame step.
@@ -70,11 +69,10 @@ class DialogPresent : public Dialog {
   void Refuse();
 };
 
-class DialogPresentGet : public Dialog {
+class DialogPresentGet : public CanvasDialog {
  public:
   static constexpr const char* kTemplate = "Prefabs/Ui/DialogPresentGet";
 
-  Handle<Object> Canvas;
   Handle<ps::RawImage> RawImage;
 
   // Shows and credits the coins of Params::PresentConfirmType.
