@@ -55,6 +55,16 @@ void ScriptedVidmo::Show(ResultReceiver receiver) {
   Report(std::move(receiver), IsReady() ? show_result : VidmoShowResult::Failed);
 }
 
+void SetVideosReady(ScriptedAdMob& first, ScriptedAppLovin& second, ScriptedVidmo& third,
+                    bool first_ready, bool second_ready, bool third_ready) {
+  first.load_succeeds = first_ready;
+  first.Load("unit");
+  second.preload_succeeds = second_ready;
+  second.PreloadRewarded();
+  third.ready = third_ready;
+  if (!third.IsInitialized()) third.Initialize("game");
+}
+
 ScriptedShare& ScriptedShare::Install() { return InstallNew<ScriptedShare, Share>(); }
 void ScriptedShare::Post(const std::string& text, const std::string& picture_path,
                          std::function<void(ShareResult)> done) {

@@ -63,6 +63,11 @@ class ScriptedVidmo : public Vidmo {
   bool initialized_ = false;
 };
 
+// Which of the three networks have a video ready now: the first loads, the second preloads
+// (both succeeding or failing as asked) and the third is initialised if it was not.
+void SetVideosReady(ScriptedAdMob& first, ScriptedAppLovin& second, ScriptedVidmo& third,
+                    bool first_ready, bool second_ready, bool third_ready);
+
 class ScriptedShare : public Share {
  public:
   static ScriptedShare& Install();

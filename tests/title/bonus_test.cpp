@@ -51,11 +51,7 @@ struct Services {
   }
   // Which networks have a video ready now.
   void Ready(bool first, bool second, bool third) {
-    admob->load_succeeds = first;
-    admob->Load("unit");
-    applovin->preload_succeeds = second;
-    applovin->PreloadRewarded();
-    vidmo->ready = third;
+    test::SetVideosReady(*admob, *applovin, *vidmo, first, second, third);
   }
   static int Count(const std::vector<std::string>& calls, const std::string& call) {
     int n = 0;
@@ -481,17 +477,28 @@ class BonusTitleTest : public test::TitleFixture {
     h.Tap(path);
     h.Step();
   }
+  // A bonus button's press, past the offer's pop-in.
+  void OpenFrom(const char* button) {
+    Tap(std::string("Canvas/") + button);
+    h.StepSeconds(0.5);
+  }
+  // One of the offer's buttons, past what follows (a result, a close, a pop-in).
+  void InOffer(const char* button) {
+    Tap(std::string("Canvas/") + kOffer + "/Line/" + button);
+    h.StepSeconds(0.5);
+  }
+  void Ok() {
+    Tap(std::string("Canvas/") + kReceived + "/Line/ButtonOk");
+    h.StepSeconds(0.5);
+  }
   // From a bonus button through its offer's action to the received dialog's OK.
   void TakeBonus(const char* button, const char* action) {
     ASSERT_NE(Copy(button), nullptr) << button;
-    Tap(std::string("Canvas/") + button);
-    h.StepSeconds(0.5);
+    OpenFrom(button);
     ASSERT_NE(Copy(kOffer), nullptr);
-    Tap(std::string("Canvas/") + kOffer + "/Line/" + action);
-    h.StepSeconds(0.5);
+    InOffer(action);
     ASSERT_NE(Copy(kReceived), nullptr) << "granted";
-    Tap(std::string("Canvas/") + kReceived + "/Line/ButtonOk");
-    h.StepSeconds(0.5);
+    Ok();
     ASSERT_EQ(Copy(kReceived), nullptr);
   }
   void SetHour(int day, int hour) { Clock::SetFixed(Clock::Make(2024, 3, day, hour, 0)); }
@@ -590,8 +597,7 @@ TEST_F(BonusShareReviewTest, TheShareBonusPostsTheMessageWithTheLinkAndComesBack
   Visit();
   LaterVisit();
   ASSERT_NE(Copy(kPresentButton), nullptr);
-  Tap(std::string("Canvas/") + kPresentButton);
-  h.StepSeconds(0.5);
+  OpenFrom(kPresentButton);
   Object* offer = Copy(kOffer);
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(Params::PresentConfirmType, Kind::Twitter);
@@ -606,8 +612,7 @@ TEST_F(BonusShareReviewTest, TheShareBonusPostsTheMessageWithTheLinkAndComesBack
   ASSERT_NE(Copy(kReceived), nullptr);
   EXPECT_EQ(Prefs::GetString("TwitterDate"), "20240303");
   EXPECT_EQ(Params::CoinCount, 100);
-  Tap(std::string("Canvas/") + kReceived + "/Line/ButtonOk");
-  h.StepSeconds(0.5);
+  Ok();
   EXPECT_EQ(Copy(kPresentButton), nullptr) << "shared today";
   SetHour(3, 23);
   LaterVisit();
@@ -622,10 +627,8 @@ TEST_F(BonusShareReviewTest, ACancelledShareGrantsNothingAndComesBackTheNextHour
   net.share->result = ShareResult::Cancelled;
   Visit();
   LaterVisit();
-  Tap(std::string("Canvas/") + kPresentButton);
-  h.StepSeconds(0.5);
-  Tap(std::string("Canvas/") + kOffer + "/Line/ButtonTwitter");
-  h.StepSeconds(0.5);
+  OpenFrom(kPresentButton);
+  InOffer("ButtonTwitter");
   EXPECT_EQ(Copy(kOffer), nullptr);
   EXPECT_EQ(Copy(kReceived), nullptr);
   EXPECT_EQ(Params::CoinCount, 0);
@@ -650,8 +653,7 @@ TEST_F(BonusShareReviewTest, TheReviewBonusOpensTheStorePageAndIsNeverOfferedAga
   ASSERT_NE(Copy(kReceived), nullptr);
   EXPECT_EQ(Prefs::GetInt("ReviewRequestFinish"), 1);
   EXPECT_EQ(Params::CoinCount, 150);
-  Tap(std::string("Canvas/") + kReceived + "/Line/ButtonOk");
-  h.StepSeconds(0.5);
+  Ok();
   // The same button comes back offering the share.
   ASSERT_NE(Copy(kPresentButton), nullptr);
   EXPECT_EQ(Params::CheckPresentType(), Kind::Twitter);
@@ -662,10 +664,8 @@ TEST_F(BonusShareReviewTest, TheReviewBonusOpensTheStorePageAndIsNeverOfferedAga
 TEST_F(BonusShareReviewTest, ACancelledReviewOfferWaitsForTomorrowAndTheButtonOffersTheShare) {
   Visit();
   LaterVisit();
-  Tap(std::string("Canvas/") + kPresentButton);
-  h.StepSeconds(0.5);
-  Tap(std::string("Canvas/") + kOffer + "/Line/ButtonCancel");
-  h.StepSeconds(0.5);
+  OpenFrom(kPresentButton);
+  InOffer("ButtonCancel");
   EXPECT_TRUE(Device::OpenedUrls().empty());
   ASSERT_NE(Copy(kPresentButton), nullptr);
   Tap(std::string("Canvas/") + kPresentButton);
