@@ -1,7 +1,15 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_punching.h"
+#include "enemies/mouse_zaco.h"
+#include "platform/scene/reflect.h"
+
 namespace ps {
 
-void RegisterEnemies(Registry&) {}
+void RegisterEnemies(Registry& r) {
+  // Each under its class name: the cat's hit volumes find the component by that name.
+  r.AddComponent<MouseZaco>("MouseZaco");
+  r.AddComponent<MousePunching>("MousePunching");
+}
 
 }  // namespace ps

@@ -50,12 +50,16 @@ class GameScene {
   AssetOverlay overlay_;  // first: it outlives the harness
 
  public:
-  // with_enemies: every one of the 42 enemy templates exists as a fixture.
+  // with_enemies: every one of the 42 enemy templates exists as a fixture; else none does.
   explicit GameScene(bool with_enemies = true) {
     FixtureTarget::All().clear();
-    if (with_enemies)
-      for (std::string_view name : UiGame::EnemyTemplateNames())
-        overlay_.AddTemplate("Prefabs/Enemy/" + std::string(name), FixtureEnemy(std::string(name)));
+    for (std::string_view name : UiGame::EnemyTemplateNames()) {
+      const std::string path = "Prefabs/Enemy/" + std::string(name);
+      if (with_enemies)
+        overlay_.AddTemplate(path, FixtureEnemy(std::string(name)));
+      else
+        overlay_.Hide(path);
+    }
     h = std::make_unique<Harness>(
         HarnessOptions{.assets_dir = overlay_.dir(), .test_types = RegisterFixtureTypes});
   }

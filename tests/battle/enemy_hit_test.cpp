@@ -101,9 +101,11 @@ TEST(HitTarget, IsTheComponentTheNameNamesFoundByItsRegisteredType) {
   Object* wrong = test::BuildFixtureEnemy(h, "MouseFatL", "MouseZaco", {12, 0, 0});
   Object* bare = test::BuildFixtureEnemy(h, "MouseTrainS", "", {15, 0, 0});
 
+  // The stand-in of a built kind is registered under a name of its own, derived from the kind.
   auto component = [](Object* o, const char* type) {
     for (auto& c : o->Components())
-      if (c->Type() && c->Type()->name == type) return dynamic_cast<EnemyHitTarget*>(c.get());
+      if (c->Type() && c->Type()->name == test::StandInType(type))
+        return dynamic_cast<EnemyHitTarget*>(c.get());
     return static_cast<EnemyHitTarget*>(nullptr);
   };
   EXPECT_EQ(FindHitTarget(*zaco), component(zaco, "MouseZaco"));

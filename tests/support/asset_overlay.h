@@ -16,6 +16,8 @@ class AssetOverlay {
   AssetOverlay();
   // Writes "<path>.json" (an asset path such as "Prefabs/Enemy/MouseZacoS").
   void AddTemplate(std::string_view path, const Json& description);
+  // Leaves the project's "<path>.json" out, as if it did not exist.
+  void Hide(std::string_view path);
   std::string dir() const { return temp_.path().string(); }
 
  private:

@@ -1,6 +1,7 @@
 #include "support/cat_fixture.h"
 
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 #include "platform/anim/animation.h"
@@ -152,9 +153,28 @@ namespace {
 constexpr const char* kFixtureEnemyNames[] = {"MouseZaco",     "MouseBox",   "Stone",   "MouseDaruma",
                                               "MousePunching", "MouseTrain", "MouseFat"};
 
+template <int K>
+constexpr bool kBuilt = !std::is_same_v<typename StandInFor<K>::type, EnemyStandInBase>;
+
+template <int K>
+void RegisterOne(Registry& r) {
+  if constexpr (kBuilt<K>)
+    r.AddComponent<FixtureEnemy<K>>(std::string("Fixture") + kFixtureEnemyNames[K])
+        .template Base<typename StandInFor<K>::type>();
+  else
+    r.AddComponent<FixtureEnemy<K>>(kFixtureEnemyNames[K]);
+}
+
 template <int... K>
 void RegisterEach(Registry& r, std::integer_sequence<int, K...>) {
-  (r.AddComponent<FixtureEnemy<K>>(kFixtureEnemyNames[K]), ...);
+  (RegisterOne<K>(r), ...);
+}
+
+template <int... K>
+std::string TypeOf(const std::string& component, std::integer_sequence<int, K...>) {
+  std::string out = component;
+  ((component == kFixtureEnemyNames[K] && kBuilt<K> ? (out = "Fixture" + component, 0) : 0), ...);
+  return out;
 }
 
 template <int... K>
@@ -180,6 +200,8 @@ using Kinds = std::make_integer_sequence<int, 7>;
 
 void RegisterFixtureEnemies(Registry& r) { RegisterEach(r, Kinds{}); }
 
+std::string StandInType(const std::string& component) { return TypeOf(component, Kinds{}); }
+
 HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more) {
   HarnessOptions o;
   o.test_types = [more](Registry& r) {
@@ -192,7 +214,7 @@ HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more) {
 Object* BuildFixtureEnemy(Harness& h, const std::string& name, const std::string& component,
                           vec3 p, const std::string& tag, Object* parent) {
   Json comps = Json::array({{{"type", "BoxCollider"}, {"size", {0.8, 0.8, 0.8}}}});
-  if (!component.empty()) comps.push_back({{"type", component}});
+  if (!component.empty()) comps.push_back({{"type", StandInType(component)}});
   return h.Build({{"name", name}, {"tag", tag}, {"position", {p.x, p.y, p.z}}, {"components", comps}},
                  parent);
 }

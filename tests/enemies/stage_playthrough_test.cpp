@@ -1,0 +1,90 @@
+// Stage 0 played headless from a fresh save with the real enemies: the scripted player
+// clears both rooms and reaches the stage clear, and what it won is saved; a cat that stands
+// still is knocked out by the walking mouse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/cat.h"
+#include "battle/room_switch.h"
+#include "battle/ui_game.h"
+#include "core/params.h"
+#include "platform/io/prefs.h"
+#include "support/harness.h"
+#include "support/scripted_player.h"
+
+namespace ps {
+namespace {
+
+class StagePlaythrough : public ::testing::Test {
+ protected:
+  static test::HarnessOptions Fresh() {
+    test::ResetStatics();
+    Prefs::DeleteAll();
+    return {};
+  }
+  void Load(int stage) {
+    Params::StageNo = stage;
+    Params::isStageRnd = false;
+    h.LoadScene("Game");
+    game = h.Get<UiGame>("UiGame");
+    ASSERT_NE(game, nullptr);
+  }
+  ~StagePlaythrough() override { World::SetTimeScale(1); }
+
+  test::Harness h{Fresh()};
+  UiGame* game = nullptr;
+};
+
+TEST_F(StagePlaythrough, TheScriptedPlayerClearsStageZeroAndItsWinningsAreSaved) {
+  Load(0);
+  ASSERT_EQ(game->Rooms.size(), 2u);
+  const int coins_before = Params::CoinCount;
+  test::ScriptedPlayer player(h);
+  Cat* cat = h.Get<Cat>("Cat");
+  const bool cleared = player.PlayUntil(
+      [&] { return h.Find("CanvasGame/StageClear(Clone)") || cat->Mode == Cat::ModeType::Damage; },
+      240);
+  ASSERT_TRUE(cleared) << "stuck in room " << player.Room() << " going for '" << player.target()
+                       << "', " << Params::TargetCount << " targets left";
+  ASSERT_NE(h.Find("CanvasGame/StageClear(Clone)"), nullptr)
+      << "the cat was knocked out in room " << player.Room() << " by '" << player.target() << "'";
+  EXPECT_EQ(player.Room(), 1) << "it cleared the last room";
+  EXPECT_TRUE(Params::isStageClear);
+  EXPECT_EQ(Params::TargetCount, 0);
+  for (int i = 0; i < 2; ++i) {
+    auto* sw = game->Rooms[i]->Find("RoomSwitch")->Get<RoomSwitch>();
+    EXPECT_TRUE(sw->CloseFlg) << "room " << i << " was entered";
+  }
+  // Each room: three punching mice S (2 coins each) and a walking mouse S (1), all picked up.
+  EXPECT_EQ(Params::CoinCount, coins_before + 14);
+  EXPECT_EQ(Params::StageStatus[0], Params::StageStatusType::Cleared);
+  EXPECT_EQ(Params::StageLevelNo, 1);
+  EXPECT_GT(player.presses(), 0);
+
+  // Saved: what a new start of the program would read back.
+  Prefs::Flush();
+  Prefs::Close();
+  Prefs::Open();
+  EXPECT_EQ(Prefs::GetInt("CoinCount"), coins_before + 14);
+  EXPECT_EQ(Prefs::GetString("StageStatus000"), "Cleared");
+  EXPECT_EQ(Prefs::GetInt("StageLevelNo"), 1);
+}
+
+TEST_F(StagePlaythrough, ACatThatStandsStillIsKnockedOut) {
+  Load(0);
+  Cat* cat = h.Get<Cat>("Cat");
+  // The walking mouse of wave C comes about 10 s after the start and walks at 3 a second.
+  ASSERT_TRUE(h.StepUntil([&] { return cat->Mode == Cat::ModeType::Damage; }, 60 * 40));
+  EXPECT_EQ(cat->Power, 0);
+  Object* mouse = h.world().FindByName("MouseZacoS(Clone)");
+  ASSERT_NE(mouse, nullptr) << "a walking mouse reached it";
+  EXPECT_LT(glm::length(mouse->transform().Position() - cat->transform().Position()), 1.5f);
+  EXPECT_EQ(h.OneShots("se_cat_damage"), 1);
+  EXPECT_TRUE(h.StepUntil([&] { return cat->ContinueFlg; }, 120)) << "knocked out for good";
+  EXPECT_FALSE(Params::isStageClear);
+  EXPECT_EQ(Params::StageStatus[0], Params::StageStatusType::New);
+}
+
+}  // namespace
+}  // namespace ps
