@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/scene/reflect.h"
 #include "support/harness.h"
 
@@ -17,7 +19,45 @@ class Spinner : public Component {
     while (true) co_await WaitSeconds(100);
   }
 };
-void RegisterTestTypes(Registry& r) { r.AddComponent<Spinner>("Spinner"); }
+
+// The loop floor's own work (see ../shared/limits/loop_limit.cpp) as components: three kinds
+// of small vector updates, and routines that touch one object every frame.
+class Mover : public Component {
+ public:
+  vec3 pos{0}, vel{1, 0, -1};
+  void OnFrame() override { pos += vel * world().DeltaTime(); }
+};
+class Bouncer : public Mover {
+ public:
+  void OnFrame() override {
+    pos += vel * world().DeltaTime();
+    if (pos.x < -10 || pos.x > 10) vel.x = -vel.x;
+    if (pos.z < -10 || pos.z > 10) vel.z = -vel.z;
+  }
+};
+class Turner : public Mover {
+ public:
+  float angle = 0, spin = 1;
+  void OnFrame() override {
+    angle += spin * world().DeltaTime();
+    if (angle > 6.2831853f) angle -= 6.2831853f;
+    pos += vel * world().DeltaTime();
+  }
+  Routine Nudge(Mover* target, float sign) {
+    while (true) {
+      target->vel.y += 0.01f * sign;
+      sign = -sign;
+      co_await NextFrame();
+    }
+  }
+};
+
+void RegisterTestTypes(Registry& r) {
+  r.AddComponent<Spinner>("Spinner");
+  r.AddComponent<Mover>("Mover");
+  r.AddComponent<Bouncer>("Bouncer");
+  r.AddComponent<Turner>("Turner");
+}
 
 // One headless frame with 500 objects stepping every frame and 50 routines waiting.
 void BM_HeadlessFrame(benchmark::State& state) {
@@ -31,6 +71,33 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(h.world().ObjectCount());
 }
 BENCHMARK(BM_HeadlessFrame);
+
+// The same frame with the loop floor's work: 500 objects with a small update each, and 50
+// routines resumed every frame. Its ratio to loop_limit is the engine's own cost per frame.
+void BM_HeadlessFrameFloorWork(benchmark::State& state) {
+  test::Harness h{{.test_types = RegisterTestTypes}};
+  std::vector<Mover*> movers;
+  for (int i = 0; i < 500; ++i) {
+    Object* o = h.world().CreateObject("o" + std::to_string(i));
+    Mover* m = nullptr;
+    if (i % 3 == 0)
+      m = o->Add<Mover>();
+    else if (i % 3 == 1)
+      m = o->Add<Bouncer>();
+    else
+      m = o->Add<Turner>();
+    movers.push_back(m);
+  }
+  for (int i = 0; i < 50; ++i) {
+    auto* t = static_cast<Turner*>(movers[static_cast<size_t>(3 * i + 2)]);
+    t->StartRoutine(
+        t->Nudge(movers[static_cast<size_t>(i * 7) % movers.size()], i & 1 ? 1.f : -1.f));
+  }
+  h.Step(2);
+  for (auto _ : state) h.world().Step();
+  state.counters["objects"] = static_cast<double>(h.world().ObjectCount());
+}
+BENCHMARK(BM_HeadlessFrameFloorWork);
 
 // Copying and destroying a 40-object template.
 void BM_InstantiateDestroy40(benchmark::State& state) {
@@ -50,5 +117,3 @@ BENCHMARK(BM_InstantiateDestroy40);
 
 }  // namespace
 }  // namespace ps
-
-BENCHMARK_MAIN();

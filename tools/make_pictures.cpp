@@ -1,6 +1,8 @@
 // Draws the game's own pictures: the logo in five languages, the screen transition's mask,
 // the pager's icons, the promotion board's stand-in, the dialogs' and buttons' faces, and the
-// settings and help pictures, and the bonus offers' buttons and pictures. The output depends only on this code and the installed fonts.
+// settings and help pictures, the bonus offers' buttons and pictures, and the shop's item
+// icons (their colours and furs read from the cat's materials). The output depends only on
+// this code and the installed fonts.
 //
 //   build/debug/make_pictures assets/Textures
 #include <algorithm>
@@ -8,9 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 
+#include "platform/base/format.h"
 #include "platform/base/math.h"
 #include "platform/render/texture.h"
 #include "platform/ui/text_layout.h"
@@ -83,13 +88,13 @@ void Paw(Picture& p, float x, float y, float s, Color c) {
   for (auto& t : toes) p.Fill(Ellipse(x + s * t[0], y + s * t[1], s * 0.11f, s * 0.13f), c);
 }
 
-// Text centred on (cx, cy) in one language, at most max_width wide, with an outline of
+// Text centred on (cx, cy) in one script, at most max_width wide, with an outline of
 // `outline` pixels.
-void DrawText(Picture& p, const std::string& utf8, int language, float size, float max_width,
+void DrawText(Picture& p, const std::string& utf8, text::CjkFace cjk, float size, float max_width,
               float cx, float cy, Color color, Color outline_color, int outline) {
   text::Options o;
   o.size = size;
-  o.language = language;
+  o.cjk = cjk;
   o.rich = false;
   text::Layout layout = text::LayOut(utf8, o);
   if (layout.extent.x > max_width) {
@@ -120,23 +125,28 @@ void DrawText(Picture& p, const std::string& utf8, int language, float size, flo
 }
 
 // The game's name in the language of each logo.
-const std::array<std::pair<const char*, const char*>, 5> kLogos = {{{"jp", "パウストライク"},
-                                                                    {"en", "Paw Strike"},
-                                                                    {"cn", "猫爪出击"},
-                                                                    {"tw", "貓爪出擊"},
-                                                                    {"sp", "Zarpazo"}}};
+struct Logo {
+  const char* suffix;
+  const char* name;
+  text::CjkFace cjk;
+};
+const std::array<Logo, 5> kLogos = {{{"jp", "パウストライク", text::CjkFace::Japanese},
+                                     {"en", "Paw Strike", text::CjkFace::Japanese},
+                                     {"cn", "猫爪出击", text::CjkFace::SimplifiedChinese},
+                                     {"tw", "貓爪出擊", text::CjkFace::TraditionalChinese},
+                                     {"sp", "Zarpazo", text::CjkFace::Japanese}}};
 
 bool Logos(const std::string& dir) {
   bool ok = true;
-  for (int l = 0; l < 5; ++l) {
+  for (const Logo& logo : kLogos) {
     Picture p(600, 200);
     p.Fill(RoundedRect(4, 4, 596, 196, 40), Hex(0x7a3410));
     p.Fill(RoundedRect(12, 12, 588, 188, 32), Hex(0xff9a3c));
     Paw(p, 30, 40, 120, Hex(0xffffff));
-    DrawText(p, kLogos[static_cast<size_t>(l)].second, l, 64, 400, 370, 88, Hex(0xffffff),
-             Hex(0x7a3410), 4);
-    DrawText(p, "Velquin", text::kEnglish, 22, 400, 370, 158, Hex(0x7a3410), Hex(0xffffff), 0);
-    ok &= p.Save(dir + "/logo_" + kLogos[static_cast<size_t>(l)].first + ".png");
+    DrawText(p, logo.name, logo.cjk, 64, 400, 370, 88, Hex(0xffffff), Hex(0x7a3410), 4);
+    DrawText(p, "Velquin", text::CjkFace::Japanese, 22, 400, 370, 158, Hex(0x7a3410), Hex(0xffffff),
+             0);
+    ok &= p.Save(dir + "/logo_" + logo.suffix + ".png");
   }
   return ok;
 }
@@ -225,7 +235,7 @@ bool Faces(const std::string& dir) {
   Picture badge(96, 56);
   badge.Fill(RoundedRect(0, 0, 96, 56, 26), Hex(0xffffff));
   badge.Fill(RoundedRect(4, 4, 92, 52, 22), Hex(0xe8302a));
-  DrawText(badge, "NEW", text::kEnglish, 30, 80, 48, 28, Hex(0xffffff), Hex(0x000000, 0), 0);
+  DrawText(badge, "NEW", text::CjkFace::Japanese, 30, 80, 48, 28, Hex(0xffffff), Hex(0x000000, 0), 0);
   ok &= badge.Save(dir + "/ui_new.png");
   // A stage button's tile, white so that its image colour tints it.
   Picture tile(128, 120);
@@ -556,6 +566,285 @@ bool BonusPictures(const std::string& dir) {
   return ok;
 }
 
+// ---- The shop ----
+
+// A material's colour and its fur picture, if it has one, from assets/Materials.
+struct Fur {
+  Color colour{1};
+  TexturePtr texture;
+  // The colour at a point of a 128 x 128 icon, the picture tiled twice across it.
+  Color At(float x, float y) const {
+    if (!texture || texture->width == 0) return colour;
+    int tx = static_cast<int>(x / 64 * texture->width) % texture->width;
+    int ty = static_cast<int>(y / 64 * texture->height) % texture->height;
+    const std::uint8_t* px = &texture->rgba[static_cast<size_t>((ty * texture->width + tx) * 4)];
+    return Color(colour.r * px[0] / 255, colour.g * px[1] / 255, colour.b * px[2] / 255, 1);
+  }
+};
+
+Fur ReadMaterial(const std::string& assets, const std::string& name) {
+  Fur fur;
+  std::ifstream in(assets + "/Materials/Cat/" + name + ".mat");
+  Json j = Json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.contains("color")) {
+    std::fprintf(stderr, "make_pictures: no material %s\n", name.c_str());
+    return fur;
+  }
+  unsigned rgb = static_cast<unsigned>(std::stoul(j["color"].get<std::string>().substr(1), nullptr, 16));
+  fur.colour = Hex(rgb);
+  if (j.contains("texture")) {
+    std::string error;
+    fur.texture = LoadPictureFile(assets + "/" + j["texture"].get<std::string>(), &error);
+    if (!fur.texture) std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
+  }
+  return fur;
+}
+
+Color Mix(Color a, Color b, float t) {
+  return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+}
+
+using Shape = std::function<bool(float, float)>;
+
+Shape Union(Shape a, Shape b) {
+  return [=](float x, float y) { return a(x, y) || b(x, y); };
+}
+
+// Fills a shape with a colour that varies over it.
+void FillWith(Picture& p, const Shape& inside, const std::function<Color(float, float)>& colour) {
+  for (int y = 0; y < p.t.height; ++y)
+    for (int x = 0; x < p.t.width; ++x) {
+      int n = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
+      if (n) p.Over(x, y, colour(x + 0.5f, y + 0.5f), n / 16.0f);
+    }
+}
+
+// A shape drawn with a dark rim `rim` pixels wide around it.
+void Outlined(Picture& p, const std::function<Shape(float)>& shape, Color body, Color rim_colour,
+              float rim = 4) {
+  p.Fill(shape(rim), rim_colour);
+  p.Fill(shape(0), body);
+}
+
+const Color kRim = Hex(0x5a2a0c);
+
+// A mitten with a thumb, a white cuff and a paw print on the palm.
+void GloveIcon(Picture& p, Color c) {
+  const Color dark = Mix(c, Hex(0x000000), 0.35f), light = Mix(c, Hex(0xffffff), 0.45f);
+  auto body = [](float g) {
+    return Union(Union(Ellipse(68, 50, 38 + g, 36 + g), RoundedRect(32 - g, 50, 104 + g, 96 + g, 18 + g)),
+                 Ellipse(28, 70, 15 + g, 21 + g));
+  };
+  Outlined(p, body, c, kRim);
+  p.Fill([&](float x, float y) { return body(0)(x, y) && y > 84; }, dark);
+  Paw(p, 48, 34, 42, light);
+  p.Fill(Ellipse(56, 26, 16, 7), Hex(0xffffff, 0.4f));
+  Outlined(p, [](float g) { return RoundedRect(34 - g, 92 - g, 102 + g, 118 + g, 8 + g); },
+           Hex(0xffffff), kRim);
+  p.Fill(RoundedRect(38, 108, 98, 114, 3), Hex(0xd8d2cc));
+}
+
+// A sock: the leg with a white cuff and two stripes, the foot with white toe and heel.
+void SockIcon(Picture& p, Color c) {
+  const Color light = Mix(c, Hex(0xffffff), 0.45f);
+  auto sock = [](float g) {
+    return Union(RoundedRect(50 - g, 8 - g, 92 + g, 90, 10 + g),
+                 RoundedRect(20 - g, 72 - g, 92 + g, 116 + g, 22 + g));
+  };
+  Outlined(p, sock, c, kRim);
+  Shape inside = sock(0);
+  p.Fill([&](float x, float y) { return inside(x, y) && y < 26; }, Hex(0xffffff));
+  for (float y0 : {38.0f, 54.0f})
+    p.Fill([&, y0](float x, float y) { return inside(x, y) && y >= y0 && y < y0 + 7; }, light);
+  p.Fill([&](float x, float y) { return inside(x, y) && Ellipse(24, 96, 18, 24)(x, y); }, Hex(0xffffff));
+  p.Fill([&](float x, float y) { return inside(x, y) && Ellipse(94, 112, 16, 14)(x, y); }, Hex(0xffffff));
+  p.Fill(Ellipse(64, 20, 10, 4), Hex(0xffffff, 0.5f));
+}
+
+// A band with one ornament: a stone (slot 0), a bell of three sizes (slots 1 to 3) or a coin.
+void NecklaceIcon(Picture& p, Color band, int item, const std::array<Fur, 4>& stones,
+                  const std::array<Fur, 3>& bells, const std::array<Fur, 3>& coins) {
+  auto ring = [](float g) {
+    return [g](float x, float y) {
+      float dx = (x - 64) / 44, dy = (y - 52) / 32;
+      float d = std::sqrt(dx * dx + dy * dy) * 38;
+      return d >= 30 - g && d <= 40 + g;
+    };
+  };
+  Outlined(p, ring, band, kRim, 3);
+  p.Fill(RoundedRect(58, 80, 70, 92, 4), kRim);
+  const int tier = item / 5, slot = item % 5;
+  if (item == 15 || slot == 0) {
+    const Color stone = stones[static_cast<size_t>(item == 15 ? 3 : tier)].colour;
+    const float s = 15 + 2.0f * tier + (item == 15 ? 3 : 0);
+    auto gem = [s](float g) {
+      return [s, g](float x, float y) { return std::abs(x - 64) + std::abs(y - 102) <= s + g; };
+    };
+    Outlined(p, gem, stone, kRim, 3);
+    p.Fill([s](float x, float y) { return x < 64 && y < 102 && std::abs(x - 64) + std::abs(y - 102) <= s * 0.6f; },
+           Hex(0xffffff, 0.5f));
+  } else if (slot <= 3) {
+    const Color bell = bells[static_cast<size_t>(tier)].colour;
+    const float r = 12 + 2.0f * static_cast<float>(slot);
+    Outlined(p, [r](float g) { return Ellipse(64, 90 + r, r + g, r + g); }, bell, kRim, 3);
+    p.Fill(RoundedRect(64 - r * 0.7f, 92 + r * 1.2f, 64 + r * 0.7f, 95 + r * 1.2f, 1.5f), kRim);
+    p.Fill(Ellipse(58, 84 + r, r * 0.35f, r * 0.25f), Hex(0xffffff, 0.55f));
+  } else {
+    const Color coin = coins[static_cast<size_t>(tier)].colour;
+    Outlined(p, [](float g) { return Ellipse(64, 106, 17 + g, 17 + g); }, coin, kRim, 3);
+    p.Fill([](float x, float y) { float d = std::hypot(x - 64, y - 106); return d >= 11 && d <= 13; },
+           Mix(coin, Hex(0x000000), 0.25f));
+    Paw(p, 56, 98, 16, Mix(coin, Hex(0xffffff), 0.4f));
+  }
+}
+
+// A cat's face in its fur: ears, eyes, nose and whiskers.
+void CatIcon(Picture& p, const Fur& fur) {
+  // An ear: a triangle from its tip down to a base 44 wide on the head.
+  auto ear = [](float tip, float g) {
+    return [=](float x, float y) {
+      float t = (y - 10 + g) / 40;  // 0 at the tip, 1 at the base
+      return t >= 0 && t <= 1 && std::abs(x - tip) <= 1 + g * 1.5f + t * 21;
+    };
+  };
+  auto head = [&](float g) {
+    return Union(Ellipse(64, 76, 48 + g, 40 + g), Union(ear(34, g), ear(94, g)));
+  };
+  p.Fill(head(4), kRim);
+  FillWith(p, head(0), [&](float x, float y) { return fur.At(x, y); });
+  const Color pink = Hex(0xf49cb0);
+  p.Fill([&](float x, float y) { return ear(34, -6)(x, y) && y < 48; }, pink);
+  p.Fill([&](float x, float y) { return ear(94, -6)(x, y) && y < 48; }, pink);
+  p.Fill(Ellipse(64, 92, 20, 13), Hex(0xffffff, 0.85f));
+  for (float ex : {44.0f, 84.0f}) {
+    p.Fill(Ellipse(ex, 70, 9, 11), Hex(0x1e1a22));
+    p.Fill(Ellipse(ex + 3, 66, 3, 3.5f), Hex(0xffffff));
+  }
+  p.Fill(Ellipse(64, 86, 6, 4.5f), pink);
+  for (int side = -1; side <= 1; side += 2)
+    for (float dy : {0.0f, 7.0f}) {
+      const float sx = static_cast<float>(side);
+      p.Fill(
+          [=](float x, float y) {
+            float u = (x - 64) * sx;
+            return u >= 26 && u <= 54 && std::abs(y - (88 + dy) - (u - 26) * (dy - 3) * 0.05f) <= 1.1f;
+          },
+          kRim);
+    }
+}
+
+// A burst of super paw strikes, bigger and busier for the bigger packs.
+void PackIcon(Picture& p, int pack) {
+  const std::array<unsigned, 4> colours = {0xff9a3c, 0xf05a4a, 0xb45ae0, 0x3fa7f0};
+  const Color c = Hex(colours[static_cast<size_t>(pack)]);
+  const int rays = 8 + 4 * pack;
+  const float outer = 48 + 4.0f * static_cast<float>(pack), inner = outer * 0.68f;
+  auto burst = [=](float g) {
+    return [=](float x, float y) {
+      float dx = x - 64, dy = y - 64, a = std::atan2(dy, dx);
+      float wave = 0.5f + 0.5f * std::cos(a * static_cast<float>(rays));
+      return std::hypot(dx, dy) <= inner + (outer - inner) * wave + g;
+    };
+  };
+  Outlined(p, burst, c, kRim, 4);
+  p.Fill(Ellipse(64, 64, inner * 0.8f, inner * 0.8f), Mix(c, Hex(0xffffff), 0.35f));
+  // One paw for the smallest pack, up to four in a square for the biggest.
+  const std::array<std::array<std::array<float, 2>, 4>, 4> places = {{
+      {{{0, 0}}},
+      {{{-13, 0}, {13, 0}}},
+      {{{0, -12}, {-14, 11}, {14, 11}}},
+      {{{-13, -12}, {13, -12}, {-13, 12}, {13, 12}}},
+  }};
+  const float s = pack == 0 ? 46.0f : 28.0f;
+  for (int i = 0; i <= pack; ++i) {
+    const auto& at = places[static_cast<size_t>(pack)][static_cast<size_t>(i)];
+    Paw(p, 64 + at[0] - s / 2, 64 + at[1] - s / 2, s, Hex(0xffffff));
+  }
+}
+
+bool ShopPictures(const std::string& dir) {
+  const std::string assets = dir + "/..";
+  const std::string out = dir + "/Shop";
+  std::filesystem::create_directories(out);
+  bool ok = true;
+  std::array<Fur, 4> stones;
+  std::array<Fur, 3> bells, coins;
+  for (int t = 0; t < 4; ++t) stones[static_cast<size_t>(t)] = ReadMaterial(assets, Format("cat_stone{0:D2}", t));
+  for (int t = 0; t < 3; ++t) {
+    bells[static_cast<size_t>(t)] = ReadMaterial(assets, Format("cat_bell{0:D2}", t));
+    coins[static_cast<size_t>(t)] = ReadMaterial(assets, Format("cat_coin{0:D2}", t));
+  }
+  const std::array<const char*, 16> skins = {
+      "cat_skin00_white", "cat_skin01_black", "cat_skin02_ginger", "cat_skin03_grey",
+      "cat_skin04_ginger_tabby", "cat_skin05_grey_tabby", "cat_skin06_chocolate", "cat_skin07_cream",
+      "cat_skin08_calico", "cat_skin09_cow", "cat_skin10_blue_grey", "cat_skin11_golden",
+      "cat_skin12_pink", "cat_skin13_lavender", "cat_skin14_mint", "cat_skin15_midnight"};
+  for (int k = 0; k < 16; ++k) {
+    const Color item = ReadMaterial(assets, Format("cat_item{0:D2}", k)).colour;
+    Picture glove(128, 128), sock(128, 128), necklace(128, 128), cat(128, 128);
+    GloveIcon(glove, item);
+    SockIcon(sock, item);
+    NecklaceIcon(necklace, item, k, stones, bells, coins);
+    CatIcon(cat, ReadMaterial(assets, skins[static_cast<size_t>(k)]));
+    ok &= glove.Save(Format("{0}/icon_glove{1:D2}.png", out, k));
+    ok &= sock.Save(Format("{0}/icon_boots{1:D2}.png", out, k));
+    ok &= necklace.Save(Format("{0}/icon_necklace{1:D2}.png", out, k));
+    ok &= cat.Save(Format("{0}/icon_cat{1:D2}.png", out, k));
+  }
+  for (int k = 0; k < 4; ++k) {
+    Picture pack(128, 128);
+    PackIcon(pack, k);
+    ok &= pack.Save(Format("{0}/icon_pack{1}.png", out, k));
+  }
+  {  // the coin mark: a gold coin with a paw
+    Picture coin(64, 64);
+    coin.Fill(Ellipse(32, 32, 31, 31), Hex(0x8a5a10));
+    coin.Fill(Ellipse(32, 32, 27, 27), Hex(0xffcc33));
+    coin.Fill([](float x, float y) { float d = std::hypot(x - 32, y - 32); return d >= 19 && d <= 21.5f; },
+              Hex(0xd89a20));
+    Paw(coin, 21, 20, 22, Hex(0xfff0a0));
+    coin.Fill(Ellipse(24, 18, 8, 4), Hex(0xffffff, 0.45f));
+    ok &= coin.Save(out + "/icon_coin.png");
+  }
+  {  // the sold-out mark: owned, a white tick on green
+    Picture tick(64, 64);
+    tick.Fill(Ellipse(32, 32, 31, 31), kRim);
+    tick.Fill(Ellipse(32, 32, 27, 27), Hex(0x5cc94a));
+    tick.Fill(
+        [](float x, float y) {
+          auto seg = [&](float x0, float y0, float x1, float y1) {
+            float vx = x1 - x0, vy = y1 - y0, t = ((x - x0) * vx + (y - y0) * vy) / (vx * vx + vy * vy);
+            t = std::clamp(t, 0.0f, 1.0f);
+            return std::hypot(x - x0 - vx * t, y - y0 - vy * t) <= 4.5f;
+          };
+          return seg(18, 33, 28, 43) || seg(28, 43, 47, 22);
+        },
+        Hex(0xffffff));
+    ok &= tick.Save(out + "/icon_soldout.png");
+  }
+  // The shop screen's page buttons: a cream card on a brown rim with a lip below.
+  for (const auto& [name, w, h] : {std::tuple{"shop_button", 280, 190}, std::tuple{"shop_button_wide", 580, 130}}) {
+    Picture face(w, h);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    face.Fill(RoundedRect(0, 0, fw, fh, 30), kRim);
+    face.Fill(RoundedRect(6, 6, fw - 6, fh - 6, 24), Hex(0xe0b070));
+    face.Fill(RoundedRect(6, 6, fw - 6, fh - 16, 24), Hex(0xfff4e0));
+    face.Fill(RoundedRect(16, 12, fw - 16, fh * 0.3f, 12), Hex(0xffffff, 0.6f));
+    ok &= face.Save(out + "/" + name + ".png");
+  }
+  {  // the preview cat's round stand
+    Picture stand(320, 96);
+    stand.Fill(Ellipse(160, 52, 158, 42), Hex(0x7a3410));
+    stand.Fill(Ellipse(160, 44, 150, 34), Hex(0xc8742c));
+    stand.Fill(Ellipse(160, 40, 140, 28), Hex(0xffb35c));
+    stand.Fill(Ellipse(130, 32, 70, 10), Hex(0xffffff, 0.3f));
+    ok &= stand.Save(out + "/shop_stand.png");
+  }
+  return ok;
+}
+
 }  // namespace
 }  // namespace ps
 
@@ -568,6 +857,6 @@ int main(int argc, char** argv) {
   std::string dir = std::filesystem::absolute(argv[1]).string();
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
             ps::ButtonIcons(dir) && ps::Battle(dir) && ps::SettingPictures(dir) &&
-            ps::BonusPictures(dir);
+            ps::BonusPictures(dir) && ps::ShopPictures(dir);
   return ok ? 0 : 1;
 }

@@ -10,13 +10,12 @@ namespace ps {
 
 namespace {
 
-constexpr std::array<const char*, CatClips::RigCount> kRigs{"cat_a_", "cat_b_", "cat_c_",
-                                                            "cat_d_"};
-constexpr std::array<const char*, CatClips::ColumnCount> kMovements{
-    "attack_ketsu", "attack_l",     "attack_r",     "attack2_l",    "attack2_r", "damage00",
-    "damage01",     "damage02",     "ketsu_wait00", "ketsu_wait01", "ketsu_wait02",
-    "roll_down",    "roll_up",      "wait00",       "wait01",       "wait02",    "wait03",
-    "walk"};
+constexpr std::array<const char*, CatClips::kRigCount> kRigs{"cat_a_", "cat_b_", "cat_c_",
+                                                             "cat_d_"};
+constexpr std::array<const char*, CatClips::kColumnCount> kMovements{
+    "attack_ketsu", "attack_l", "attack_r",     "attack2_l",    "attack2_r",    "damage00",
+    "damage01",     "damage02", "ketsu_wait00", "ketsu_wait01", "ketsu_wait02", "roll_down",
+    "roll_up",      "wait00",   "wait01",       "wait02",       "wait03",       "walk"};
 
 // Ornaments in the order of the table below them.
 constexpr std::array<const char*, 8> kOrnaments{
@@ -72,7 +71,7 @@ void Necklace(const Parts& parts, int n, const CatWardrobe& w) {
   int tier = n / 5, slot = n % 5;
   int kept;
   MaterialPtr material;  // none: the ornament keeps the model's own
-  if (n == 15) {
+  if (n == Params::kItemCount - 1) {  // the last necklace
     kept = kStone03;
   } else if (slot == 0) {
     kept = kStone00 + tier;
@@ -88,21 +87,21 @@ void Necklace(const Parts& parts, int n, const CatWardrobe& w) {
   if (material) parts.Wear(kOrnaments[static_cast<size_t>(kept)], material);
 }
 
-bool ValidItem(int no) { return no >= -1 && no < Params::ItemCount; }
+bool ValidItem(int no) { return no >= -1 && no < Params::kItemCount; }
 
 }  // namespace
 
-const std::array<std::array<std::string, CatClips::ColumnCount>, CatClips::RigCount>
+const std::array<std::array<std::string, CatClips::kColumnCount>, CatClips::kRigCount>
     CatClips::AnimationName = [] {
-      std::array<std::array<std::string, ColumnCount>, RigCount> t;
+      std::array<std::array<std::string, kColumnCount>, kRigCount> t;
       for (size_t r = 0; r < t.size(); ++r)
         for (size_t c = 0; c < t[r].size(); ++c) t[r][c] = std::string(kRigs[r]) + kMovements[c];
       return t;
     }();
 
 const std::string& CatClips::Clip(int column) {
-  int cat = Params::CatNo >= 0 && Params::CatNo < Params::ItemCount ? Params::CatNo : 0;
-  int col = column >= 0 && column < ColumnCount ? column : AnimationWait00;
+  int cat = Params::CatNo >= 0 && Params::CatNo < Params::kItemCount ? Params::CatNo : 0;
+  int col = column >= 0 && column < kColumnCount ? column : AnimationWait00;
   return AnimationName[static_cast<size_t>(AnimationCatNo[static_cast<size_t>(cat)])]
                       [static_cast<size_t>(col)];
 }
@@ -119,7 +118,7 @@ DressedCat DressCat(Object* search_root, std::string_view prefix, const CatWardr
   DressedCat out;
   Parts parts(search_root, prefix);
   if (!ValidItem(Params::GloveNo) || !ValidItem(Params::BootsNo) ||
-      !ValidItem(Params::NecklaceNo) || Params::CatNo < 0 || Params::CatNo >= Params::ItemCount)
+      !ValidItem(Params::NecklaceNo) || Params::CatNo < 0 || Params::CatNo >= Params::kItemCount)
     LogError("cat dressing: equipment out of range");
 
   // Body: skin in slot 0, the normal eyes in slot 1.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/params.h"
 #include "platform/render/material.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/reflect.h"
@@ -19,12 +20,12 @@ class Object;
 
 // The cat's clips: four rigs of 18 movements each. Cat k moves with rig AnimationCatNo[k].
 struct CatClips {
-  static constexpr int RigCount = 4;
-  static constexpr int ColumnCount = 18;
-  static constexpr std::array<int, 16> AnimationCatNo{0, 1, 2, 3, 0, 1, 2, 3,
-                                                      0, 1, 2, 3, 0, 1, 2, 3};
+  static constexpr int kRigCount = 4;
+  static constexpr int kColumnCount = 18;
+  static constexpr std::array<int, Params::kItemCount> AnimationCatNo{0, 1, 2, 3, 0, 1, 2, 3,
+                                                                      0, 1, 2, 3, 0, 1, 2, 3};
   // Row r, column c: "cat_a_" .. "cat_d_" followed by the movement ("cat_a_attack_ketsu").
-  static const std::array<std::array<std::string, ColumnCount>, RigCount> AnimationName;
+  static const std::array<std::array<std::string, kColumnCount>, kRigCount> AnimationName;
 
   // The columns code plays.
   static constexpr int AnimationAttackKetsu = 0;
@@ -51,9 +52,9 @@ struct CatClips {
 // The materials a dressable cat is given by its template. The components that dress a cat
 // derive from it and add its fields with Describe.
 struct CatWardrobe {
-  std::vector<MaterialPtr> CatMaterial = std::vector<MaterialPtr>(16);     // skins by CatNo
+  std::vector<MaterialPtr> CatMaterial = std::vector<MaterialPtr>(Params::kItemCount);  // skins by CatNo
   std::vector<MaterialPtr> CatEyeMaterial = std::vector<MaterialPtr>(2);   // normal, hurt
-  std::vector<MaterialPtr> CatItemMaterial = std::vector<MaterialPtr>(16); // by item number
+  std::vector<MaterialPtr> CatItemMaterial = std::vector<MaterialPtr>(Params::kItemCount);  // by item number
   std::vector<MaterialPtr> CatItemCoinMaterial = std::vector<MaterialPtr>(3);  // by tier
   std::vector<MaterialPtr> CatItemBellMaterial = std::vector<MaterialPtr>(3);  // by tier
 

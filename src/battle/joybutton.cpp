@@ -35,7 +35,7 @@ void Joybutton::OnCreate() {
     GaugeFill = Handle<Object>(o);
     GaugeFillImage = Handle<Image>(o->Get<Image>());
   }
-  SetFillColor(ChargingColor);
+  SetFillColor(kChargingColor);
   if (GaugeFill) GaugeFill->SetActive(false);
   if (Object* o = Find("SoundController"))
     SoundController = Handle<ps::SoundController>(o->Get<ps::SoundController>());
@@ -56,23 +56,23 @@ void Joybutton::OnFrame() {
     bool held = ButtonPress;
     ButtonDown = ButtonDown2 = false;
     if (held) {
-      AttackPower += world().DeltaTime() / ChargeSeconds;
+      AttackPower += world().DeltaTime() / kChargeSeconds;
       if (AttackPower > 1) {
         AttackPower = 1;
-        SetFillColor(FullColor);
+        SetFillColor(kFullColor);
       }
     } else if (AttackPower != 1) {
       AttackPower = 0;
       if (SoundController) SoundController->SeCatSpecialChargeStop();
     } else {
-      SetFillColor(FiredColor);
+      SetFillColor(kFiredColor);
       ButtonDown2 = true;
     }
   }
   if (Slider* s = GaugeSlider.Get()) s->SetValue(AttackPower);
   if (Object* fill = GaugeFill.Get()) {
     if (AttackPower != 0 && !fill->ActiveSelf()) {
-      SetFillColor(ChargingColor);
+      SetFillColor(kChargingColor);
       fill->SetActive(true);
     } else if (AttackPower == 0 && fill->ActiveSelf()) {
       fill->SetActive(false);

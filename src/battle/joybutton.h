@@ -20,10 +20,10 @@ class SoundController;
 
 class Joybutton : public Component {
  public:
-  static constexpr float ChargeSeconds = 2.25f;
-  static constexpr Color ChargingColor{0.39607844f, 1, 0.4f, 1};
-  static constexpr Color FullColor{0.8627451f, 1, 0, 1};
-  static constexpr Color FiredColor{1, 0.40392157f, 0.40392157f, 1};
+  static constexpr float kChargeSeconds = 2.25f;
+  static constexpr Color kChargingColor{0.39607844f, 1, 0.4f, 1};
+  static constexpr Color kFullColor{0.8627451f, 1, 0, 1};
+  static constexpr Color kFiredColor{1, 0.40392157f, 0.40392157f, 1};
 
   bool ButtonDown = false;   // pressed: a paw attack
   bool ButtonDown2 = false;  // released at full charge: the special attack fires

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/params.h"
 #include "platform/scene/component.h"
 #include "platform/scene/routine.h"
+#include "platform/ui/text_layout.h"
 
 namespace ps {
 
@@ -21,8 +23,9 @@ class Localize : public Component {
  public:
   enum LanguageType : int { Jp = 0, En = 1, Cn = 2, Tw = 3, Sp = 4 };
   static constexpr int kLanguageCount = 5;
-  static constexpr int LanguageCount = kLanguageCount;
-  static constexpr int kItemCount = 16;
+  // Each language's short name in object names and addresses ("Image_tw", "..._tw.jpg").
+  static constexpr std::array<const char*, kLanguageCount> kLanguageSuffix{"jp", "en", "cn", "tw",
+                                                                           "sp"};
 
   // Try orders of the three rewarded-video networks (the digit of the data file's line 7).
   enum RewardAdCompanyType : int {
@@ -35,12 +38,14 @@ class Localize : public Component {
   };
 
   using Table = std::array<std::string, kLanguageCount>;
-  using Grid = std::array<std::array<std::string, kItemCount>, kLanguageCount>;
+  using Grid = std::array<std::array<std::string, Params::kItemCount>, kLanguageCount>;
   using IntTable = std::array<int, kLanguageCount>;
 
   // The display language for a system language tag: "ja", "zh-Hant", "zh_TW", "es-419",
   // "pt_BR.UTF-8", ... Chinese without a variant is Simplified; unknown languages are English.
   static int LanguageFromSystem(const std::string& tag);
+  // The CJK face the texts of a language are set in (Japanese outside Chinese).
+  static text::CjkFace CjkFaceOf(int language);
 
   // The display language (a LanguageType); 0 until the first start-up sets it.
   static inline int Language = Jp;

@@ -4,6 +4,7 @@
 
 #include "core/localize.h"
 #include "core/params.h"
+#include "core/save_format.h"
 #include "core/saved_values.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
@@ -16,11 +17,9 @@
 namespace ps {
 namespace {
 
-constexpr const char* kDayDefault = "20000101";
-constexpr const char* kDialogPresentName = "DialogPresent(Clone)";
-
 // One network's counter: its count, its per-language cap and its two keys.
 struct Counter {
+  Localize::RewardNetwork network;
   int* count;
   const Localize::IntTable* cap;
   const char* count_key;
@@ -29,17 +28,21 @@ struct Counter {
 
 const std::array<Counter, 3>& Counters() {
   static const std::array<Counter, 3> counters = {{
-      {&Localize::RewardAdAdMobCount, &Localize::RewardAdAdMobMax, "RewardAdAdMobCount",
-       "RewardAdAdMobDate"},
-      {&Localize::RewardAdAppLovinCount, &Localize::RewardAdAppLovinMax, "RewardAdAppLovinCount",
-       "RewardAdAppLovinDate"},
-      {&Localize::RewardAdVidmoCount, &Localize::RewardAdVidmoMax, "RewardAdVidmoCount",
-       "RewardAdVidmoDate"},
+      {Localize::RewardNetwork::AdMob, &Localize::RewardAdAdMobCount, &Localize::RewardAdAdMobMax,
+       "RewardAdAdMobCount", "RewardAdAdMobDate"},
+      {Localize::RewardNetwork::AppLovin, &Localize::RewardAdAppLovinCount,
+       &Localize::RewardAdAppLovinMax, "RewardAdAppLovinCount", "RewardAdAppLovinDate"},
+      {Localize::RewardNetwork::Vidmo, &Localize::RewardAdVidmoCount, &Localize::RewardAdVidmoMax,
+       "RewardAdVidmoCount", "RewardAdVidmoDate"},
   }};
   return counters;
 }
 
-std::string Today() { return Clock::NowText("yyyyMMdd"); }
+const Counter& CounterOf(Localize::RewardNetwork network) {
+  for (const Counter& c : Counters())
+    if (c.network == network) return c;
+  return Counters().front();  // every network has one
+}
 
 // A cap of 0 means no cap.
 bool UnderCap(const Counter& c) {
@@ -62,12 +65,12 @@ void ResetAll() {
 
 }  // namespace
 
-bool Localize::CheckAdMobCount() { return UnderCap(Counters()[0]); }
-bool Localize::CheckAppLovinCount() { return UnderCap(Counters()[1]); }
-bool Localize::CheckVidmoCount() { return UnderCap(Counters()[2]); }
-void Localize::SetAdMobCount() { Count(Counters()[0]); }
-void Localize::SetAppLovinCount() { Count(Counters()[1]); }
-void Localize::SetVidmoCount() { Count(Counters()[2]); }
+bool Localize::CheckAdMobCount() { return UnderCap(CounterOf(RewardNetwork::AdMob)); }
+bool Localize::CheckAppLovinCount() { return UnderCap(CounterOf(RewardNetwork::AppLovin)); }
+bool Localize::CheckVidmoCount() { return UnderCap(CounterOf(RewardNetwork::Vidmo)); }
+void Localize::SetAdMobCount() { Count(CounterOf(RewardNetwork::AdMob)); }
+void Localize::SetAppLovinCount() { Count(CounterOf(RewardNetwork::AppLovin)); }
+void Localize::SetVidmoCount() { Count(CounterOf(RewardNetwork::Vidmo)); }
 
 bool Localize::AdMobAvailable() {
   return CheckAdMobCount() && Params::AdMobRewardVideo().IsLoaded();
@@ -129,7 +132,7 @@ void Params::HandleRewardBasedVideoRewarded() {
 void Params::HandleRewardBasedVideoRewardedClosed() {
   LogDebug("AdMob Reward Closed");
   World* world = World::Current();
-  Object* dialog = world ? world->FindByName(kDialogPresentName) : nullptr;
+  Object* dialog = world ? world->FindByName(Params::kDialogPresentName) : nullptr;
   if (dialog) {
     dialog->SendMessage("AdMobRewardCollBack");
   } else {

@@ -6,6 +6,7 @@
 
 #include "core/localize.h"
 #include "core/params.h"
+#include "core/save_format.h"
 #include "core/saved_values.h"
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
@@ -30,17 +31,6 @@ constexpr int kReadColumn = 7;     // the digit of language L is at column 7 + L
 constexpr int kMinRowLength = 12;  // columns 0 to 11
 constexpr int kBlockLines = 7;
 
-// Lines end only at CR LF; a lone CR or LF stays inside its line. Empty lines are kept.
-std::vector<std::string_view> SplitCrLf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (;;) {
-    const size_t end = text.find("\r\n");
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return lines;
-    text.remove_prefix(end + 2);
-  }
-}
-
 // The byte offset of character `column` (UTF-8), or npos when the line is shorter.
 size_t ColumnOffset(std::string_view line, int column) {
   for (size_t i = 0; i < line.size(); ++i) {
@@ -56,13 +46,6 @@ int DigitAt(std::string_view line, int column) {
   const size_t at = ColumnOffset(line, column);
   if (at == std::string_view::npos) return -1;
   return line[at] >= '0' && line[at] <= '9' ? line[at] - '0' : -1;
-}
-
-// Strictly decimal: an optional '-' and digits, nothing around them.
-bool ParseInt(std::string_view s, int* out) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
-  return ec == std::errc() && end == s.data() + s.size();
 }
 
 bool IsPackageSuffix(std::string_view s) {
@@ -94,7 +77,7 @@ bool Reject(const std::string& why) {
 bool Parse(std::string_view text, DataFile* f) {
   const std::vector<std::string_view> lines = SplitCrLf(text);
   if (lines.size() <= 17) return Reject("too few lines");
-  if (!ParseInt(lines[17], &f->ad_max)) return Reject("line 17 is not an integer");
+  if (!ParseDecimal(lines[17], &f->ad_max)) return Reject("line 17 is not an integer");
 
   const int saved_count = saved::Int(kAdCountKey, 0, 0);
   f->ad_count = saved_count;
@@ -140,23 +123,19 @@ void Apply(const DataFile& f) {
   L::VelquinAdTextuerFile = f.suffix;
   L::VelquinAdUrl = "market://details?id=" + Settings::Get("package_prefix") + f.suffix;
   L::TwitterMovieURL = f.twitter_url;
-  // Rows 1 to 10; row 7, the try order, is applied below.
-  IntTable* const rows[kDigitRows + 1] = {nullptr,
-                                          &L::VelquinDatReviewBonus,
-                                          &L::VelquinDatTwitterBonus,
-                                          &L::VelquinDatAdBonus,
-                                          &L::VelquinDatDialogOpen,
-                                          &L::VelquinDatReviewRequest,
-                                          &L::VelquinDatVelquinAd,
-                                          nullptr,
-                                          &L::RewardAdAdMobMax,
-                                          &L::RewardAdAppLovinMax,
-                                          &L::RewardAdVidmoMax};
+  // The table each digit row fills; row 7, the try order, is applied below.
+  struct DigitRow {
+    int row;
+    IntTable* table;
+  };
+  const DigitRow rows[] = {{1, &L::VelquinDatReviewBonus},   {2, &L::VelquinDatTwitterBonus},
+                           {3, &L::VelquinDatAdBonus},       {4, &L::VelquinDatDialogOpen},
+                           {5, &L::VelquinDatReviewRequest}, {6, &L::VelquinDatVelquinAd},
+                           {8, &L::RewardAdAdMobMax},        {9, &L::RewardAdAppLovinMax},
+                           {10, &L::RewardAdVidmoMax}};
   for (int l = 0; l < L::kLanguageCount; ++l) {
-    for (int row = 1; row <= kDigitRows; ++row) {
-      if (rows[row]) (*rows[row])[l] = f.digits[row][l];
-      LogValue(row, l, std::to_string(f.digits[row][l]));
-    }
+    for (const DigitRow& r : rows) (*r.table)[l] = f.digits[r.row][l];
+    for (int row = 1; row <= kDigitRows; ++row) LogValue(row, l, std::to_string(f.digits[row][l]));
     L::SocialText[l] = f.social[l];
     L::VelquinAdMessage[l] = f.message[l];
     LogText(11, l, f.twitter_url);

@@ -5,10 +5,22 @@
 #include "platform/ui/ui.h"
 
 namespace ps {
+
+text::CjkFace Localize::CjkFaceOf(int language) {
+  switch (language) {
+    case Cn:
+      return text::CjkFace::SimplifiedChinese;
+    case Tw:
+      return text::CjkFace::TraditionalChinese;
+    default:
+      return text::CjkFace::Japanese;
+  }
+}
+
 void Localize::StartLanguage() {
   Language = LanguageFromSystem(Device::Language());
   // The text layer picks the face of "Arial.ttf" by the display language.
-  text::SetDisplayLanguage(Language);
+  text::SetCjkFace(CjkFaceOf(Language));
   FontArial = "Arial.ttf";
 }
 

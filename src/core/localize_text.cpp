@@ -42,7 +42,7 @@ bool ChineseIsTraditional(const std::vector<std::string>& subtags) {
 Grid LevelNames(const Table& word) {
   Grid g;
   for (int l = 0; l < Localize::kLanguageCount; ++l) {
-    for (int i = 0; i < Localize::kItemCount; ++i) {
+    for (int i = 0; i < Params::kItemCount; ++i) {
       g[l][i] = word[l] + " Level" + std::to_string(i + 1);
     }
   }
@@ -52,9 +52,8 @@ Grid LevelNames(const Table& word) {
 Table AdPictureUrls() {
   const std::string base = Settings::Get("server_base");
   Table t;
-  static constexpr const char* kSuffix[] = {"jp", "en", "cn", "tw", "sp"};
   for (int l = 0; l < Localize::kLanguageCount; ++l) {
-    t[l] = base + "/img/velquin_ad/{0}_" + kSuffix[l] + ".jpg";
+    t[l] = base + "/img/velquin_ad/{0}_" + Localize::kLanguageSuffix[l] + ".jpg";
   }
   return t;
 }

@@ -57,7 +57,7 @@ void PagingScrollViewController::OnLateFrame() {
     isAnimating = false;
     return;
   }
-  const auto elapsed = static_cast<float>(world().Time() - settleStart_);
+  const auto elapsed = static_cast<float>(world().Time() - settle_start_);
   if (elapsed + 1e-6f < animationCurve.Keys().back().time) {
     scroll->SetContentPosition(initialPosition +
                                (destPosition - initialPosition) * animationCurve.Evaluate(elapsed));
@@ -88,7 +88,7 @@ void PagingScrollViewController::OnEndDrag(const PointerEvent& e) {
   destPosition = vec2(-w * static_cast<float>(page), position.y);
   initialPosition = position;
   // Key times count from the settle's start: absolute game times lose precision as floats.
-  settleStart_ = world().Time();
+  settle_start_ = world().Time();
   animationCurve = AnimationCurve({{0, 0, key1InTangent, key1OutTangent},
                                    {animationDuration, 1, key2InTangent, key2OutTangent}});
   isAnimating = true;

@@ -63,7 +63,7 @@ class PagingScrollViewController : public ViewController, public DragHandler {
 
  private:
   GridLayoutGroup* Grid();
-  double settleStart_ = 0;  // game time of the curve's first key
+  double settle_start_ = 0;  // game time of the curve's first key
 };
 
 }  // namespace ps

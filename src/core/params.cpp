@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/localize.h"
+#include "core/save_format.h"
 #include "core/saved_values.h"
 #include "platform/base/clock.h"
 #include "platform/base/format.h"
@@ -31,11 +32,11 @@ int Params::CoinCount;
 int Params::AttackPowerCount;
 int Params::ComboCount;
 int Params::TargetCount;
-std::array<Params::ShopGloveStatusType, Params::ItemCount> Params::ShopGloveStatus;
-std::array<Params::ShopBootsStatusType, Params::ItemCount> Params::ShopBootsStatus;
-std::array<Params::ShopNecklaceStatusType, Params::ItemCount> Params::ShopNecklaceStatus;
-std::array<Params::ShopCatStatusType, Params::ItemCount> Params::ShopCatStatus;
-std::array<Params::StageStatusType, Params::StageCount> Params::StageStatus;
+std::array<Params::ShopGloveStatusType, Params::kItemCount> Params::ShopGloveStatus;
+std::array<Params::ShopBootsStatusType, Params::kItemCount> Params::ShopBootsStatus;
+std::array<Params::ShopNecklaceStatusType, Params::kItemCount> Params::ShopNecklaceStatus;
+std::array<Params::ShopCatStatusType, Params::kItemCount> Params::ShopCatStatus;
+std::array<Params::StageStatusType, Params::kStageCount> Params::StageStatus;
 std::string Params::DailyDate;
 bool Params::NewIconShop;
 bool Params::NewIconShopGlove;
@@ -141,22 +142,19 @@ constexpr const char* kAdMobAppId = "admob_app_id";
 constexpr const char* kAdMobRewordId = "admob_unit_id";
 
 constexpr int kCountMax = 999999999;
-constexpr const char* kDayDefault = "20000101";
-constexpr const char* kHourDefault = "2000010100";
-constexpr const char* kDialogPresentName = "DialogPresent(Clone)";
 
 constexpr std::array<std::string_view, 4> kItemNames{"Disable", "New", "View", "Buy"};
 constexpr std::array<std::string_view, 3> kStageNames{"Disable", "New", "Cleared"};
 
 using P = Params;
 
-// The saved booleans and integers, in the order of the save-key table and the transfer text.
+// The saved booleans and integers by key, in the order of the save-key table.
 struct BoolKey {
   const char* key;
   bool* field;
   bool def;
 };
-const std::array<BoolKey, 9> kBools{{
+constexpr std::array<BoolKey, 9> kBools{{
     {"SettingBgm", &P::SettingBgm, true},
     {"SettingSe", &P::SettingSe, true},
     {"NewIconShop", &P::NewIconShop, true},
@@ -172,20 +170,73 @@ struct IntKey {
   int* field;
   int def, lo, hi;
 };
-const std::array<IntKey, 11> kInts{{
-    {"LevelNo", &P::LevelNo, 0, 0, 62},
-    {"StageLevelNo", &P::StageLevelNo, 0, 0, P::StageCount},
+constexpr std::array<IntKey, 11> kInts{{
+    {"LevelNo", &P::LevelNo, 0, 0, P::kLevelMax},
+    {"StageLevelNo", &P::StageLevelNo, 0, 0, P::kStageCount},
     {"CoinCount", &P::CoinCount, 0, 0, kCountMax},
     {"AttackPowerCount", &P::AttackPowerCount, 1, 0, kCountMax},
     {"ComboCount", &P::ComboCount, 0, 0, kCountMax},
     {"TargetCount", &P::TargetCount, 0, 0, kCountMax},
-    {"GloveNo", &P::GloveNo, -1, -1, P::ItemCount - 1},
-    {"BootsNo", &P::BootsNo, -1, -1, P::ItemCount - 1},
-    {"NecklaceNo", &P::NecklaceNo, -1, -1, P::ItemCount - 1},
-    {"CatNo", &P::CatNo, 0, 0, P::ItemCount - 1},
+    {"GloveNo", &P::GloveNo, -1, -1, P::kItemCount - 1},
+    {"BootsNo", &P::BootsNo, -1, -1, P::kItemCount - 1},
+    {"NecklaceNo", &P::NecklaceNo, -1, -1, P::kItemCount - 1},
+    {"CatNo", &P::CatNo, 0, 0, P::kItemCount - 1},
     {"AutoDialogCount", &P::AutoDialogCount, 0, 0, kCountMax},
 }};
-constexpr size_t kCoinRow = 2;  // kInts row of "CoinCount"
+
+// Lines 1 to 22 of the transfer text, each by the key it holds. A repeat is written and
+// skipped when read: line 3 (always "True", no key) and line 14 (the coin count again).
+struct TransferLine {
+  std::string_view key;
+  bool repeat = false;
+};
+constexpr std::array<TransferLine, 22> kTransferHead{{
+    {"SettingBgm"},
+    {"SettingSe"},
+    {"", true},
+    {"NewIconShop"},
+    {"NewIconShopGlove"},
+    {"NewIconShopBoots"},
+    {"NewIconShopNecklace"},
+    {"NewIconShopCat"},
+    {"NewStage"},
+    {"NewDaily"},
+    {"LevelNo"},
+    {"StageLevelNo"},
+    {"CoinCount"},
+    {"CoinCount", true},
+    {"AttackPowerCount"},
+    {"ComboCount"},
+    {"TargetCount"},
+    {"GloveNo"},
+    {"BootsNo"},
+    {"NecklaceNo"},
+    {"CatNo"},
+    {"AutoDialogCount"},
+}};
+constexpr int kFirstStatusLine = static_cast<int>(kTransferHead.size()) + 1;
+
+// The index of a saved value in its table by its key, or -1.
+template <size_t N, typename Key>
+constexpr int IndexOf(const std::array<Key, N>& table, std::string_view key) {
+  for (size_t i = 0; i < N; ++i)
+    if (table[i].key == key) return static_cast<int>(i);
+  return -1;
+}
+
+// Every saved boolean and integer stands in the head once, and nothing else does.
+constexpr bool HeadHoldsEachValueOnce() {
+  size_t held = 0;
+  for (const TransferLine& h : kTransferHead) {
+    if (h.repeat) continue;
+    if (IndexOf(kBools, h.key) < 0 && IndexOf(kInts, h.key) < 0) return false;
+    ++held;
+    for (const TransferLine& other : kTransferHead)
+      if (&other != &h && !other.repeat && other.key == h.key) return false;
+  }
+  return held == kBools.size() + kInts.size();
+}
+static_assert(HeadHoldsEachValueOnce());
 
 constexpr const char* kGlovePattern = "ShopGloveStatus{0:D3}";
 constexpr const char* kBootsPattern = "ShopBootsStatus{0:D3}";
@@ -223,13 +274,6 @@ bool ParseName(std::string_view text, const std::array<std::string_view, N>& nam
   return false;
 }
 
-// Strictly decimal: an optional minus sign and digits, nothing else.
-bool ParseDecimal(std::string_view text, int& out) {
-  if (text.empty() || text[0] == '+') return false;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && p == text.data() + text.size();
-}
-
 
 template <size_t N>
 int LoadStatus(const std::string& key, const std::array<std::string_view, N>& names) {
@@ -242,7 +286,7 @@ int LoadStatus(const std::string& key, const std::array<std::string_view, N>& na
 }
 
 bool ValidItem(int No, const char* op) {
-  if (No >= 0 && No < P::ItemCount) return true;
+  if (No >= 0 && No < P::kItemCount) return true;
   LogError(std::string("Params.") + op + ": item " + std::to_string(No) + " out of range");
   return false;
 }
@@ -258,7 +302,7 @@ void BuyItem(Array& items, const char* pattern, int No, const char* op) {
   using E = typename Array::value_type;
   if (!ValidItem(No, op)) return;
   SetItemStatus(items, pattern, No, E::Buy);
-  if (No != P::ItemCount - 1) SetItemStatus(items, pattern, No + 1, E::New);
+  if (No != P::kItemCount - 1) SetItemStatus(items, pattern, No + 1, E::New);
   P::CalcLevelUp();
 }
 
@@ -268,7 +312,7 @@ void ViewItem(Array& items, const char* pattern, int No, const char* op) {
 }
 
 void SetEquipment(int& field, const char* key, int No, int lo) {
-  if (No < lo || No >= P::ItemCount) {
+  if (No < lo || No >= P::kItemCount) {
     LogError(std::string("Params: ") + key + " " + std::to_string(No) + " out of range");
     return;
   }
@@ -286,8 +330,6 @@ int ClampCount(std::int64_t v) {
 }
 
 int Lang() { return Localize::L(); }
-std::string Today() { return Clock::NowText("yyyyMMdd"); }
-std::string ThisHour() { return Clock::NowText("yyyyMMddHH"); }
 
 // A transfer file parsed and checked, not yet applied.
 struct Transfer {
@@ -297,45 +339,31 @@ struct Transfer {
   std::string daily;
 };
 
-std::vector<std::string_view> SplitCrLf(std::string_view text) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  for (;;) {
-    size_t at = text.find("\r\n", start);
-    if (at == std::string_view::npos) {
-      out.push_back(text.substr(start));
-      return out;
-    }
-    out.push_back(text.substr(start, at - start));
-    start = at + 2;
-  }
-}
-
 // Pieces: 0 password, 1 date, then transfer line L at piece L + 1.
 bool ParseTransfer(std::string_view file, Transfer& t) {
   std::vector<std::string_view> piece = SplitCrLf(file);
-  if (piece.size() < static_cast<size_t>(P::TransferLineCount) + 2) {
+  if (piece.size() < static_cast<size_t>(P::kTransferLineCount) + 2) {
     LogWarning("Params: transfer file too short");
     return false;
   }
   auto line = [&](int L) { return piece[static_cast<size_t>(L) + 1]; };
-  // Lines 1-2 and 4-10 are the booleans; line 3 is skipped.
-  for (size_t i = 0; i < kBools.size(); ++i) {
-    int L = i < 2 ? static_cast<int>(i) + 1 : static_cast<int>(i) + 2;
-    t.bools[i] = line(L) != "False";
-  }
-  // Lines 11-13 and 15-22 are the integers; line 14 is skipped.
-  for (size_t i = 0; i < kInts.size(); ++i) {
-    int L = i <= kCoinRow ? static_cast<int>(i) + 11 : static_cast<int>(i) + 12;
+  for (int L = 1; L <= static_cast<int>(kTransferHead.size()); ++L) {
+    const TransferLine& head = kTransferHead[static_cast<size_t>(L - 1)];
+    if (head.repeat) continue;
+    if (int b = IndexOf(kBools, head.key); b >= 0) {
+      t.bools[static_cast<size_t>(b)] = line(L) != "False";
+      continue;
+    }
+    const IntKey& key = kInts[static_cast<size_t>(IndexOf(kInts, head.key))];
     int v = 0;
-    if (!ParseDecimal(line(L), v) || v < kInts[i].lo || v > kInts[i].hi) {
-      LogWarning("Params: transfer line " + std::to_string(L) + " (" + kInts[i].key +
+    if (!ParseDecimal(line(L), &v) || v < key.lo || v > key.hi) {
+      LogWarning("Params: transfer line " + std::to_string(L) + " (" + key.key +
                  ") is not a number in range");
       return false;
     }
-    t.ints[i] = v;
+    t.ints[static_cast<size_t>(&key - kInts.data())] = v;
   }
-  int L = 23;
+  int L = kFirstStatusLine;
   size_t k = 0;
   bool ok = true;
   ForEachStatusArray([&](const char*, const auto& items, const auto& names) {
@@ -350,7 +378,7 @@ bool ParseTransfer(std::string_view file, Transfer& t) {
     }
   });
   if (!ok) return false;
-  t.daily = std::string(line(P::TransferLineCount));
+  t.daily = std::string(line(P::kTransferLineCount));
   if (!saved::IsDayStamp(t.daily)) {
     LogWarning("Params: transfer day stamp is not yyyyMMdd");
     return false;
@@ -390,7 +418,7 @@ void Params::StartUp() {
     // One batch: a start cut short never leaves a save with no playable stage.
     Prefs::Batch batch;
     CalkCatBuy(0);
-    for (int i = 1; i < ItemCount; ++i)
+    for (int i = 1; i < kItemCount; ++i)
       SetItemStatus(ShopCatStatus, kCatPattern, i, ShopCatStatusType::New);
     SetItemStatus(ShopGloveStatus, kGlovePattern, 0, ShopGloveStatusType::New);
     SetItemStatus(ShopBootsStatus, kBootsPattern, 0, ShopBootsStatusType::New);
@@ -507,13 +535,13 @@ void Params::CalkCatBuy(int No) {
 
 void Params::CalcLevelUp() {
   // LevelCoin is indexed by the level: it never passes its last entry.
-  if (LevelNo >= static_cast<int>(LevelCoin.size()) - 1) return;
+  if (LevelNo >= kLevelMax) return;
   ++LevelNo;
   SaveInt("LevelNo", LevelNo);
 }
 
 void Params::SetStageStatus(int No, StageStatusType status) {
-  if (No < 0 || No >= StageCount) {
+  if (No < 0 || No >= kStageCount) {
     LogError("Params.SetStageStatus: stage " + std::to_string(No) + " out of range");
     return;
   }
@@ -522,15 +550,15 @@ void Params::SetStageStatus(int No, StageStatusType status) {
 }
 
 void Params::CalcStageLevelUp() {
-  if (isStageRnd || StageNo < 0 || StageNo >= StageCount) return;
+  if (isStageRnd || StageNo < 0 || StageNo >= kStageCount) return;
   if (StageStatus[StageNo] != StageStatusType::New) return;
   SetStageStatus(StageNo, StageStatusType::Cleared);
-  StageLevelNo = std::min(StageLevelNo + 1, static_cast<int>(StageCount));
+  StageLevelNo = std::min(StageLevelNo + 1, static_cast<int>(kStageCount));
   SaveInt("StageLevelNo", StageLevelNo);
   if (StageLevelNo % 4 != 0) return;
   for (int i = 4; i <= 7; ++i) {
     int s = StageLevelNo + i;
-    if (s > StageCount - 1) continue;
+    if (s >= kStageCount) continue;
     SetStageStatus(s, StageStatusType::New);
     NewStage = true;
     SaveBool("NewStage", true);
@@ -582,13 +610,14 @@ std::string Params::GetRestoreData() {
     out += "\r\n";
   };
   auto flag = [](bool b) { return b ? "True" : "False"; };
-  for (size_t i = 0; i < kBools.size(); ++i) {
-    if (i == 2) add("True");
-    add(flag(*kBools[i].field));
-  }
-  for (size_t i = 0; i < kInts.size(); ++i) {
-    add(std::to_string(*kInts[i].field));
-    if (i == kCoinRow) add(std::to_string(CoinCount));
+  for (const TransferLine& head : kTransferHead) {
+    if (head.key.empty()) {
+      add("True");
+    } else if (int b = IndexOf(kBools, head.key); b >= 0) {
+      add(flag(*kBools[static_cast<size_t>(b)].field));
+    } else {
+      add(std::to_string(*kInts[static_cast<size_t>(IndexOf(kInts, head.key))].field));
+    }
   }
   ForEachStatusArray([&](const char*, const auto& items, const auto&) {
     for (auto s : items) add(StatusName(s));

@@ -27,9 +27,10 @@ class Params : public Component {
   enum class AutoDialogType { Non = 0, Review = 1, Ad = 2 };
   enum class PresentType { Non = 0, Review = 1, Twitter = 2, Ad = 3 };
 
-  static constexpr int ItemCount = 16;
-  static constexpr int StageCount = 96;
-  static constexpr int TransferLineCount = 183;
+  static constexpr int kItemCount = 16;  // of each kind: gloves, boots, necklaces, cats
+  static constexpr int kStageCount = 96;
+  static constexpr int kLevelMax = 62;  // the level cap: the last index of LevelCoin
+  static constexpr int kTransferLineCount = 183;
 
   // ---- Saved values ----
   static bool SettingBgm;
@@ -44,11 +45,11 @@ class Params : public Component {
   static int AttackPowerCount;
   static int ComboCount;
   static int TargetCount;
-  static std::array<ShopGloveStatusType, ItemCount> ShopGloveStatus;
-  static std::array<ShopBootsStatusType, ItemCount> ShopBootsStatus;
-  static std::array<ShopNecklaceStatusType, ItemCount> ShopNecklaceStatus;
-  static std::array<ShopCatStatusType, ItemCount> ShopCatStatus;
-  static std::array<StageStatusType, StageCount> StageStatus;
+  static std::array<ShopGloveStatusType, kItemCount> ShopGloveStatus;
+  static std::array<ShopBootsStatusType, kItemCount> ShopBootsStatus;
+  static std::array<ShopNecklaceStatusType, kItemCount> ShopNecklaceStatus;
+  static std::array<ShopCatStatusType, kItemCount> ShopCatStatus;
+  static std::array<StageStatusType, kStageCount> StageStatus;
   static std::string DailyDate;
   static bool NewIconShop;
   static bool NewIconShopGlove;
@@ -71,17 +72,17 @@ class Params : public Component {
   static TargetStatusType TargetStatus;
 
   // ---- Tables ----
-  static constexpr std::array<int, ItemCount> GlovePrice{
+  static constexpr std::array<int, kItemCount> GlovePrice{
       50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500};
-  static constexpr std::array<int, ItemCount> BootsPrice = GlovePrice;
-  static constexpr std::array<int, ItemCount> NecklacePrice = GlovePrice;
-  static constexpr std::array<int, ItemCount> CatPrice{500, 500, 500, 500, 500, 500, 500, 500,
-                                                       500, 500, 500, 500, 500, 500, 500, 500};
+  static constexpr std::array<int, kItemCount> BootsPrice = GlovePrice;
+  static constexpr std::array<int, kItemCount> NecklacePrice = GlovePrice;
+  static constexpr std::array<int, kItemCount> CatPrice{500, 500, 500, 500, 500, 500, 500, 500,
+                                                        500, 500, 500, 500, 500, 500, 500, 500};
   static constexpr std::array<int, 4> AttackPowerCountPriceMultiply{5, 20, 35, 60};
   static constexpr std::array<int, 4> AttackPowerCountTable{1, 5, 10, 20};
-  static constexpr std::array<int, 63> LevelCoin = [] {
-    std::array<int, 63> t{};
-    for (int i = 0; i < 63; ++i) t[i] = i < 3 ? 50 : 100 * (i / 3);
+  static constexpr std::array<int, kLevelMax + 1> LevelCoin = [] {
+    std::array<int, kLevelMax + 1> t{};
+    for (int i = 0; i <= kLevelMax; ++i) t[i] = i < 3 ? 50 : 100 * (i / 3);
     return t;
   }();
 
@@ -129,6 +130,8 @@ class Params : public Component {
   static constexpr const char* SocialFileName = "Social.png";
   static constexpr const char* VelquinAdFileName = "VelquinAd.png";
   static constexpr const char* DeviceName = "Android";
+  // The bonus dialog that video results and the second network's events go to.
+  static constexpr const char* kDialogPresentName = "DialogPresent(Clone)";
   static constexpr int PresentReviewMultiply = 3;
   static constexpr int PresentTwitterMultiply = 2;
   // Built-in identifiers are settings with the original's values as defaults: the store

@@ -17,13 +17,13 @@
 namespace ps {
 
 void KeepLanguageImage(Object& parent) {
-  static const std::array<const char*, Localize::kLanguageCount> kNames = {
-      "Image_jp", "Image_en", "Image_cn", "Image_tw", "Image_sp"};
   const int language = Localize::Language;
   if (language < 0 || language >= Localize::kLanguageCount) return;
   for (int i = 0; i < Localize::kLanguageCount; ++i) {
     if (i == language) continue;
-    if (Object* other = parent.Find(kNames[static_cast<size_t>(i)])) parent.world().Destroy(other);
+    const std::string name =
+        std::string("Image_") + Localize::kLanguageSuffix[static_cast<size_t>(i)];
+    if (Object* other = parent.Find(name)) parent.world().Destroy(other);
   }
 }
 

@@ -70,7 +70,7 @@ void RegisterPlatform(Registry& r) {
   r.AddSystem<tween::TweenSystem>("Tweens", {{Phase::Animate, 10}});
   r.AddSystem<AnimationSystem>("Animations", {{Phase::Animate, 20}});
   r.AddSystem<AudioSystem>("Audio", {{Phase::Animate, 30}});
-  // Pointer events after the outside results; the layout after the tweens moved things.
+  // Pointer events after the outside results; scroll views glide after the tweens.
   r.AddSystem<UiSystem>("Ui", {{Phase::Input, 30}, {Phase::Animate, 40}});
   // Particles after everything else moved; drawing; headless screenshots.
   r.AddSystem<Renderer>("Renderer",
@@ -89,7 +89,7 @@ void RegisterPlatform(Registry& r) {
   r.AddReset(&ResetVideoNetworks);
   r.AddReset(&Device::ClearOpenedUrls);
   r.AddReset(&ClearClipCache);
-  r.AddReset([] { text::SetDisplayLanguage(text::kEnglish); });
+  r.AddReset([] { text::SetCjkFace(text::CjkFace::Japanese); });
 }
 
 }  // namespace ps

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
+#include "platform/render/camera.h"
 #include "platform/render/cubemap.h"
+#include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
-#include "platform/render/camera.h"
-#include "platform/render/renderer.h"
 #include "support/harness.h"
 #include "support/offscreen.h"
 

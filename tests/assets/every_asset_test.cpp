@@ -7,7 +7,7 @@
 namespace ps {
 namespace {
 
-TEST(EveryAsset, LoadsAndInstantiatesHeadless) {
+TEST(EveryAssetTest, LoadsAndInstantiatesHeadless) {
   std::vector<std::string> paths;
   {
     test::Harness probe;

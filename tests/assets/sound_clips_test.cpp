@@ -51,7 +51,7 @@ std::string CheckWav(const fs::path& path) {
   return "no data chunk";
 }
 
-TEST(SoundClips, EveryManifestFileIsAWavWithSamples) {
+TEST(SoundClipTest, EveryManifestFileIsAWavWithSamples) {
   std::ifstream in(kAssets / "Sounds/clips.json");
   ASSERT_TRUE(in) << "no Sounds/clips.json";
   const auto manifest = nlohmann::json::parse(in, nullptr, false);
@@ -70,7 +70,7 @@ TEST(SoundClips, EveryManifestFileIsAWavWithSamples) {
   EXPECT_EQ(effects, 56);
 }
 
-TEST(SoundClips, HeaderCheckRejectsBrokenFiles) {
+TEST(SoundClipTest, HeaderCheckRejectsBrokenFiles) {
   const fs::path dir = fs::temp_directory_path() / "ps_sound_clips_test";
   fs::create_directories(dir);
   std::ifstream in(kAssets / "Sounds/se_click.wav", std::ios::binary);

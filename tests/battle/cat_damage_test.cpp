@@ -42,9 +42,9 @@ int Sounds(test::Harness& h, const std::string& clip) {
   return n;
 }
 
-class Hurt : public ::testing::Test {
+class HurtTest : public ::testing::Test {
  protected:
-  explicit Hurt(int power = 1) : h(Options()) {
+  explicit HurtTest(int power = 1) : h(Options()) {
     fs::remove(Files::Path(Params::SocialFileName));
     Json cat = test::FixtureCat();
     cat["components"][2]["Power"] = power;
@@ -74,9 +74,9 @@ struct Contact {
 };
 void PrintTo(const Contact& c, std::ostream* os) { *os << c.name; }
 
-class Contacts : public Hurt, public ::testing::WithParamInterface<Contact> {};
+class ContactsTest : public HurtTest, public ::testing::WithParamInterface<Contact> {};
 
-TEST_P(Contacts, KnockTheCatOutOnceOrNotAtAll) {
+TEST_P(ContactsTest, KnockTheCatOutOnceOrNotAtAll) {
   const Contact& c = GetParam();
   // Two of them at once: two contacts in one frame.
   Touch(c.object, c.component, c.tag, {0.3f, 0.7f, 0});
@@ -110,7 +110,7 @@ TEST_P(Contacts, KnockTheCatOutOnceOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, Contacts,
+    Kinds, ContactsTest,
     ::testing::Values(
         Contact{"WeaponOfAnyName", "Bat", "", "EnemyWeapon", true},
         Contact{"ZacoBody", "MouseZacoS(Clone)", "MouseZaco", "Enemy", true},
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         Contact{"ZacoAsAnObject", "MouseZacoS(Clone)", "MouseZaco", "EnemyObject", false}),
     [](const ::testing::TestParamInfo<Contact>& i) { return std::string(i.param.name); });
 
-TEST_F(Hurt, AnAttackVolumeMarksTheCatAndItsStepTakesTheMark) {
+TEST_F(HurtTest, AnAttackVolumeMarksTheCatAndItsStepTakesTheMark) {
   Object* v = h.Build({{"name", "Blast"},
                        {"position", {0, 0.7, 0}},
                        {"components", {{{"type", "BoxCollider"}, {"is_trigger", true}, {"size", {2, 2, 2}}},
@@ -135,7 +135,7 @@ TEST_F(Hurt, AnAttackVolumeMarksTheCatAndItsStepTakesTheMark) {
   EXPECT_EQ(rig.cat->DamageFlg, 0);  // cleared at the end of the step
 }
 
-TEST_F(Hurt, AnEnemyInItsDamageModeIsHarmlessUntilANewContactAfterIt) {
+TEST_F(HurtTest, AnEnemyInItsDamageModeIsHarmlessUntilANewContactAfterIt) {
   Object* zaco = Touch("MouseZacoS(Clone)", "MouseZaco", "Enemy", {3, 0.7f, 0});
   test::SetDamageMode(*zaco, true);
   zaco->transform().SetPosition(rig.cat->transform().Position() + vec3(0.3f, 0.7f, 0));
@@ -151,7 +151,7 @@ TEST_F(Hurt, AnEnemyInItsDamageModeIsHarmlessUntilANewContactAfterIt) {
   EXPECT_EQ(rig.cat->Mode, Cat::ModeType::Damage);
 }
 
-TEST_F(Hurt, NothingHurtsWhileTheCatDashesOrSpins) {
+TEST_F(HurtTest, NothingHurtsWhileTheCatDashesOrSpins) {
   for (Cat::ModeType mode : {Cat::ModeType::Special, Cat::ModeType::Cyclone}) {
     rig.cat->Mode = mode;
     rig.cat->CycloneAttackCollider = -100;  // the spin goes on
@@ -168,7 +168,7 @@ TEST_F(Hurt, NothingHurtsWhileTheCatDashesOrSpins) {
   }
 }
 
-TEST_F(Hurt, ACoinIsPickedUpInEveryMode) {
+TEST_F(HurtTest, ACoinIsPickedUpInEveryMode) {
   int coins = Params::CoinCount;
   for (Cat::ModeType mode : {Cat::ModeType::Normal, Cat::ModeType::Special, Cat::ModeType::Damage}) {
     SCOPED_TRACE(static_cast<int>(mode));
@@ -190,12 +190,12 @@ TEST_F(Hurt, ACoinIsPickedUpInEveryMode) {
 
 // ---- Two life points ----
 
-class TwoLives : public Hurt {
+class TwoLivesTest : public HurtTest {
  protected:
-  TwoLives() : Hurt(2) {}
+  TwoLivesTest() : HurtTest(2) {}
 };
 
-TEST_F(TwoLives, TheFirstHurtPlaysTheHurtClipThenTheCatIsNormalTheSecondKnocksItOut) {
+TEST_F(TwoLivesTest, TheFirstHurtPlaysTheHurtClipThenTheCatIsNormalTheSecondKnocksItOut) {
   Object* weapon = Touch("Bat", "", "EnemyWeapon");
   h.Step(2);
   EXPECT_EQ(rig.cat->Mode, Cat::ModeType::Damage);
@@ -215,7 +215,7 @@ TEST_F(TwoLives, TheFirstHurtPlaysTheHurtClipThenTheCatIsNormalTheSecondKnocksIt
 
 // ---- The share picture ----
 
-TEST_F(TwoLives, EveryHurtReplacesTheSharePictureWithAWholeOne) {
+TEST_F(TwoLivesTest, EveryHurtReplacesTheSharePictureWithAWholeOne) {
   const std::string file = Files::Path(Params::SocialFileName);
   Object* weapon = Touch("Bat", "", "EnemyWeapon");
   h.Step(2);
@@ -238,7 +238,7 @@ TEST_F(TwoLives, EveryHurtReplacesTheSharePictureWithAWholeOne) {
 
 // ---- Continue ----
 
-TEST_F(Hurt, AContinueSpinsTheCatBackIntoPlayWithNormalEyesAndOneLife) {
+TEST_F(HurtTest, AContinueSpinsTheCatBackIntoPlayWithNormalEyesAndOneLife) {
   Params::AttackPowerCount = 2;
   Object* weapon = Touch("Bat", "", "EnemyWeapon");
   h.StepSeconds(1.7);

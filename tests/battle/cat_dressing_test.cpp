@@ -34,11 +34,11 @@ struct Dressing {
 
 void PrintTo(const Dressing& d, std::ostream* os) { *os << d.name; }
 
-class DressingTable : public ::testing::TestWithParam<Dressing> {};
+class DressingTableTest : public ::testing::TestWithParam<Dressing> {};
 
 MaterialPtr MaterialOf(Object* part) { return part->Get<MeshRenderer>()->SharedMaterial(); }
 
-TEST_P(DressingTable, WearsTheItemsAndKeepsOneOrnament) {
+TEST_P(DressingTableTest, WearsTheItemsAndKeepsOneOrnament) {
   const Dressing& d = GetParam();
   test::Harness h;
   Params::CatNo = d.cat;
@@ -86,7 +86,7 @@ TEST_P(DressingTable, WearsTheItemsAndKeepsOneOrnament) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cats, DressingTable,
+    Cats, DressingTableTest,
     ::testing::Values(
         Dressing{"NothingWorn", 3, -1, -1, -1, nullptr, Worn::Own, 0, "cat_d_wait00"},
         Dressing{"ItemSevenEverywhere", 0, 7, 7, 7, "cat_necklace_bell01", Worn::Bell, 1,
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "cat_b_wait00"}),
     [](const ::testing::TestParamInfo<Dressing>& i) { return std::string(i.param.name); });
 
-TEST(CatClipTable, EveryCatHasTheRigOfItsNumberModuloFour) {
+TEST(CatClipTableTest, EveryCatHasTheRigOfItsNumberModuloFour) {
   std::set<std::string> names;
   for (auto& row : CatClips::AnimationName)
     for (auto& n : row) names.insert(n);
@@ -126,7 +126,7 @@ TEST(CatClipTable, EveryCatHasTheRigOfItsNumberModuloFour) {
 }
 
 // A dressing of the title's and the shop's kind: parts by full path from the scene root.
-TEST(CatDressing, FromTheSceneRootWithTheirPrefix) {
+TEST(CatDressingTest, FromTheSceneRootWithTheirPrefix) {
   test::Harness h;
   Params::CatNo = 6;
   Params::GloveNo = 2;
@@ -161,7 +161,7 @@ TEST(CatDressing, FromTheSceneRootWithTheirPrefix) {
   EXPECT_EQ(d.body->SharedMaterials()[0], w.CatMaterial[6]);
 }
 
-TEST(CatDressing, AMissingPartOrMaterialIsSkipped) {
+TEST(CatDressingTest, AMissingPartOrMaterialIsSkipped) {
   test::Harness h;
   Params::NecklaceNo = 2;
   Json model = test::FixtureCatModel();
@@ -178,7 +178,7 @@ TEST(CatDressing, AMissingPartOrMaterialIsSkipped) {
 
 // ---- The rest of the battle cat's creation ----
 
-TEST(CatCreation, VolumesOffMarkerHiddenFacingPlusXCameraBehind) {
+TEST(CatCreationTest, VolumesOffMarkerHiddenFacingPlusXCameraBehind) {
   test::Harness h;
   Json cat = test::FixtureCat();
   cat["position"] = {3, 0, 4};
@@ -208,9 +208,9 @@ struct SavedCombo {
 };
 void PrintTo(const SavedCombo& s, std::ostream* os) { *os << "combo " << s.combo; }
 
-class ComboGaugeAtCreation : public ::testing::TestWithParam<SavedCombo> {};
+class ComboGaugeAtCreationTest : public ::testing::TestWithParam<SavedCombo> {};
 
-TEST_P(ComboGaugeAtCreation, ShowsTheSavedCombo) {
+TEST_P(ComboGaugeAtCreationTest, ShowsTheSavedCombo) {
   test::Harness h;
   Params::ComboCount = GetParam().combo;
   ASSERT_NE(test::BuildCatRig(h).cat, nullptr);
@@ -221,7 +221,7 @@ TEST_P(ComboGaugeAtCreation, ShowsTheSavedCombo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saved, ComboGaugeAtCreation,
+INSTANTIATE_TEST_SUITE_P(Saved, ComboGaugeAtCreationTest,
                          ::testing::Values(SavedCombo{0, false, 0}, SavedCombo{1, false, 0},
                                            SavedCombo{21, false, 0}, SavedCombo{20, true, 1},
                                            SavedCombo{5, true, 4 / 9.0f},

@@ -10,7 +10,7 @@
 namespace ps {
 namespace {
 
-TEST(CatInTheGameScene, FindsItsObjectsWalksAndThrowsPaws) {
+TEST(CatInTheGameSceneTest, FindsItsObjectsWalksAndThrowsPaws) {
   test::GameScene g;
   g.Load(0);
   test::Harness& h = *g.h;

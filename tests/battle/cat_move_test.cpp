@@ -39,9 +39,9 @@ struct Stick {
 };
 void PrintTo(const Stick& s, std::ostream* os) { *os << s.name; }
 
-class StickTable : public ::testing::TestWithParam<Stick> {};
+class StickTableTest : public ::testing::TestWithParam<Stick> {};
 
-TEST_P(StickTable, MovesAtSixUnitsASecondPerAxisAndFacesTheStick) {
+TEST_P(StickTableTest, MovesAtSixUnitsASecondPerAxisAndFacesTheStick) {
   const Stick& s = GetParam();
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
@@ -66,13 +66,13 @@ TEST_P(StickTable, MovesAtSixUnitsASecondPerAxisAndFacesTheStick) {
   EXPECT_NEAR(cam.z, p.z - 11, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sticks, StickTable,
+INSTANTIATE_TEST_SUITE_P(Sticks, StickTableTest,
                          ::testing::Values(Stick{"Right", 1, 0, 90}, Stick{"Up", 0, 1, 0},
                                            Stick{"Left", -1, 0, 270}, Stick{"HalfDown", 0, -0.5f, 180},
                                            Stick{"Diagonal", 1, 1, 45}),
                          [](const ::testing::TestParamInfo<Stick>& i) { return std::string(i.param.name); });
 
-TEST(CatWalk, BothAxesFullMoveAboutEightAndAHalfUnitsASecond) {
+TEST(CatWalkTest, BothAxesFullMoveAboutEightAndAHalfUnitsASecond) {
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
   h.Step();
@@ -82,7 +82,7 @@ TEST(CatWalk, BothAxesFullMoveAboutEightAndAHalfUnitsASecond) {
   EXPECT_NEAR(glm::length(rig.cat->transform().Position() - start), 8.485f, 0.03f);
 }
 
-TEST(CatWalk, AQuarterOfTheSpeedWhileAPawClipPlays) {
+TEST(CatWalkTest, AQuarterOfTheSpeedWhileAPawClipPlays) {
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
   h.Step();
@@ -96,7 +96,7 @@ TEST(CatWalk, AQuarterOfTheSpeedWhileAPawClipPlays) {
   EXPECT_TRUE(rig.Playing(Cat::AnimationWalk));
 }
 
-TEST(CatWalk, TheStickReadsNothingWhilePausedOrAfterTheStageIsCleared) {
+TEST(CatWalkTest, TheStickReadsNothingWhilePausedOrAfterTheStageIsCleared) {
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
   h.Step();
@@ -115,7 +115,7 @@ TEST(CatWalk, TheStickReadsNothingWhilePausedOrAfterTheStageIsCleared) {
   EXPECT_TRUE(rig.Playing(Cat::AnimationWait01));  // standing, through its idle clips
 }
 
-TEST(CatIdle, TheIdleClipsFollowTheTimeSpentStanding) {
+TEST(CatIdleTest, TheIdleClipsFollowTheTimeSpentStanding) {
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
   struct Stage {
@@ -136,7 +136,7 @@ TEST(CatIdle, TheIdleClipsFollowTheTimeSpentStanding) {
   EXPECT_EQ(rig.cat->WaitAnimationCnt, 0);
 }
 
-TEST(CatCamera, DriftsInTwoSecondsToTheSideTheCatFaces) {
+TEST(CatCameraTest, DriftsInTwoSecondsToTheSideTheCatFaces) {
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
   h.Step();
@@ -180,7 +180,7 @@ std::vector<Press> Chain(test::Harness& h, CatRig& rig, int presses) {
   return out;
 }
 
-TEST(CatPaw, AChainPlaysThreeLeftThreeRightThenAlternatesAndCountsToSeven) {
+TEST(CatPawTest, AChainPlaysThreeLeftThreeRightThenAlternatesAndCountsToSeven) {
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
   h.Step();
@@ -202,7 +202,7 @@ TEST(CatPaw, AChainPlaysThreeLeftThreeRightThenAlternatesAndCountsToSeven) {
   EXPECT_EQ(Chain(h, rig, 1)[0].clip, L);
 }
 
-TEST(CatPaw, AnEnemyAboveTurnsThePawsUpwardAndOpensTheTopWindow) {
+TEST(CatPawTest, AnEnemyAboveTurnsThePawsUpwardAndOpensTheTopWindow) {
   test::Harness h(test::WithFixtureEnemies());
   CatRig rig = test::BuildCatRig(h);
   test::BuildFixtureEnemy(h, "MouseBalloonZacoS(Clone)", "", {0.4f, 1.8f, 0});
@@ -214,7 +214,7 @@ TEST(CatPaw, AnEnemyAboveTurnsThePawsUpwardAndOpensTheTopWindow) {
   EXPECT_FALSE(rig.cat->object().Find("CatAttackForword")->ActiveSelf());
 }
 
-TEST(CatPaw, APressMakesTheAttackEffectOnTheCatRaisedForTheTopVolume) {
+TEST(CatPawTest, APressMakesTheAttackEffectOnTheCatRaisedForTheTopVolume) {
   test::Harness h(test::WithFixtureEnemies());
   Json cat = test::FixtureCat();
   cat["components"][2]["AttackParticle"] = "Prefabs/Particle/AttackParticle";
@@ -240,9 +240,9 @@ TEST(CatPaw, APressMakesTheAttackEffectOnTheCatRaisedForTheTopVolume) {
 
 // ---- Hit windows ----
 
-class HitWindow : public ::testing::Test {
+class HitWindowTest : public ::testing::Test {
  protected:
-  HitWindow() : h(test::WithFixtureEnemies()) {
+  HitWindowTest() : h(test::WithFixtureEnemies()) {
     rig = test::BuildCatRig(h);
     enemy = test::BuildFixtureEnemy(h, "MouseZacoS(Clone)", "MouseZaco", {6, 0.5f, 0});
     h.Step();
@@ -254,7 +254,7 @@ class HitWindow : public ::testing::Test {
   Object* enemy = nullptr;
 };
 
-TEST_F(HitWindow, TheForwardVolumeIsOnForTwelveFramesAndHitsWhatEntersMeanwhile) {
+TEST_F(HitWindowTest, TheForwardVolumeIsOnForTwelveFramesAndHitsWhatEntersMeanwhile) {
   Params::ComboCheckCount = 5;
   h.Tap("CanvasGame/Joybutton");
   h.Step();
@@ -272,7 +272,7 @@ TEST_F(HitWindow, TheForwardVolumeIsOnForTwelveFramesAndHitsWhatEntersMeanwhile)
   EXPECT_EQ(test::HitsOf(*enemy).paw, 1);  // once per entry
 }
 
-TEST_F(HitWindow, WhatEntersAfterTheWindowClosedIsNotHitAndTheMissEndsTheCombo) {
+TEST_F(HitWindowTest, WhatEntersAfterTheWindowClosedIsNotHitAndTheMissEndsTheCombo) {
   Params::ComboCount = 8;
   h.Tap("CanvasGame/Joybutton");
   h.Step(12);
@@ -284,7 +284,7 @@ TEST_F(HitWindow, WhatEntersAfterTheWindowClosedIsNotHitAndTheMissEndsTheCombo) 
   EXPECT_FALSE(h.Find("CanvasGame/Combo/Slider/Fill Area/Fill")->ActiveSelf());
 }
 
-TEST_F(HitWindow, AnEnemyAlreadyInsideIsHitWhenTheVolumeOpensAndAgainAtTheNextPress) {
+TEST_F(HitWindowTest, AnEnemyAlreadyInsideIsHitWhenTheVolumeOpensAndAgainAtTheNextPress) {
   PutEnemyInFront();
   h.Step(3);
   EXPECT_EQ(test::HitsOf(*enemy).paw, 0);  // the volume is off
@@ -299,7 +299,7 @@ TEST_F(HitWindow, AnEnemyAlreadyInsideIsHitWhenTheVolumeOpensAndAgainAtTheNextPr
   EXPECT_EQ(Params::ComboCount, 2);
 }
 
-TEST_F(HitWindow, APressWithAnEnemyAboveOpensTheTopWindowBesideTheOpenForwardOne) {
+TEST_F(HitWindowTest, APressWithAnEnemyAboveOpensTheTopWindowBesideTheOpenForwardOne) {
   Params::ComboCount = 5;
   Params::AttackPowerCount = 0;
   h.Tap("CanvasGame/Joybutton");  // forward, at frame 1
@@ -337,9 +337,9 @@ struct Settlement {
 };
 void PrintTo(const Settlement& s, std::ostream* os) { *os << s.name; }
 
-class ComboSettlement : public ::testing::TestWithParam<Settlement> {};
+class ComboSettlementTest : public ::testing::TestWithParam<Settlement> {};
 
-TEST_P(ComboSettlement, AddsTheHitsAndChargesOnlyAtElevenTwentyOneAndSoOn) {
+TEST_P(ComboSettlementTest, AddsTheHitsAndChargesOnlyAtElevenTwentyOneAndSoOn) {
   const Settlement& s = GetParam();
   test::Harness h;
   CatRig rig = test::BuildCatRig(h);
@@ -362,7 +362,7 @@ TEST_P(ComboSettlement, AddsTheHitsAndChargesOnlyAtElevenTwentyOneAndSoOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Windows, ComboSettlement,
+    Windows, ComboSettlementTest,
     ::testing::Values(Settlement{"TenPlusOne", 10, 1, 11, 1, false, 0},
                       Settlement{"NinePlusThreeSkipsEleven", 9, 3, 12, 0, true, 1 / 9.0f},
                       Settlement{"FirstHit", 0, 1, 1, 0, false, 0},

@@ -26,7 +26,7 @@ struct Equipment {
   int cat, glove, boots, necklace;
 };
 
-class CatPicture : public ::testing::Test {
+class CatPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -67,7 +67,7 @@ int Difference(glm::ivec4 a, glm::ivec4 b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-TEST_F(CatPicture, TwoDressingsDifferWhereTheSkinIs) {
+TEST_F(CatPictureTest, TwoDressingsDifferWhereTheSkinIs) {
   vec2 body_a, body_b;
   Picture a = Draw({0, -1, -1, -1}, "cat_white_plain.png", &body_a);
   Picture b = Draw({15, 5, 9, 12}, "cat_midnight_dressed.png", &body_b);
@@ -86,7 +86,7 @@ TEST_F(CatPicture, TwoDressingsDifferWhereTheSkinIs) {
 
 // A coin ahead offers itself as the target: the charge locks on to it, the release fires the
 // dash and the dash ends in the spin.
-TEST_F(CatPicture, LockOnMarkerWhileChargingThenPartWayThroughTheSpin) {
+TEST_F(CatPictureTest, LockOnMarkerWhileChargingThenPartWayThroughTheSpin) {
   Params::CatNo = 2;
   Params::GloveNo = 3;
   Params::BootsNo = 3;

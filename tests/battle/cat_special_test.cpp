@@ -37,9 +37,9 @@ test::HarnessOptions Options() {
   return test::WithFixtureEnemies([](Registry& r) { r.AddComponent<Offerer>("Offerer"); });
 }
 
-class Special : public ::testing::Test {
+class SpecialTest : public ::testing::Test {
  protected:
-  Special() : h(Options()) {
+  SpecialTest() : h(Options()) {
     Json cat = test::FixtureCat();
     auto& c = cat["components"][2];
     c["LockonTextPrefab"] = "Prefabs/Ui/LockonText";
@@ -80,7 +80,7 @@ class Special : public ::testing::Test {
 
 // ---- The lock-on offer ----
 
-TEST_F(Special, TheNearestOfTheOffersSinceTheLastStepIsKeptFirstWinningTies) {
+TEST_F(SpecialTest, TheNearestOfTheOffersSinceTheLastStepIsKeptFirstWinningTies) {
   Cat& cat = *rig.cat;
   vec3 p = cat.transform().Position();
   cat.ChechSpecialAttackDistance(p + vec3(3, 0, 0));      // ahead
@@ -97,7 +97,7 @@ TEST_F(Special, TheNearestOfTheOffersSinceTheLastStepIsKeptFirstWinningTies) {
   EXPECT_FALSE(cat.SpecialAttackTarget);  // cleared with every frame step
 }
 
-TEST_F(Special, AnOfferFromAboveCountsItsHeightButTheFlatDistanceIsOnTheGround) {
+TEST_F(SpecialTest, AnOfferFromAboveCountsItsHeightButTheFlatDistanceIsOnTheGround) {
   Cat& cat = *rig.cat;
   vec3 p = cat.transform().Position();
   cat.ChechSpecialAttackDistance(p + vec3(1, 4, 0));
@@ -107,7 +107,7 @@ TEST_F(Special, AnOfferFromAboveCountsItsHeightButTheFlatDistanceIsOnTheGround) 
 
 // ---- Charging ----
 
-TEST_F(Special, ChargingTurnsToTheTargetShowsTheSpinningMarkerAndLocksOn) {
+TEST_F(SpecialTest, ChargingTurnsToTheTargetShowsTheSpinningMarkerAndLocksOn) {
   Offer({0, 0, 6});  // straight up the screen; the cat faces +x
   rig.button->OnClickButtonDown();
   h.StepSeconds(0.5);
@@ -140,10 +140,13 @@ struct Unlock {
   bool offer;
   int charges;
 };
+void PrintTo(const Unlock& u, std::ostream* os) {
+  *os << (u.offer ? "a target offered" : "no target") << ", " << u.charges << " charges";
+}
 
-class Unlocks : public Special, public ::testing::WithParamInterface<Unlock> {};
+class UnlocksTest : public SpecialTest, public ::testing::WithParamInterface<Unlock> {};
 
-TEST_P(Unlocks, WithoutATargetOrACharge) {
+TEST_P(UnlocksTest, WithoutATargetOrACharge) {
   if (GetParam().offer) Offer({5, 0, 0});
   Params::AttackPowerCount = GetParam().charges;
   ChargeFully();
@@ -158,13 +161,13 @@ TEST_P(Unlocks, WithoutATargetOrACharge) {
   EXPECT_EQ(Params::AttackPowerCount, GetParam().charges);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Unlocks,
+INSTANTIATE_TEST_SUITE_P(Conditions, UnlocksTest,
                          ::testing::Values(Unlock{"NoOffer", false, 3}, Unlock{"NoCharge", true, 0}),
                          [](const ::testing::TestParamInfo<Unlock>& i) { return std::string(i.param.name); });
 
 // ---- The dash ----
 
-TEST_F(Special, FiringSpendsAChargeAndDashesAtTenUnitsASecondForOneSecondWithoutANecklace) {
+TEST_F(SpecialTest, FiringSpendsAChargeAndDashesAtTenUnitsASecondForOneSecondWithoutANecklace) {
   Offer({40, 0, 0});
   ChargeFully();
   vec3 start = rig.cat->transform().Position();
@@ -207,10 +210,13 @@ struct Necklace {
   int no;
   double seconds;
 };
+void PrintTo(const Necklace& n, std::ostream* os) {
+  *os << "necklace " << n.no << ", " << n.seconds << " s";
+}
 
-class DashLength : public Special, public ::testing::WithParamInterface<Necklace> {};
+class DashLengthTest : public SpecialTest, public ::testing::WithParamInterface<Necklace> {};
 
-TEST_P(DashLength, IsTheNecklacesNumberPlusTwoSecondsWhileTargetsKeepOffering) {
+TEST_P(DashLengthTest, IsTheNecklacesNumberPlusTwoSecondsWhileTargetsKeepOffering) {
   Params::NecklaceNo = GetParam().no;
   Object* target = Offer({4, 0, 0});
   ChargeFully();
@@ -226,13 +232,13 @@ TEST_P(DashLength, IsTheNecklacesNumberPlusTwoSecondsWhileTargetsKeepOffering) {
   EXPECT_NEAR(h.world().Time() - fired, GetParam().seconds, 0.06);
 }
 
-INSTANTIATE_TEST_SUITE_P(Necklaces, DashLength,
+INSTANTIATE_TEST_SUITE_P(Necklaces, DashLengthTest,
                          ::testing::Values(Necklace{-1, 1}, Necklace{0, 2}, Necklace{15, 17}),
                          [](const ::testing::TestParamInfo<Necklace>& i) {
                            return i.param.no < 0 ? std::string("None") : "Necklace" + std::to_string(i.param.no);
                          });
 
-TEST_F(Special, NearTheTargetTheDashSlowsToThreeAndStopsTurningWithinHalfAUnit) {
+TEST_F(SpecialTest, NearTheTargetTheDashSlowsToThreeAndStopsTurningWithinHalfAUnit) {
   Params::NecklaceNo = 3;
   Offer({2, 4, 0});  // a flier 4 above, 2 ahead on the ground
   ChargeFully();
@@ -248,7 +254,7 @@ TEST_F(Special, NearTheTargetTheDashSlowsToThreeAndStopsTurningWithinHalfAUnit) 
   EXPECT_EQ(rig.cat->Mode, Cat::ModeType::Special);
 }
 
-TEST_F(Special, WhenTheOffersStopTheDashRunsStraightOnAndEndsAfterHalfASecond) {
+TEST_F(SpecialTest, WhenTheOffersStopTheDashRunsStraightOnAndEndsAfterHalfASecond) {
   Params::NecklaceNo = 10;
   Object* target = Offer({0, 0, 8});
   ChargeFully();
@@ -271,7 +277,7 @@ TEST_F(Special, WhenTheOffersStopTheDashRunsStraightOnAndEndsAfterHalfASecond) {
 
 // ---- The spin ----
 
-TEST_F(Special, TheSpinTurnsOnceInHalfASecondWithItsVolumeOnThenTheCatIsNormal) {
+TEST_F(SpecialTest, TheSpinTurnsOnceInHalfASecondWithItsVolumeOnThenTheCatIsNormal) {
   rig.cat->Mode = Cat::ModeType::CycloneInit;
   float last = rig.cat->transform().EulerAnglesWorld().y;
   h.Step();
@@ -297,7 +303,7 @@ TEST_F(Special, TheSpinTurnsOnceInHalfASecondWithItsVolumeOnThenTheCatIsNormal) 
   EXPECT_TRUE(rig.Playing(Cat::AnimationWait00));
 }
 
-TEST_F(Special, APressDuringTheDashIsKeptUntilTheCatIsNormalAndThenDropped) {
+TEST_F(SpecialTest, APressDuringTheDashIsKeptUntilTheCatIsNormalAndThenDropped) {
   Offer({30, 0, 0});
   ChargeFully();
   ASSERT_TRUE(Release());

@@ -224,7 +224,7 @@ TEST_F(CoinTest, FadesItsOwnMaterialOnly) {
 
 // With the battle cat itself: the coin offers itself as a lock-on target and the cat's body
 // picks it up on contact.
-TEST(CoinWithTheCat, OffersItselfAndIsPickedUpByTheCatsBody) {
+TEST(CoinWithTheCatTest, OffersItselfAndIsPickedUpByTheCatsBody) {
   test::Harness h;
   Prefs::DeleteAll();
   test::CatRig rig = test::BuildCatRig(h);

@@ -20,7 +20,7 @@ namespace {
 
 using test::Picture;
 
-TEST(DialogPicture, QuitQuestionShowsAPanelWithAGreenYesAndARedNo) {
+TEST(DialogPictureTest, QuitQuestionShowsAPanelWithAGreenYesAndARedNo) {
   std::unique_ptr<World> world;
   std::unique_ptr<DesktopFrontend> frontend;
   std::string error;
@@ -31,7 +31,7 @@ TEST(DialogPicture, QuitQuestionShowsAPanelWithAGreenYesAndARedNo) {
     world->LoadSceneNow("Title");
     world->Step(1.0 / 60);
     Localize::Language = language;
-    text::SetDisplayLanguage(language);
+    text::SetCjkFace(Localize::CjkFaceOf(language));
     Instantiate("Prefabs/Ui/DialogAppQuit", world->FindByPath("Canvas"));
     for (int i = 0; i < 40; ++i) world->Step(1.0 / 60);
     const std::string file = dir.File("quit.png");

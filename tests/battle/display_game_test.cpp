@@ -22,7 +22,7 @@ std::string Shown(GameScene& g, const char* display) {
   return g.h->Find("CanvasGame/" + std::string(display) + "/Text")->Get<Text>()->text;
 }
 
-TEST(DisplayInTheGame, CountersCoinsAndTheHealthBarOnTheScenesObjects) {
+TEST(DisplayInTheGameTest, CountersCoinsAndTheHealthBarOnTheScenesObjects) {
   Prefs::DeleteAll();
   GameScene g;
   g.Load(0);
@@ -47,8 +47,8 @@ TEST(DisplayInTheGame, CountersCoinsAndTheHealthBarOnTheScenesObjects) {
   ASSERT_TRUE(g.h->StepUntil([&] { return !coin; }, 600)) << "never picked up";
   g.h->Step();
   EXPECT_EQ(Shown(g, "IconTarget"), std::to_string(targets));
-  ASSERT_TRUE(g.h->StepUntil(
-      [&] { return Params::CoinStatus == Params::CoinStatusType::Stay; }, 300));
+  ASSERT_TRUE(
+      g.h->StepUntil([&] { return Params::CoinStatus == Params::CoinStatusType::Stay; }, 300));
   EXPECT_EQ(Shown(g, "IconCoin"), "312");
 
   // The health bar of the scene, over a target of the first room.

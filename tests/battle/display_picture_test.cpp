@@ -108,7 +108,7 @@ const char* kRoom = R"({"name": "Battle", "children": [
 
 bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
 
-class DisplayPicture : public ::testing::Test {
+class DisplayPictureTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 1280, kHeight = 720;
   void SetUp() override {
@@ -192,7 +192,7 @@ class DisplayPicture : public ::testing::Test {
   test::TempDir temp_;
 };
 
-TEST_F(DisplayPicture, CountersHealthBarComboTextCoinAndSparklesOverARoom) {
+TEST_F(DisplayPictureTest, CountersHealthBarComboTextCoinAndSparklesOverARoom) {
   Object* mouse = Room(Localize::En);
 
   // A mouse knocked out drops a coin; 1.5 s later the paw lands on the next one: the bar
@@ -223,7 +223,7 @@ TEST_F(DisplayPicture, CountersHealthBarComboTextCoinAndSparklesOverARoom) {
   EXPECT_GT(bright_in(560, 24, 740, 80), 50) << "the target count";
 }
 
-TEST_F(DisplayPicture, APickUpInChineseShowsItsValueAndItsEffect) {
+TEST_F(DisplayPictureTest, APickUpInChineseShowsItsValueAndItsEffect) {
   Room(Localize::Cn);
   Object* coin = Place("Prefabs/Game/Coin", {-3.5f, 0, 3.5f});
   coin->Get<Coin>()->Count = 25;
@@ -241,7 +241,7 @@ TEST_F(DisplayPicture, APickUpInChineseShowsItsValueAndItsEffect) {
   EXPECT_GT(gold, 40) << "the coin text above (" << p.x << ", " << p.y << ")";
 }
 
-TEST_F(DisplayPicture, InTheFirstRoomOfTheGame) {
+TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
   Params::StageNo = 0;
   world_->LoadSceneNow("Game");
   Localize::Language = Localize::En;

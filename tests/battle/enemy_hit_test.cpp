@@ -21,9 +21,9 @@ struct Name {
 };
 void PrintTo(const Name& n, std::ostream* os) { *os << n.name; }
 
-class NameTable : public ::testing::TestWithParam<Name> {};
+class NameTableTest : public ::testing::TestWithParam<Name> {};
 
-TEST_P(NameTable, ResolvesTheComponentWrittenAndWhetherTheBodyHurts) {
+TEST_P(NameTableTest, ResolvesTheComponentWrittenAndWhetherTheBodyHurts) {
   const Name& n = GetParam();
   const EnemyName* row = FindEnemyName(n.name);
   if (!n.component) {
@@ -44,7 +44,7 @@ std::string Readable(const char* name) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, NameTable,
+    Names, NameTableTest,
     ::testing::Values(Name{"MouseZacoS", "MouseZaco", false, true},
                       Name{"MouseZacoS(Clone)", "MouseZaco", false, true},
                       Name{"MouseZaco", nullptr}, Name{"MouseZacoS(Clone)(Clone)", nullptr},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Name{"S", nullptr}, Name{"", nullptr}),
     [](const ::testing::TestParamInfo<Name>& i) { return Readable(i.param.name); });
 
-TEST(NameTable, EverySizedPrefixTakesEachSizeWithAndWithoutTheCloneSuffix) {
+TEST(NameTableTest, EverySizedPrefixTakesEachSizeWithAndWithoutTheCloneSuffix) {
   int names = 0;
   for (const EnemyName& row : EnemyNameTable()) {
     if (!row.sized) {
@@ -91,7 +91,7 @@ TEST(NameTable, EverySizedPrefixTakesEachSizeWithAndWithoutTheCloneSuffix) {
 
 // ---- The component a hit writes ----
 
-TEST(HitTarget, IsTheComponentTheNameNamesFoundByItsRegisteredType) {
+TEST(HitTargetTest, IsTheComponentTheNameNamesFoundByItsRegisteredType) {
   test::Harness h(test::WithFixtureEnemies());
   Object* zaco = test::BuildFixtureEnemy(h, "MouseZacoM(Clone)", "MouseZaco", {0, 0, 0});
   Object* box = test::BuildFixtureEnemy(h, "MouseBoxSL", "MouseBox", {3, 0, 0});
@@ -124,9 +124,9 @@ TEST(HitTarget, IsTheComponentTheNameNamesFoundByItsRegisteredType) {
 
 // ---- The volumes ----
 
-class Volumes : public ::testing::Test {
+class VolumesTest : public ::testing::Test {
  protected:
-  Volumes() : h(test::WithFixtureEnemies()) {
+  VolumesTest() : h(test::WithFixtureEnemies()) {
     rig = test::BuildCatRig(h);
     h.Step();
   }
@@ -141,7 +141,7 @@ class Volumes : public ::testing::Test {
   test::CatRig rig;
 };
 
-TEST_F(Volumes, PawVolumesWriteOneAndTheSpecialVolumesTwo) {
+TEST_F(VolumesTest, PawVolumesWriteOneAndTheSpecialVolumesTwo) {
   // The cat faces +x: every volume covers (1, 0.6, 0) but the top volume, above it.
   Object* enemy = test::BuildFixtureEnemy(h, "MouseZacoS(Clone)", "MouseZaco", {1, 0.6f, 0});
   Object* above = test::BuildFixtureEnemy(h, "StoneBS", "Stone", {0.5f, 1.9f, 0});
@@ -162,7 +162,7 @@ TEST_F(Volumes, PawVolumesWriteOneAndTheSpecialVolumesTwo) {
   EXPECT_EQ(test::HitsOf(*above).paw, 1);
 }
 
-TEST_F(Volumes, AVolumeLeftOnHitsOncePerEntry) {
+TEST_F(VolumesTest, AVolumeLeftOnHitsOncePerEntry) {
   Object* enemy = test::BuildFixtureEnemy(h, "MouseBoxMS(Clone)", "MouseBox", {1, 0.6f, 0});
   Volume("CatAttackCyclone")->SetActive(true);  // the cat leaves it alone outside a spin
   h.Step(10);
@@ -174,7 +174,7 @@ TEST_F(Volumes, AVolumeLeftOnHitsOncePerEntry) {
   EXPECT_EQ(test::HitsOf(*enemy).special, 2);
 }
 
-TEST_F(Volumes, ABoxMouseTrainBaseOrBombIsNotHitAndNotSeenAbove) {
+TEST_F(VolumesTest, ABoxMouseTrainBaseOrBombIsNotHitAndNotSeenAbove) {
   for (const char* name : {"MouseBoxMouseS(Clone)", "MouseTrainBaseM(Clone)", "MouseMissileL(Clone)"}) {
     SCOPED_TRACE(name);
     Object* o = test::BuildFixtureEnemy(h, name, "MouseZaco", {1, 0.6f, 0});

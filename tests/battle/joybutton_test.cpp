@@ -13,9 +13,9 @@ namespace ps {
 namespace {
 
 // The button and its gauge without a cat: the button then behaves as with a cat in Normal.
-class JoybuttonAlone : public ::testing::Test {
+class JoybuttonAloneTest : public ::testing::Test {
  protected:
-  JoybuttonAlone() {
+  JoybuttonAloneTest() {
     test::BuildCatSurroundings(h);
     button = h.Get<Joybutton>("CanvasGame/Joybutton");
   }
@@ -26,33 +26,33 @@ class JoybuttonAlone : public ::testing::Test {
   Joybutton* button = nullptr;
 };
 
-TEST_F(JoybuttonAlone, HoldingFillsTheGaugeInTwoAndAQuarterSecondsThenReleaseFires) {
+TEST_F(JoybuttonAloneTest, HoldingFillsTheGaugeInTwoAndAQuarterSecondsThenReleaseFires) {
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(Fill()->ActiveSelf());
-  EXPECT_EQ(FillColor(), Joybutton::ChargingColor);
+  EXPECT_EQ(FillColor(), Joybutton::kChargingColor);
   button->OnClickButtonDown();
   EXPECT_EQ(button->object().transform().LocalScale(), vec3(1.1f, 1.1f, 1));
   h.Step(60);
   EXPECT_NEAR(button->AttackPower, 1 / 2.25f, 1e-4f);
   EXPECT_FLOAT_EQ(Gauge(), button->AttackPower);
   EXPECT_TRUE(Fill()->ActiveSelf());
-  EXPECT_EQ(FillColor(), Joybutton::ChargingColor);
+  EXPECT_EQ(FillColor(), Joybutton::kChargingColor);
   EXPECT_TRUE(button->ButtonPress);
   EXPECT_FALSE(button->ButtonDown);  // a pulse of one frame
   h.Step(74);  // a frame short of 2.25 s
   EXPECT_LT(button->AttackPower, 1);
   h.Step();
   EXPECT_EQ(button->AttackPower, 1);
-  EXPECT_EQ(FillColor(), Joybutton::FullColor);
+  EXPECT_EQ(FillColor(), Joybutton::kFullColor);
   EXPECT_FALSE(button->ButtonDown2);
   button->OnClickButtonUp();
   EXPECT_EQ(button->object().transform().LocalScale(), vec3(1));
   h.Step();
   EXPECT_TRUE(button->ButtonDown2);
-  EXPECT_EQ(FillColor(), Joybutton::FiredColor);
+  EXPECT_EQ(FillColor(), Joybutton::kFiredColor);
 }
 
-TEST_F(JoybuttonAlone, ATapGoesThroughTheButtonsPointerEvents) {
+TEST_F(JoybuttonAloneTest, ATapGoesThroughTheButtonsPointerEvents) {
   h.Tap("CanvasGame/Joybutton");
   EXPECT_TRUE(button->ButtonDown);
   EXPECT_FALSE(button->ButtonPress);
@@ -63,7 +63,7 @@ TEST_F(JoybuttonAlone, ATapGoesThroughTheButtonsPointerEvents) {
   EXPECT_FALSE(Fill()->ActiveSelf());
 }
 
-TEST_F(JoybuttonAlone, APressWhilePausedOrAfterTheClearChangesNothing) {
+TEST_F(JoybuttonAloneTest, APressWhilePausedOrAfterTheClearChangesNothing) {
   World::SetTimeScale(0);
   h.Tap("CanvasGame/Joybutton");
   button->OnClickButtonDown();
@@ -82,7 +82,7 @@ TEST_F(JoybuttonAlone, APressWhilePausedOrAfterTheClearChangesNothing) {
   EXPECT_EQ(button->AttackPower, level);  // nor is the gauge redrawn
 }
 
-TEST_F(JoybuttonAlone, TheKeyboardsAttackButtonPressesItToo) {
+TEST_F(JoybuttonAloneTest, TheKeyboardsAttackButtonPressesItToo) {
   h.SetAttackHeld(true);
   h.Step();
   EXPECT_TRUE(button->ButtonDown);  // for the cat's step of the next frame
@@ -106,7 +106,7 @@ int Stops(test::Harness& h, const std::string& clip) {
   return n;
 }
 
-TEST(Joybutton, LettingGoBeforeFullChargeDropsItAndStopsTheChargeSound) {
+TEST(JoybuttonTest, LettingGoBeforeFullChargeDropsItAndStopsTheChargeSound) {
   test::Harness h;
   test::CatRig rig = test::BuildCatRig(h);
   h.Step();
@@ -124,7 +124,7 @@ TEST(Joybutton, LettingGoBeforeFullChargeDropsItAndStopsTheChargeSound) {
   EXPECT_EQ(rig.cat->Mode, Cat::ModeType::Normal);
 }
 
-TEST(Joybutton, WhileTheCatIsHurtEverythingIsReset) {
+TEST(JoybuttonTest, WhileTheCatIsHurtEverythingIsReset) {
   test::Harness h;
   test::CatRig rig = test::BuildCatRig(h);
   h.Step();

@@ -32,6 +32,7 @@ struct RoomCase {
   Shape shape;
   std::string Path() const { return "Prefabs/Room/room_" + std::to_string(theme) + shape.code; }
 };
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.Path(); }
 
 std::vector<RoomCase> AllRooms() {
   std::vector<RoomCase> out;

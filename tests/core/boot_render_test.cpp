@@ -30,7 +30,7 @@ void ExpectColour(const Picture& pic, int x, int y, glm::ivec3 want, const char*
 
 const glm::ivec3 kWhite(255, 255, 255), kLogoOrange(0xff, 0x9a, 0x3c), kMask(0x2a, 0x1a, 0x40);
 
-TEST(BootPicture, ProgramShowsTheLogoOnWhite) {
+TEST(BootPictureTest, ProgramShowsTheLogoOnWhite) {
   test::TempDir dir;
   const std::string file = dir.File("boot.png");
   const std::string cmd =
@@ -46,7 +46,7 @@ TEST(BootPicture, ProgramShowsTheLogoOnWhite) {
   ExpectColour(pic, 215, 191, kWhite, "the paw");
 }
 
-class TransitionPicture : public ::testing::Test {
+class TransitionPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -62,7 +62,7 @@ class TransitionPicture : public ::testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(TransitionPicture, ClosingShowsTheSceneThroughTheShrinkingHole) {
+TEST_F(TransitionPictureTest, ClosingShowsTheSceneThroughTheShrinkingHole) {
   world_->LoadSceneNow("Title");
   world_->Step(1.0 / 60);
   Object* ui = world_->FindByPath("Canvas/UiTransition");

@@ -36,7 +36,7 @@ BootRun RunBoot(test::Harness& h) {
   return run;
 }
 
-TEST(Boot, LoadsTheTitleAtTheFirstFrameWithThreeSecondsPassed) {
+TEST(BootTest, LoadsTheTitleAtTheFirstFrameWithThreeSecondsPassed) {
   for (double delta : {1.0 / 60, 1.0 / 30}) {
     test::Harness h({.delta = delta});
     BootRun run = RunBoot(h);
@@ -49,7 +49,7 @@ TEST(Boot, LoadsTheTitleAtTheFirstFrameWithThreeSecondsPassed) {
   }
 }
 
-TEST(Boot, StandsStillAtTimeScaleZero) {
+TEST(BootTest, StandsStillAtTimeScaleZero) {
   test::Harness h;
   h.LoadScene("Velquin");
   World::SetTimeScale(0);
@@ -62,7 +62,7 @@ TEST(Boot, StandsStillAtTimeScaleZero) {
   EXPECT_EQ(h.world().SceneName(), "Title") << "3 s of game time after the scale came back";
 }
 
-TEST(Boot, SceneKeepsTheLogoOfTheLanguageSetAtItsStart) {
+TEST(BootTest, SceneKeepsTheLogoOfTheLanguageSetAtItsStart) {
   // Localize picks Traditional Chinese from the system language at its start, which must run
   // before the logo acts; the stale value left here would keep the Japanese logo.
   Settings::Set("language", "zh-Hant");
@@ -77,7 +77,7 @@ TEST(Boot, SceneKeepsTheLogoOfTheLanguageSetAtItsStart) {
   Settings::Reset();
 }
 
-TEST(Boot, LogoSetKeepsOnlyTheChildOfTheLanguage) {
+TEST(BootTest, LogoSetKeepsOnlyTheChildOfTheLanguage) {
   struct Case {
     int language;
     std::vector<std::string> kept;
@@ -98,7 +98,7 @@ TEST(Boot, LogoSetKeepsOnlyTheChildOfTheLanguage) {
   }
 }
 
-class PromotionPicture : public ::testing::Test {
+class PromotionPictureTest : public ::testing::Test {
  protected:
   // The board after its start, once the picture worker has handed over what it read.
   MeshRenderer* Board() {
@@ -111,7 +111,7 @@ class PromotionPicture : public ::testing::Test {
   test::Harness h;
 };
 
-TEST_F(PromotionPicture, FirstRunKeepsTheTemplatesTexture) {
+TEST_F(PromotionPictureTest, FirstRunKeepsTheTemplatesTexture) {
   MeshRenderer* r = Board();
   ASSERT_NE(r, nullptr);
   ASSERT_NE(r->DrawMaterial(), nullptr);
@@ -119,7 +119,7 @@ TEST_F(PromotionPicture, FirstRunKeepsTheTemplatesTexture) {
   EXPECT_EQ(r->DrawMaterial()->texture, LoadTexture("Textures/velquin_ad_default.png"));
 }
 
-TEST_F(PromotionPicture, SavedPictureGoesToMaterialTwoWithPointSampling) {
+TEST_F(PromotionPictureTest, SavedPictureGoesToMaterialTwoWithPointSampling) {
   Texture picture;
   picture.width = 3;
   picture.height = 2;
@@ -139,7 +139,7 @@ TEST_F(PromotionPicture, SavedPictureGoesToMaterialTwoWithPointSampling) {
       << "the shared template texture is untouched";
 }
 
-TEST_F(PromotionPicture, BrokenFileKeepsTheTemplatesTexture) {
+TEST_F(PromotionPictureTest, BrokenFileKeepsTheTemplatesTexture) {
   std::string error;
   ASSERT_TRUE(Files::WriteAtomic("VelquinAd.png", std::string_view("not a picture"), &error));
   MeshRenderer* r = Board();

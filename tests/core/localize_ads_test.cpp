@@ -183,7 +183,7 @@ TEST_F(RewardAdTest, AvailableNeedsTheCountTestAndReadiness) {
   EXPECT_TRUE(LT::AdMobAvailable());
 }
 
-TEST(RewardAdOrder, SixTryOrders) {
+TEST(RewardAdOrderTest, SixTryOrders) {
   const std::vector<std::pair<LT::RewardAdCompanyType, std::array<N, 3>>> cases = {
       {LT::AdMob_AppLovin_VidmoAds, {N::AdMob, N::AppLovin, N::Vidmo}},
       {LT::AdMob_VidmoAds_AppLovin, {N::AdMob, N::Vidmo, N::AppLovin}},

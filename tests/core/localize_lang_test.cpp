@@ -41,7 +41,7 @@ TEST_F(LocalizeLanguageTest, StartLanguageFollowsTheSystemLanguage) {
     Settings::Set("language", c.setting);
     LT::StartLanguage();
     EXPECT_EQ(LT::Language, c.language) << c.setting;
-    EXPECT_EQ(text::DisplayLanguage(), c.language) << c.setting;
+    EXPECT_EQ(text::CurrentCjkFace(), LT::CjkFaceOf(c.language)) << c.setting;
     EXPECT_EQ(text::PrimaryFamily(LT::FontArial), c.face) << c.setting;
     EXPECT_EQ(LT::FontArial, "Arial.ttf");
   }
@@ -78,7 +78,7 @@ TEST_F(LocalizeLanguageTest, ChineseFontSwapOnlyInChinese) {
 // Every text lays out in the font and language it is shown in, with no box for a glyph.
 TEST_F(LocalizeLanguageTest, EveryTextHasEveryGlyphInItsLanguage) {
   auto check = [](std::string_view name, int language, const std::string& entry) {
-    const auto missing = text::MissingGlyphs(entry, "Arial.ttf", language);
+    const auto missing = text::MissingGlyphs(entry, "Arial.ttf", LT::CjkFaceOf(language));
     std::string codes;
     for (char32_t ch : missing) codes += " U+" + std::to_string(static_cast<unsigned>(ch));
     EXPECT_TRUE(missing.empty()) << name << " language " << language << ":" << codes;

@@ -13,7 +13,7 @@ namespace {
 
 using LT = Localize;
 
-TEST(Localize, LanguageFromSystemTag) {
+TEST(LocalizeTest, LanguageFromSystemTag) {
   struct Case {
     const char* tag;
     int language;
@@ -41,7 +41,7 @@ std::vector<std::string> Markup(const std::string& text) {
   return out;
 }
 
-TEST(Localize, EveryTableHasFiveEntriesWithTheSameMarkup) {
+TEST(LocalizeTest, EveryTableHasFiveEntriesWithTheSameMarkup) {
   for (const auto& [name, table] : LT::TextTables()) {
     const auto english = Markup((*table)[LT::En]);
     for (int l = 0; l < LT::kLanguageCount; ++l) {
@@ -61,13 +61,13 @@ TEST(Localize, EveryTableHasFiveEntriesWithTheSameMarkup) {
   }
 }
 
-TEST(Localize, ExactEntries) {
+TEST(LocalizeTest, ExactEntries) {
   EXPECT_EQ(LT::GloveName[LT::En][15], "Glove Level16");
   EXPECT_EQ(LT::GloveName[LT::En][0], "Glove Level1");
   EXPECT_EQ(LT::BootsName[LT::Cn][0], "袜子 Level1");
   EXPECT_EQ(LT::GloveName[LT::Jp][0], "てぶくろ Level1");
   EXPECT_EQ(LT::NecklaceName[LT::Sp][0], "Collar Level1");
-  for (int i = 0; i < LT::kItemCount; ++i) {
+  for (int i = 0; i < Params::kItemCount; ++i) {
     EXPECT_EQ(LT::NecklaceName[LT::Tw][i], "項鍊 Level" + std::to_string(i + 1));
   }
   EXPECT_EQ(LT::CatName[LT::En][15], "Midnight");
@@ -92,7 +92,7 @@ TEST(Localize, ExactEntries) {
   EXPECT_EQ(LT::DialogReviewMessageText[LT::En], "Please review this app(´・ω・`)");
 }
 
-TEST(Localize, PictureAddressesFollowTheServerSetting) {
+TEST(LocalizeTest, PictureAddressesFollowTheServerSetting) {
   test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
   Settings::Reset();
   LT::LoadServerAddresses();
@@ -114,7 +114,7 @@ TEST(Localize, PictureAddressesFollowTheServerSetting) {
             "https://www.velquin.example/img/velquin_ad/{0}_en.jpg");
 }
 
-TEST(Localize, ResetEmptiesTheDataFileArrays) {
+TEST(LocalizeTest, ResetEmptiesTheDataFileArrays) {
   LT::SocialText[LT::Cn] = "share";
   LT::VelquinAdMessage[LT::Jp] = "message";
   LT::RewardAdCompany[LT::Tw] = LT::VidmoAds_AppLovin_AdMob;

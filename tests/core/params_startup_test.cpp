@@ -259,11 +259,11 @@ const DamagedValue kDamaged[] = {
      "holds a whole number, not a text, using its default (empty)"},
 };
 
-class DamagedSave : public ParamsTest, public ::testing::WithParamInterface<DamagedValue> {};
+class DamagedSaveTest : public ParamsTest, public ::testing::WithParamInterface<DamagedValue> {};
 
 // Only the damaged key falls back, with a line in the log naming it; the rest of the save
 // loads, and a save is never taken for a first start.
-TEST_P(DamagedSave, OnlyThatKeyFallsBackAndTheRestLoads) {
+TEST_P(DamagedSaveTest, OnlyThatKeyFallsBackAndTheRestLoads) {
   const DamagedValue& c = GetParam();
   Json values = PlayedSave();
   values[c.key] = Json::parse(c.stored);
@@ -305,7 +305,7 @@ TEST_P(DamagedSave, OnlyThatKeyFallsBackAndTheRestLoads) {
   for (const auto& line : warnings) EXPECT_EQ(line.find("hunter2"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DamagedSave, ::testing::ValuesIn(kDamaged),
+INSTANTIATE_TEST_SUITE_P(Values, DamagedSaveTest, ::testing::ValuesIn(kDamaged),
                          [](const ::testing::TestParamInfo<DamagedValue>& info) {
                            return std::string(info.param.name);
                          });

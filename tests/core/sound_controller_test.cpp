@@ -304,7 +304,7 @@ TEST_F(SoundControllerTest, PlayersWithoutChannelsDoNothing) {
 }
 
 // The template names every clip field of the controller, and the clips of the manifest.
-TEST(SoundControllerTemplate, FillsEveryClipFromTheManifest) {
+TEST(SoundControllerTemplateTest, FillsEveryClipFromTheManifest) {
   test::Harness h;
   const Json manifest = ReadJson(kAssets / "Sounds/clips.json");
   const Json tmpl = ReadJson(kAssets / "Prefabs/Core/SoundController.json");
@@ -329,7 +329,7 @@ TEST(SoundControllerTemplate, FillsEveryClipFromTheManifest) {
 }
 
 // Every sound file that a scene or template names exists and decodes.
-TEST(SoundControllerTemplate, EveryNamedClipDecodes) {
+TEST(SoundControllerTemplateTest, EveryNamedClipDecodes) {
   test::Harness h;
   ClearAudioClipCache();
   std::set<std::string> files;

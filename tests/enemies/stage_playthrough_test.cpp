@@ -16,7 +16,7 @@
 namespace ps {
 namespace {
 
-class StagePlaythrough : public ::testing::Test {
+class StagePlaythroughTest : public ::testing::Test {
  protected:
   static test::HarnessOptions Fresh() {
     test::ResetStatics();
@@ -30,13 +30,13 @@ class StagePlaythrough : public ::testing::Test {
     game = h.Get<UiGame>("UiGame");
     ASSERT_NE(game, nullptr);
   }
-  ~StagePlaythrough() override { World::SetTimeScale(1); }
+  ~StagePlaythroughTest() override { World::SetTimeScale(1); }
 
   test::Harness h{Fresh()};
   UiGame* game = nullptr;
 };
 
-TEST_F(StagePlaythrough, TheScriptedPlayerClearsStageZeroAndItsWinningsAreSaved) {
+TEST_F(StagePlaythroughTest, TheScriptedPlayerClearsStageZeroAndItsWinningsAreSaved) {
   Load(0);
   ASSERT_EQ(game->Rooms.size(), 2u);
   const int coins_before = Params::CoinCount;
@@ -71,7 +71,7 @@ TEST_F(StagePlaythrough, TheScriptedPlayerClearsStageZeroAndItsWinningsAreSaved)
   EXPECT_EQ(Prefs::GetInt("StageLevelNo"), 1);
 }
 
-TEST_F(StagePlaythrough, ACatThatStandsStillIsKnockedOut) {
+TEST_F(StagePlaythroughTest, ACatThatStandsStillIsKnockedOut) {
   Load(0);
   Cat* cat = h.Get<Cat>("Cat");
   // The walking mouse of wave C comes about 10 s after the start and walks at 3 a second.

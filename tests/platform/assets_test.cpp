@@ -159,10 +159,11 @@ struct BadCase {
   const char* json;
   const char* message;  // a part of the error
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-class StrictLoading : public AssetsTest, public ::testing::WithParamInterface<BadCase> {};
+class StrictLoadingTest : public AssetsTest, public ::testing::WithParamInterface<BadCase> {};
 
-TEST_P(StrictLoading, NamesTheFileTheObjectAndTheField) {
+TEST_P(StrictLoadingTest, NamesTheFileTheObjectAndTheField) {
   const BadCase& c = GetParam();
   Write("Prefabs/Bad.json", c.json);
   std::string error;
@@ -174,22 +175,26 @@ TEST_P(StrictLoading, NamesTheFileTheObjectAndTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Errors, StrictLoading,
+    LoadErrors, StrictLoadingTest,
     ::testing::Values(
         BadCase{"UnknownType", R"({"children": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                 "Bad(Clone)/A: unknown component type 'Nope'"},
-        BadCase{"UnknownField", R"({"children": [{"name": "A", "components": [{"type": "Holder", "cnt": 1}]}]})",
+        BadCase{"UnknownField",
+                R"({"children": [{"name": "A", "components": [{"type": "Holder", "cnt": 1}]}]})",
                 "Bad(Clone)/A: component 'Holder' has no field 'cnt'"},
         BadCase{"UnknownPath", R"({"components": [{"type": "Holder", "other": "Line/Nope"}]})",
                 "Holder.other: no object at 'Line/Nope'"},
         BadCase{"WrongType", R"({"components": [{"type": "Holder", "count": "three"}]})",
                 "Holder.count: expected a whole number"},
-        BadCase{"UnknownMethod", R"({"components": [{"type": "Holder", "on_click": {"method": "Nope"}}]})",
+        BadCase{"UnknownMethod",
+                R"({"components": [{"type": "Holder", "on_click": {"method": "Nope"}}]})",
                 "has a method 'Nope'"},
-        BadCase{"UnknownTemplate", R"({"components": [{"type": "Holder", "spawn": "Prefabs/Gone"}]})",
+        BadCase{"UnknownTemplate",
+                R"({"components": [{"type": "Holder", "spawn": "Prefabs/Gone"}]})",
                 "no template 'Prefabs/Gone'"},
         BadCase{"UnknownKey", R"({"colour": 1})", "unknown key 'colour'"},
-        BadCase{"BadEnum", R"({"components": [{"type": "Holder", "mode": "Sleep"}]})", "unknown value 'Sleep'"},
+        BadCase{"BadEnum", R"({"components": [{"type": "Holder", "mode": "Sleep"}]})",
+                "unknown value 'Sleep'"},
         BadCase{"BrokenJson", R"({"name": )", "not valid JSON"},
         BadCase{"VariantOfItself", R"({"base": "Prefabs/Bad"})", "template includes itself"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -42,7 +42,7 @@ class LocaleEnv {
   std::vector<std::pair<bool, std::string>> saved_;
 };
 
-TEST(Device, LanguageTable) {
+TEST(DeviceTest, LanguageTable) {
   struct Case {
     const char* locale;
     const char* tag;
@@ -71,7 +71,7 @@ TEST(Device, LanguageTable) {
   for (const Case& c : cases) EXPECT_EQ(Device::LanguageTag(c.locale), c.tag) << c.locale;
 }
 
-TEST(Device, LanguageComesFromTheFirstSetVariableOrTheSetting) {
+TEST(DeviceTest, LanguageComesFromTheFirstSetVariableOrTheSetting) {
   LocaleEnv env;
   EXPECT_EQ(Device::Language(), "en");  // nothing set
   setenv("LANG", "de_DE.UTF-8", 1);
@@ -88,7 +88,7 @@ TEST(Device, LanguageComesFromTheFirstSetVariableOrTheSetting) {
   EXPECT_EQ(Device::Language(), "pt");
 }
 
-TEST(Device, ReachabilityCanBeForced) {
+TEST(DeviceTest, ReachabilityCanBeForced) {
   Settings::Set("network", "off");
   EXPECT_FALSE(Device::NetworkReachable());
   Settings::Set("network", "on");
@@ -98,7 +98,7 @@ TEST(Device, ReachabilityCanBeForced) {
   Settings::Reset();
 }
 
-TEST(Device, OnlyWebAndStoreLinksAreOpened) {
+TEST(DeviceTest, OnlyWebAndStoreLinksAreOpened) {
   Device::ClearOpenedUrls();
   const char* accepted[] = {"https://www.velquin.example/privacy.html", "HTTP://x.example/a?b=c"};
   for (const char* url : accepted) EXPECT_TRUE(Device::OpenUrl(url)) << url;
@@ -131,7 +131,7 @@ TEST(Device, OnlyWebAndStoreLinksAreOpened) {
 
 // The opener gets the link as its one argument, with no shell between; a refused link
 // starts nothing.
-TEST(Device, TheOpenerGetsTheLinkAsOneArgument) {
+TEST(DeviceTest, TheOpenerGetsTheLinkAsOneArgument) {
   std::string bin = Files::DataDir() + "/bin", out = Files::DataDir() + "/opened.txt";
   fs::create_directories(bin);
   {
@@ -160,7 +160,7 @@ TEST(Device, TheOpenerGetsTheLinkAsOneArgument) {
   EXPECT_EQ(arg, url);
 }
 
-TEST(Device, QuitEndsTheFrameLoopAndThereIsNoSplash) {
+TEST(DeviceTest, QuitEndsTheFrameLoopAndThereIsNoSplash) {
   test::Harness h;
   EXPECT_FALSE(Device::IsShowingSplashScreen());
   EXPECT_FALSE(h.world().QuitRequested());

@@ -343,7 +343,7 @@ TEST_F(HttpTest, RoutineWaitsForTheRequestAndStopsWithItsOwner) {
   EXPECT_EQ(server.RequestsTo("/slow").size(), 1u);
 }
 
-TEST(HttpLifetime, RequestsStillRunningEndWithTheService) {
+TEST(HttpLifetimeTest, RequestsStillRunningEndWithTheService) {
   test::TestServer server;
   server.On("GET", "/slow", TestReply{.delay_seconds = 5});
   HttpRequestPtr r;
@@ -356,7 +356,7 @@ TEST(HttpLifetime, RequestsStillRunningEndWithTheService) {
   EXPECT_NE(r->Error(), "");
 }
 
-TEST(HttpServerSetting, DefaultsAndCommandLine) {
+TEST(HttpServerSettingTest, DefaultsAndCommandLine) {
   test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
   Settings::Reset();
   EXPECT_EQ(Http::ServerUrl("/pawstrike_v2.dat"), "https://www.velquin.example/pawstrike_v2.dat");

@@ -19,7 +19,7 @@ std::vector<uint8_t> Jpeg(int w, int h, JpegScans scans = JpegScans::Baseline) {
   return Bytes(test::JpegFile(w, h, scans));
 }
 
-TEST(Pictures, PngRoundTripsExactlyThroughBytesAndFiles) {
+TEST(PictureTest, PngRoundTripsExactlyThroughBytesAndFiles) {
   Texture t = Gradient(37, 19);
   std::string error;
   TexturePtr back = DecodePicture(Png(t), &error);
@@ -34,7 +34,7 @@ TEST(Pictures, PngRoundTripsExactlyThroughBytesAndFiles) {
   EXPECT_EQ(loaded->rgba, t.rgba);
 }
 
-TEST(Pictures, JpegDecodesToOpaqueRgba) {
+TEST(PictureTest, JpegDecodesToOpaqueRgba) {
   std::string error;
   TexturePtr t = DecodePicture(Jpeg(64, 48), &error);
   ASSERT_TRUE(t) << error;
@@ -45,7 +45,7 @@ TEST(Pictures, JpegDecodesToOpaqueRgba) {
   EXPECT_EQ(t->rgba[3], 255);
 }
 
-TEST(Pictures, OversizedDamagedAndNonPicturesAreRefusedClearly) {
+TEST(PictureTest, OversizedDamagedAndNonPicturesAreRefusedClearly) {
   std::vector<uint8_t> png = Png(Gradient(16, 16)), jpeg = Jpeg(32, 32);
   std::vector<uint8_t> over_cap = png;
   over_cap.resize((8u << 20) + 1, 0);
@@ -83,7 +83,7 @@ TEST(Pictures, OversizedDamagedAndNonPicturesAreRefusedClearly) {
 
 // Each scan of a JPEG is a pass over the whole picture: a small file of very many scans
 // would hold the decoder for minutes, so the scans are capped.
-TEST(Pictures, JpegScansAreCapped) {
+TEST(PicturesTest, JpegScansAreCapped) {
   struct Case {
     const char* what;
     JpegScans scans;
@@ -113,7 +113,7 @@ TEST(Pictures, JpegScansAreCapped) {
 
 // The worker decodes (and saves) on its own thread; the frame loop hands the result over at
 // the start of a frame, never inside the call that queued the work.
-TEST(Pictures, WorkerResultsArriveInAFrame) {
+TEST(PicturesTest, WorkerResultsArriveInAFrame) {
   test::Harness h;
   Pictures& pictures = Pictures::Current();
   Texture t = Gradient(20, 10);
@@ -147,7 +147,7 @@ TEST(Pictures, WorkerResultsArriveInAFrame) {
 }
 
 // A task nobody holds any more is dropped: the picture it would have saved is not written.
-TEST(Pictures, ATaskLetGoBeforeItsTurnWritesNothing) {
+TEST(PicturesTest, ATaskLetGoBeforeItsTurnWritesNothing) {
   test::Harness h;
   Pictures& pictures = Pictures::Current();
   // The first keeps the worker busy while the frame notices the second was let go.

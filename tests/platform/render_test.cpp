@@ -202,7 +202,7 @@ TEST_F(RenderTest, ProgramWritesScreenshotOption) {
   EXPECT_EQ(pic.height, 100);
 }
 
-TEST(Camera, ScreenPointsAndRaysAgree) {
+TEST(CameraTest, ScreenPointsAndRaysAgree) {
   test::Harness h;
   Object* o = h.world().CreateObject("Cam");
   o->transform().SetPosition({1, 2, -3});
@@ -223,7 +223,7 @@ TEST(Camera, ScreenPointsAndRaysAgree) {
   EXPECT_GT(glm::dot(to, ray.direction), 0.99999f);
 }
 
-TEST(Screenshot, HeadlessWritesTheClearColour) {
+TEST(ScreenshotTest, HeadlessWritesTheClearColour) {
   test::Harness h;
   test::TempDir dir;
   Object* o = h.world().CreateObject("Cam");
@@ -303,7 +303,7 @@ TEST_F(MaterialTest, BadMaterialsFailTheLoadWithTheirName) {
   }
 }
 
-TEST(Particles, BurstsRatesLifetimeAndGravitySimulateHeadless) {
+TEST(ParticleTest, BurstsRatesLifetimeAndGravitySimulateHeadless) {
   test::Harness h;
   Object* o = h.Build(Json::parse(R"({"name": "Fx", "position": [0, 5, 0], "components": [
     {"type": "ParticleEmitter", "loop": false, "duration": 1, "rate": 30, "lifetime": 0.5,
@@ -347,7 +347,8 @@ std::vector<DrawnParticle> DrawnOf(const ParticleEmitter& fx) {
 // that the test moves, turns and scales.
 Json OneStraightParticle(const char* space) {
   return Json::parse(std::string(R"({"name": "Cat", "children": [{"name": "Fx", "components": [
-    {"type": "ParticleEmitter", "simulation_space": ")") + space + R"(", "rate": 0,
+    {"type": "ParticleEmitter", "simulation_space": ")") +
+                     space + R"(", "rate": 0,
      "lifetime": 10, "start_speed": 1, "start_size": 0.4, "spread": 0,
      "bursts": [{"time": 0, "count": 1}]}]}]})");
 }
@@ -396,7 +397,7 @@ TEST(ParticleSpaceTest, EffectsFollowTheirObjectsWorldScale) {
   }
 }
 
-TEST(PrimitiveMeshes, AreClosedLowPolyAndUnitSized) {
+TEST(PrimitiveMeshesTest, AreClosedLowPolyAndUnitSized) {
   for (MeshKind k :
        {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Plane}) {
     const MeshData& m = PrimitiveMesh(k);

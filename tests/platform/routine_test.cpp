@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
 #include "platform/scene/reflect.h"
 #include "support/harness.h"
 
@@ -54,6 +59,24 @@ struct WaitCase {
   int frames;  // frames until the wait ends; -1 never (within 600)
 };
 
+// "60 fps, time scale 0.5, wait 1 s"; as a test name "Fps60_Scale0_5_Wait1s".
+std::string Number(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << std::lround(1 / c.delta) << " fps, time scale " << Number(c.scale) << ", wait "
+      << Number(c.seconds) << " s";
+}
+std::string CaseName(const ::testing::TestParamInfo<WaitCase>& info) {
+  const WaitCase& c = info.param;
+  std::string name = "Fps" + std::to_string(std::lround(1 / c.delta)) + "_Scale" + Number(c.scale) +
+                     "_Wait" + Number(c.seconds) + "s";
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
 class WaitSecondsTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitSecondsTest, EndsAtTheFirstFrameWithEnoughGameTime) {
@@ -71,19 +94,21 @@ TEST_P(WaitSecondsTest, EndsAtTheFirstFrameWithEnoughGameTime) {
   EXPECT_EQ(w->marks.size() < 2 ? -1 : frames, c.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, WaitSecondsTest,
-                         ::testing::Values(WaitCase{1.0 / 60, 1.0f, 1.0, 60}, WaitCase{1.0 / 60, 0.5f, 1.0, 120},
-                                           WaitCase{1.0 / 60, 0.0f, 1.0, -1}, WaitCase{1.0 / 30, 1.0f, 0.5, 15},
-                                           WaitCase{1.0 / 60, 1.0f, 0.0, 1}, WaitCase{1.0 / 60, 1.0f, 1.5, 90}));
+INSTANTIATE_TEST_SUITE_P(
+    FrameRatesAndScales, WaitSecondsTest,
+    ::testing::Values(WaitCase{1.0 / 60, 1.0f, 1.0, 60}, WaitCase{1.0 / 60, 0.5f, 1.0, 120},
+                      WaitCase{1.0 / 60, 0.0f, 1.0, -1}, WaitCase{1.0 / 30, 1.0f, 0.5, 15},
+                      WaitCase{1.0 / 60, 1.0f, 0.0, 1}, WaitCase{1.0 / 60, 1.0f, 1.5, 90}),
+    CaseName);
 
-TEST(Routines, StartRunsToTheFirstWaitAtOnce) {
+TEST(RoutineTest, StartRunsToTheFirstWaitAtOnce) {
   test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   w->StartRoutine(w->WaitFor(1));
   EXPECT_EQ(w->marks.size(), 1u);
 }
 
-TEST(Routines, NextFrameRunsAtTimeScaleZero) {
+TEST(RoutineTest, NextFrameRunsAtTimeScaleZero) {
   test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   World::SetTimeScale(0);
@@ -92,7 +117,7 @@ TEST(Routines, NextFrameRunsAtTimeScaleZero) {
   EXPECT_EQ(w->marks, (std::vector<std::uint64_t>{1, 2}));
 }
 
-TEST(Routines, UntilAndNestedRoutines) {
+TEST(RoutineTest, UntilAndNestedRoutines) {
   test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   w->StartRoutine(w->Until());
@@ -109,7 +134,7 @@ TEST(Routines, UntilAndNestedRoutines) {
   EXPECT_GT(w->marks[1], 205u);
 }
 
-TEST(Routines, DestroyingTheOwnerEndsThem) {
+TEST(RoutineTest, DestroyingTheOwnerEndsThem) {
   test::Harness h{{.test_types = RegisterTestTypes}};
   Object* o = h.world().CreateObject("w");
   auto* w = o->Add<Waiter>();
@@ -121,7 +146,7 @@ TEST(Routines, DestroyingTheOwnerEndsThem) {
   h.Step(60);
 }
 
-TEST(Routines, AnOwnerDestroyedFromItsRoutineRunsToTheNextWaitOnly) {
+TEST(RoutineTest, AnOwnerDestroyedFromItsRoutineRunsToTheNextWaitOnly) {
   test::Harness h{{.test_types = RegisterTestTypes}};
   auto* w = h.world().CreateObject("w")->Add<Waiter>();
   Waiter::Trace().clear();
@@ -130,7 +155,7 @@ TEST(Routines, AnOwnerDestroyedFromItsRoutineRunsToTheNextWaitOnly) {
   EXPECT_EQ(Waiter::Trace(), (std::vector<int>{1}));
 }
 
-TEST(Routines, DeactivationEndsThemAndStopRoutineEndsOne) {
+TEST(RoutineTest, DeactivationEndsThemAndStopRoutineEndsOne) {
   test::Harness h{{.test_types = RegisterTestTypes}};
   Object* o = h.world().CreateObject("w");
   auto* w = o->Add<Waiter>();

@@ -77,7 +77,7 @@ int RunProgram(const std::string& args, std::string* out, const std::string& env
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
+TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   auto run = [](const std::string& args, std::string* out) { return RunProgram(args, out); };
   std::string help;
   ASSERT_EQ(run("--help", &help), 0);
@@ -102,7 +102,7 @@ TEST(Program, HelpListsTheSettingsAndBadSettingsStopTheStart) {
 
 // A setting the program cannot use stops the start with exit status 2 and a message that
 // names it and where it came from, wherever it was given.
-TEST(Program, BadSettingValuesStopTheStart) {
+TEST(ProgramTest, BadSettingValuesStopTheStart) {
   test::TempDir dir;
   dir.Write("bad.conf", "server_base = gopher://127.0.0.1\n");
   struct Case {
@@ -150,7 +150,7 @@ TEST(Program, BadSettingValuesStopTheStart) {
 }
 
 // Refused or used, the address is shown without its user name and password.
-TEST(Program, AUserAndPasswordInTheServerSettingAreNotShown) {
+TEST(ProgramTest, AUserAndPasswordInTheServerSettingAreNotShown) {
   struct Case {
     const char* base;
     const char* shown;  // a line that is there
@@ -169,7 +169,7 @@ TEST(Program, AUserAndPasswordInTheServerSettingAreNotShown) {
   }
 }
 
-TEST(Files, DataFolderWritesReadsAndDeletes) {
+TEST(FilesTest, DataFolderWritesReadsAndDeletes) {
   std::string dir = Files::DataDir();
   EXPECT_EQ(dir, std::getenv("PAWSTRIKE_DATA_DIR"));
   std::string error;
@@ -198,7 +198,7 @@ TEST(Files, DataFolderWritesReadsAndDeletes) {
 
 // A link planted where a temporary file might go ("prefs.json.tmp") points outside the data
 // folder: the writes of the game never follow it, and the file outside stays as it was.
-TEST(Files, WritesNeverGoThroughAPlantedTemporaryLink) {
+TEST(FilesTest, WritesNeverGoThroughAPlantedTemporaryLink) {
   test::TempDir outside;
   struct Case {
     const char* name;
@@ -244,7 +244,7 @@ TEST(Files, WritesNeverGoThroughAPlantedTemporaryLink) {
 
 // Two programs on one data folder write the same file at the same time: every write succeeds
 // and a reader always finds one writer's whole contents.
-TEST(Files, TwoWritersOnOneFolderDoNotCollide) {
+TEST(FilesTest, TwoWritersOnOneFolderDoNotCollide) {
   const std::string a(100000, 'a'), b(100000, 'b');
   std::string error;
   ASSERT_TRUE(Files::WriteAtomic("shared.dat", std::string_view(a), &error)) << error;
@@ -281,7 +281,7 @@ TEST(Files, TwoWritersOnOneFolderDoNotCollide) {
     EXPECT_EQ(e.path().filename().string().find("shared.dat.tmp"), std::string::npos) << e.path();
 }
 
-TEST(Files, WhatAWriteCutShortLeftIsRemovedOnceItIsOld) {
+TEST(FilesTest, WhatAWriteCutShortLeftIsRemovedOnceItIsOld) {
   const std::string dir = Files::DataDir();
   std::string error;
   ASSERT_TRUE(Files::WriteAtomic("old.tmp-A1b2C3", std::string_view("x"), &error));
@@ -295,7 +295,7 @@ TEST(Files, WhatAWriteCutShortLeftIsRemovedOnceItIsOld) {
   EXPECT_TRUE(Files::Exists("notes.txt"));
 }
 
-TEST(Files, TheDataDirSettingMovesTheFolder) {
+TEST(FilesTest, TheDataDirSettingMovesTheFolder) {
   std::string moved = Files::DataDir() + "/elsewhere";
   Settings::Set("data_dir", moved);
   EXPECT_EQ(Files::DataDir(), moved);

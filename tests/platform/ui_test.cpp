@@ -135,6 +135,34 @@ TEST_F(UiTest, TapGoesToTheTopMostButtonAndNotThroughABackdrop) {
   EXPECT_EQ(test::TapAt(h.world(), vec2(640 + 20, 360)), nullptr);
 }
 
+// Canvases come and go with their component and their object; one inside a switched-off
+// canvas counts as a canvas of its own.
+TEST_F(UiTest, OnlyLiveCanvasesTakeTaps) {
+  Object* top =
+      Build(MakeCanvas("Top", 1, Json::array({MakeButton("A", {0, 0}, {100, 100}, "a")})));
+  Object* low =
+      Build(MakeCanvas("Low", 0, Json::array({MakeButton("B", {0, 0}, {100, 100}, "b")})));
+  const vec2 centre(640, 360);
+  EXPECT_EQ(test::TapAt(h.world(), centre), top->Find("A"));
+  top->Get<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(test::TapAt(h.world(), centre), low->Find("B"));
+  top->Get<Canvas>()->SetEnabled(true);
+  low->SetActive(false);
+  top->SetActive(false);
+  EXPECT_EQ(test::TapAt(h.world(), centre), nullptr);
+  low->SetActive(true);
+  EXPECT_EQ(test::TapAt(h.world(), centre), low->Find("B"));
+  top->SetActive(true);
+  EXPECT_EQ(test::TapAt(h.world(), centre), top->Find("A"));
+  // Inside the switched-off canvas Low, a canvas of a higher order lies over Top.
+  h.Build(MakeCanvas("Inner", 2, Json::array({MakeButton("C", {0, 0}, {100, 100}, "c")})), low);
+  low->Get<Canvas>()->SetEnabled(false);
+  h.Step();
+  EXPECT_EQ(test::TapAt(h.world(), centre), h.Find("Low/Inner/C"));
+  h.world().DestroyNow(h.Find("Low/Inner"));
+  EXPECT_EQ(test::TapAt(h.world(), centre), top->Find("A"));
+}
+
 TEST_F(UiTest, PointerDownAndUpArriveThroughTheFrameInput) {
   Json b = MakeButton("Joybutton", {0, 0}, {200, 200}, "click");
   b["components"][2]["on_pointer_down"] =
@@ -329,27 +357,27 @@ TEST(CameraTest, WorldToScreenAndBackAreLeftHanded) {
 // ---- Text ----
 
 struct LanguageText {
-  int language;
+  text::CjkFace cjk;
   const char* family;
   const char* sample;
 };
 
 TEST(TextTest, AllFiveLanguagesLayOutWithoutMissingGlyphs) {
   const LanguageText cases[] = {
-      {text::kJapanese, "Noto Sans CJK JP",
+      {text::CjkFace::Japanese, "Noto Sans CJK JP",
        "アプリを終了しますか？\n<size=25>120</size>コインをゲット！"},
-      {text::kEnglish, "Noto Sans CJK JP",
+      {text::CjkFace::Japanese, "Noto Sans CJK JP",
        "Quit the application？\nWatch ad to get <size=25>50</size> coins!"},
-      {text::kSimplifiedChinese, "Noto Sans CJK SC",
+      {text::CjkFace::SimplifiedChinese, "Noto Sans CJK SC",
        "要退出应用程序吗？\n观看广告获得<size=25>50</size>金币！"},
-      {text::kTraditionalChinese, "Noto Sans CJK TC",
+      {text::CjkFace::TraditionalChinese, "Noto Sans CJK TC",
        "要結束應用程式嗎？\n觀看廣告獲得<size=25>50</size>金幣！"},
-      {text::kSpanish, "Noto Sans CJK JP",
+      {text::CjkFace::Japanese, "Noto Sans CJK JP",
        "¿Salir de la aplicación?\n¡Mira el anuncio y gana <size=25>50</size> monedas!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
-    text::SetDisplayLanguage(c.language);
+    text::SetCjkFace(c.cjk);
     EXPECT_EQ(text::PrimaryFamily("Arial.ttf"), c.family);
     EXPECT_TRUE(text::MissingGlyphs(c.sample, "Arial.ttf").empty());
     EXPECT_TRUE(text::MissingGlyphs(c.sample, "DejaVuSans.ttf").empty());
@@ -363,7 +391,7 @@ TEST(TextTest, AllFiveLanguagesLayOutWithoutMissingGlyphs) {
     for (const auto& g : l.glyphs) EXPECT_FALSE(g.missing);
     EXPECT_LE(l.extent.x, 400.5f);
   }
-  text::SetDisplayLanguage(text::kEnglish);
+  text::SetCjkFace(text::CjkFace::Japanese);
   EXPECT_EQ(text::PrimaryFamily("DejaVuSans.ttf"), "DejaVu Sans");
 }
 

@@ -16,14 +16,14 @@ void ExpectVec(const vec3& a, const vec3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, eps);
 }
 
-TEST(Math, YawFacesTheWorldAxes) {
+TEST(MathTest, YawFacesTheWorldAxes) {
   ExpectVec(Euler(0, 0, 0) * vec3(0, 0, 1), vec3(0, 0, 1));
   ExpectVec(Euler(0, 90, 0) * vec3(0, 0, 1), vec3(1, 0, 0));
   ExpectVec(Euler(0, 180, 0) * vec3(0, 0, 1), vec3(0, 0, -1));
   ExpectVec(Euler(90, 0, 0) * vec3(0, 0, 1), vec3(0, -1, 0));  // positive pitch looks down
 }
 
-TEST(Math, EulerRoundTripInZeroTo360) {
+TEST(MathTest, EulerRoundTripInZeroTo360) {
   struct Case {
     vec3 in, out;
   } cases[] = {
@@ -33,13 +33,13 @@ TEST(Math, EulerRoundTripInZeroTo360) {
   for (auto& c : cases) ExpectVec(EulerAngles(Euler(c.in)), c.out, 1e-2f);
 }
 
-TEST(Math, EulerOrderIsZThenXThenY) {
+TEST(MathTest, EulerOrderIsZThenXThenY) {
   quat q = Euler(30, 60, 90);
   quat expected = AngleAxis(60, {0, 1, 0}) * AngleAxis(30, {1, 0, 0}) * AngleAxis(90, {0, 0, 1});
   EXPECT_NEAR(std::abs(glm::dot(q, expected)), 1.0f, 1e-5f);
 }
 
-TEST(Math, LookRotationKeepsCurrentOnDegenerateDirections) {
+TEST(MathTest, LookRotationKeepsCurrentOnDegenerateDirections) {
   quat current = Euler(0, 45, 0);
   for (vec3 d : {vec3(0), vec3(0, 1, 0), vec3(0, -3, 0), vec3(NAN, 0, 0)}) {
     quat q = LookRotation(d, vec3(0, 1, 0), current);
@@ -49,21 +49,21 @@ TEST(Math, LookRotationKeepsCurrentOnDegenerateDirections) {
   EXPECT_NEAR(EulerAngles(LookRotation(vec3(-1, 0, 0))).y, 270.0f, 1e-3f);
 }
 
-TEST(Math, SlerpClampsTheFraction) {
+TEST(MathTest, SlerpClampsTheFraction) {
   quat a = Euler(0, 0, 0), b = Euler(0, 90, 0);
   EXPECT_NEAR(EulerAngles(Slerp(a, b, 0.5f)).y, 45.0f, 1e-3f);
   EXPECT_NEAR(EulerAngles(Slerp(a, b, 2.0f)).y, 90.0f, 1e-3f);
   EXPECT_NEAR(EulerAngles(Slerp(a, b, -1.0f)).y, 0.0f, 1e-3f);
 }
 
-TEST(Math, RoundHalvesToEven) {
+TEST(MathTest, RoundHalvesToEven) {
   EXPECT_EQ(RoundToInt(0.5f), 0);
   EXPECT_EQ(RoundToInt(1.5f), 2);
   EXPECT_EQ(RoundToInt(-0.5f), 0);
   EXPECT_EQ(RoundToInt(2.4f), 2);
 }
 
-TEST(Random, FixedSequenceForASeed) {
+TEST(RandomTest, FixedSequenceForASeed) {
   Random r(42);
   std::vector<std::uint32_t> got;
   for (int i = 0; i < 5; ++i) got.push_back(r.NextU32());
@@ -78,7 +78,7 @@ TEST(Random, FixedSequenceForASeed) {
   EXPECT_EQ(known.NextU32(), 0xba1d3330u);
 }
 
-TEST(Random, RangeIsHalfOpenAndStable) {
+TEST(RandomTest, RangeIsHalfOpenAndStable) {
   Random r(7);
   int counts[6] = {};
   for (int i = 0; i < 6000; ++i) {
@@ -99,7 +99,7 @@ TEST(Random, RangeIsHalfOpenAndStable) {
   }
 }
 
-TEST(Clock, FixedFormats) {
+TEST(ClockTest, FixedFormats) {
   LocalTime t = Clock::Make(2026, 3, 7, 9, 5, 4);
   EXPECT_EQ(Clock::Format(t, "yyyyMMdd"), "20260307");
   EXPECT_EQ(Clock::Format(t, "yyyyMMddHH"), "2026030709");
@@ -108,7 +108,7 @@ TEST(Clock, FixedFormats) {
   EXPECT_EQ(Clock::Format(t, "MM-dd"), "03-07");
 }
 
-TEST(Clock, InjectableAndCalendarArithmetic) {
+TEST(ClockTest, InjectableAndCalendarArithmetic) {
   Clock::SetFixed(Clock::Make(2026, 12, 31, 23, 59, 59));
   EXPECT_EQ(Clock::NowText("yyyyMMddHHmmss"), "20261231235959");
   EXPECT_EQ(Clock::Format(Clock::AddSeconds(Clock::Now(), 1), "yyyyMMddHHmmss"), "20270101000000");
@@ -118,7 +118,7 @@ TEST(Clock, InjectableAndCalendarArithmetic) {
   EXPECT_GE(Clock::Now().year, 2024);
 }
 
-TEST(Format, Placeholders) {
+TEST(FormatTest, Placeholders) {
   struct Case {
     const char* pattern;
     std::string expected;

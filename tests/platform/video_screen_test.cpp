@@ -9,7 +9,7 @@
 namespace ps {
 namespace {
 
-TEST(VideoScreen, PlaysItsLengthInRealTimeThenReportsWatched) {
+TEST(VideoScreenTest, PlaysItsLengthInRealTimeThenReportsWatched) {
   test::Harness h;
   Settings::Set("video_seconds", "1");
   World::SetTimeScale(0);  // a paused game still sees the video end
@@ -26,7 +26,7 @@ TEST(VideoScreen, PlaysItsLengthInRealTimeThenReportsWatched) {
   Settings::Reset();
 }
 
-TEST(VideoScreen, CloseButtonEndsItUnwatchedOnce) {
+TEST(VideoScreenTest, CloseButtonEndsItUnwatchedOnce) {
   test::Harness h;
   std::vector<bool> reports;
   VideoScreen::Show(h.world(), "Vidmo", [&](bool watched) { reports.push_back(watched); });

@@ -26,7 +26,7 @@ struct Picture {
 
 // Each channel of the pixel within `tolerance` of the wanted colour.
 inline void ExpectPixel(const Picture& pic, int x, int y, glm::ivec3 want, const char* what,
-                         int tolerance = 3) {
+                        int tolerance = 3) {
   glm::ivec4 got = pic.At(x, y);
   for (int k = 0; k < 3; ++k)
     EXPECT_NEAR(got[k], want[k], tolerance) << what << " at (" << x << ", " << y << "): got ("

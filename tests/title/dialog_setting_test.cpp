@@ -90,6 +90,7 @@ struct PageCase {
   const char* opens;
   const char* restore_id = "";  // the transfer this device holds
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.button << " opens " << c.opens; }
 
 class DialogSettingPageTest : public DialogSettingTest,
                               public ::testing::WithParamInterface<PageCase> {};

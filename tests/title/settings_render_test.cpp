@@ -78,7 +78,7 @@ void Type(Object& dialog, const char* entry, const char* text) {
   dialog.Find(entry)->Get<InputField>()->SetText(text);
 }
 
-TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
+TEST(SettingsPictureTest, EachDialogShowsItsPanelAndItsParts) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::unique_ptr<World> world;
   std::unique_ptr<DesktopFrontend> frontend;
@@ -137,7 +137,7 @@ TEST(SettingsPicture, EachDialogShowsItsPanelAndItsParts) {
       world->LoadSceneNow("Title");
       for (int i = 0; i < 90; ++i) world->Step(1.0 / 60);  // past the opening transition
       Localize::Language = language;
-      text::SetDisplayLanguage(language);
+      text::SetCjkFace(Localize::CjkFaceOf(language));
       Localize::VelquinAdMessage = {"新作「ニャンコ農園」配信中！", "Our new game Kitty Farm is out now!",
                                     "", "", ""};
       Params::SettingBgm = true;

@@ -9,7 +9,7 @@
 namespace ps {
 namespace {
 
-TEST(TitleFlow, BootTitleStageSelectAndTheFirstStageStart) {
+TEST(TitleFlowTest, BootTitleStageSelectAndTheFirstStageStart) {
   Prefs::DeleteAll();
   Settings::Set("network", "on");
   test::Harness h;

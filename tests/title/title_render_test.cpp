@@ -29,7 +29,7 @@ struct Screen {
   std::vector<const char*> taps;
 };
 
-class TitlePicture : public ::testing::TestWithParam<int> {
+class TitlePictureTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     Settings::Set("language", GetParam() == Localize::Jp ? "ja" : "en");
@@ -60,7 +60,7 @@ class TitlePicture : public ::testing::TestWithParam<int> {
   test::TempDir dir_;
 };
 
-TEST_P(TitlePicture, TitleStageSelectAndStartDialog) {
+TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
   world_->LoadSceneNow("Title");
   Frames(1);
   Params::SetStageStatus(0, Params::StageStatusType::Cleared);
@@ -90,7 +90,7 @@ TEST_P(TitlePicture, TitleStageSelectAndStartDialog) {
   EXPECT_TRUE(test::ColourNear(start, 470, 185, {0xff, 0x9a, 0x3c}, 40)) << "the caption's ribbon";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TitlePicture, ::testing::Values(Localize::En, Localize::Jp),
+INSTANTIATE_TEST_SUITE_P(Languages, TitlePictureTest, ::testing::Values(Localize::En, Localize::Jp),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return std::string(i.param == Localize::Jp ? "Japanese" : "English");
                          });

@@ -80,6 +80,11 @@ struct PromotionCase {
   bool picture_served;
   bool opens;
 };
+void PrintTo(const PromotionCase& c, std::ostream* os) {
+  *os << "level " << c.level << ", blink " << c.blink
+      << (c.picture_served ? ", picture served" : ", no picture")
+      << (c.opens ? ": opens" : ": stays shut");
+}
 
 class TitlePromotionTest : public TitleSettingsTest,
                            public ::testing::WithParamInterface<PromotionCase> {};

@@ -17,6 +17,7 @@ struct Language {
   const char* tag;
   const char* name;
 };
+void PrintTo(const Language& l, std::ostream* os) { *os << l.tag; }
 
 class TitleTextsTest : public ::testing::TestWithParam<Language> {
  protected:

@@ -349,6 +349,7 @@ struct UploadFault {
   const char* path;  // the request the server spoils
   test::TestReply reply;
 };
+void PrintTo(const UploadFault& c, std::ostream* os) { *os << c.name; }
 
 class UploadFaultTest : public TransferTest, public ::testing::WithParamInterface<UploadFault> {};
 
@@ -425,6 +426,7 @@ struct RestoreFault {
   int code;          // the reason shown
   std::optional<test::TestReply> reply = std::nullopt;  // the server's answer instead
 };
+void PrintTo(const RestoreFault& c, std::ostream* os) { *os << c.name; }
 
 // A good transfer file of a save that is not this device's, with one line changed.
 std::string FileWithLine(int piece, const std::string& value) {

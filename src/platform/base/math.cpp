@@ -9,10 +9,12 @@ quat AngleAxis(float degrees, const vec3& axis) {
 }
 
 quat Euler(const vec3& d) {
-  quat qx = glm::angleAxis(d.x * kDeg2Rad, vec3(1, 0, 0));
-  quat qy = glm::angleAxis(d.y * kDeg2Rad, vec3(0, 1, 0));
-  quat qz = glm::angleAxis(d.z * kDeg2Rad, vec3(0, 0, 1));
-  return qy * qx * qz;
+  // An axis at zero (most turns are a yaw alone) costs no trigonometry.
+  quat q = kIdentity;
+  if (d.y != 0) q = glm::angleAxis(d.y * kDeg2Rad, vec3(0, 1, 0));
+  if (d.x != 0) q = q * glm::angleAxis(d.x * kDeg2Rad, vec3(1, 0, 0));
+  if (d.z != 0) q = q * glm::angleAxis(d.z * kDeg2Rad, vec3(0, 0, 1));
+  return q;
 }
 
 float WrapAngle(float degrees) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/renderer.h"
 #include "platform/scene/object.h"
 
 namespace ps {
@@ -52,6 +53,14 @@ void ParticleEmitter::Describe(TypeBuilder<ParticleEmitter>& b) {
 void ParticleEmitter::OnCreate() {
   random_.Seed(seed);
   seeded_ = true;
+}
+
+void ParticleEmitter::OnEnabled() {
+  if (auto* r = world().GetSystem<Renderer>()) r->AddEmitter(this);
+}
+
+void ParticleEmitter::OnDisabled() {
+  if (auto* r = world().GetSystem<Renderer>()) r->RemoveEmitter(this);
 }
 
 void ParticleEmitter::OnStart() {

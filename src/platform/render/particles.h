@@ -78,6 +78,8 @@ class ParticleEmitter : public Component {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
   static void Describe(TypeBuilder<ParticleEmitter>& b);
 
  private:

@@ -1,4 +1,6 @@
 // The OpenGL 3.3 core renderer: meshes, shadows, particles and the UI's quads and models.
+#include "platform/render/renderer.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
@@ -6,8 +8,6 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
-
-#include "platform/render/renderer.h"
 
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
@@ -116,29 +116,28 @@ void AddIf(Component* c, std::vector<T*>& out) {
   if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
 }
 
-void Walk(Object* o, Visible& v, bool emitters_only) {
+void Walk(Object* o, Visible& v) {
   if (!o->ActiveSelf() || o->IsDestroyed()) return;
   for (auto& c : o->Components()) {
     if (!c->Enabled() || c->IsDestroyed()) continue;
     AddIf(c.get(), v.emitters);
-    if (emitters_only) continue;
     AddIf(c.get(), v.cameras);
     AddIf(c.get(), v.meshes);
     AddIf(c.get(), v.shadows);
     if (!v.light) v.light = dynamic_cast<Light*>(c.get());
   }
-  for (Object* child : o->Children()) Walk(child, v, emitters_only);
+  for (Object* child : o->Children()) Walk(child, v);
 }
 
-Visible Collect(World& world, bool emitters_only) {
+Visible Collect(World& world) {
   Visible v;
-  for (Object* root : world.CurrentScene().Roots()) Walk(root, v, emitters_only);
+  for (Object* root : world.CurrentScene().Roots()) Walk(root, v);
   return v;
 }
 
 // What the 3D pass draws: everything but what the UI draws.
 Visible CollectWorld(World& world, const std::vector<const Object*>& ui_roots) {
-  Visible all = Collect(world, false);
+  Visible all = Collect(world);
   if (ui_roots.empty()) return all;
   auto in_ui = [&](const Component* c) {
     for (const Object* o = &c->object(); o; o = o->Parent())
@@ -534,14 +533,16 @@ void Renderer::SceneUnloaded(World&) { reflection_.reset(); }
 
 Renderer::~Renderer() = default;
 
-void Renderer::Animate(World& world, float dt) {
-  for (ParticleEmitter* e : Collect(world, true).emitters) e->Simulate(dt);
+void Renderer::Animate(World&, float dt) {
+  // Simulating calls no game code, so the list stands still meanwhile.
+  for (ParticleEmitter* e : emitters_)
+    if (!e->IsDestroyed()) e->Simulate(dt);
 }
 
 void Renderer::EndFrame(World& world) {
   if (!world.Options().headless || screenshots_.empty()) return;
   // Nothing is drawn headless: the picture is the clear colour, so the file still appears.
-  Visible v = Collect(world, false);
+  Visible v = Collect(world);
   Color clear(0, 0, 0, 1);
   if (!v.cameras.empty())
     clear = (*std::min_element(v.cameras.begin(), v.cameras.end(), [](Camera* a, Camera* b) {

@@ -15,6 +15,8 @@
 
 namespace ps {
 
+class ParticleEmitter;
+
 // Draws every camera's view, then the UI's quads and models, into the current GL context;
 // advances particles in every run. Its GL resources are made on the first drawn frame.
 class Renderer : public System {
@@ -32,6 +34,9 @@ class Renderer : public System {
   const CubemapPtr& Reflection() const { return reflection_; }
 
   void RequestScreenshot(std::string file_path) { screenshots_.push_back(std::move(file_path)); }
+  // Live emitters, advanced in the animation phase.
+  void AddEmitter(ParticleEmitter* emitter) { emitters_.push_back(emitter); }
+  void RemoveEmitter(ParticleEmitter* emitter) { std::erase(emitters_, emitter); }
   int LastDrawCalls() const { return draw_calls_; }
 
  private:
@@ -39,6 +44,7 @@ class Renderer : public System {
   struct Gl;
   std::unique_ptr<Gl> gl_;
   std::vector<std::string> screenshots_;
+  std::vector<ParticleEmitter*> emitters_;
   CubemapPtr reflection_;
   int draw_calls_ = 0;
 };

@@ -10,7 +10,6 @@ namespace ps {
 Component::~Component() { life_->alive = false; }
 
 Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
 const std::string& Component::Name() const { return object_->Name(); }
 
 void Component::SetEnabled(bool enabled) {

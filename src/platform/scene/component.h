@@ -41,7 +41,7 @@ class Component {
 
   Object& object() const { return *object_; }
   Transform& transform() const;
-  World& world() const;
+  World& world() const { return *world_; }
   const std::string& Name() const;
 
   bool Enabled() const { return enabled_; }
@@ -83,6 +83,7 @@ class Component {
   friend class Object;
   friend class World;
   Object* object_ = nullptr;
+  World* world_ = nullptr;  // its object's, kept here for the frame steps that ask often
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;     // creation step ran

@@ -237,6 +237,7 @@ const TypeInfo* Object::FindType(std::type_index type) const {
 
 void Object::AttachComponent(Component* c, const TypeInfo* type) {
   c->object_ = this;
+  c->world_ = world_;
   c->type_ = type;
   if (type) c->order_ = type->execution_order;
   world_->ComponentAttached(c);

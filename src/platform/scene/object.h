@@ -28,7 +28,10 @@ class Transform {
   void SetLocalRotation(const quat& q) { local_rotation_ = glm::normalize(q); Changed(); }
   void SetLocalScale(const vec3& s) { local_scale_ = s; Changed(); }
   vec3 LocalEulerAngles() const { return EulerAngles(local_rotation_); }
-  void SetLocalEulerAngles(const vec3& e) { SetLocalRotation(Euler(e)); }
+  void SetLocalEulerAngles(const vec3& e) {
+    local_rotation_ = Euler(e);  // unit length as made
+    Changed();
+  }
 
   vec3 Position() const;
   quat Rotation() const;

@@ -32,12 +32,6 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
   return nullptr;
 }
 
-bool TypeInfo::IsA(const TypeInfo* other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    if (t == other) return true;
-  return false;
-}
-
 TypeInfo& Registry::NewType(std::string name, std::type_index type) {
   if (auto it = types_by_name_.find(name); it != types_by_name_.end())
     throw RegistryError("two component types are named '" + name +

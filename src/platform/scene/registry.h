@@ -65,7 +65,12 @@ struct TypeInfo {
 
   const FieldReader* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
-  bool IsA(const TypeInfo* other) const;  // this type or one derived from it
+  // This type or one derived from it.
+  bool IsA(const TypeInfo* other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == other) return true;
+    return false;
+  }
 };
 
 // A registered system: every world makes one and runs it in the phases it joined, each

@@ -38,9 +38,9 @@ enum class Phase : int {
   Input,      // system hook Input: events, pointer dispatch, results of outside services
   Physics,    // system hook Physics: fixed steps, contacts and triggers
   Start,      // start steps of components made since the last pass, until none is pending
-  Frame,      // frame steps, by execution order, then creation order
+  Frame,      // frame steps (classes that have one) by execution order, then creation order
   Routines,   // routines resumed
-  Animate,    // system hook Animate: tweens, clips, sounds, the UI's layout, particles
+  Animate,    // system hook Animate: tweens, clips, sounds, scroll views, particles
   LateFrame,  // late frame steps, then the routines waiting for the end of the frame
   Destroy,    // deferred destroys, then a scene load requested during the frame
   Render,     // system hook Render (not in headless runs)
@@ -201,6 +201,11 @@ class World {
 
   // App pause and resume reach every component.
   void SetAppPaused(bool paused);
+  bool AppPaused() const { return paused_; }
+  // Told of every pause and resume that reaches the components (an input recorder).
+  void SetAppPauseListener(std::function<void(bool paused)> listener) {
+    app_pause_listener_ = std::move(listener);
+  }
 
   InputState& Input() { return input_; }
   // The screen (or window) size in pixels; headless runs use 1280 x 720.
@@ -307,6 +312,7 @@ class World {
   bool in_frame_ = false;
   bool quit_ = false;
   bool paused_ = false;
+  std::function<void(bool)> app_pause_listener_;
   World* previous_ = nullptr;
 };
 

@@ -26,7 +26,7 @@ constexpr std::array<const char*, kFaceCount> kFamilies = {"Noto Sans CJK JP", "
                                                            "Noto Sans CJK SC", "Noto Sans CJK TC",
                                                            "Noto Sans CJK HK", "DejaVu Sans"};
 
-int g_language = kEnglish;
+CjkFace g_cjk = CjkFace::Japanese;
 
 struct Glyph {
   bool present = false;
@@ -63,11 +63,11 @@ class Fonts {
     return faces_[static_cast<size_t>(id)];
   }
 
-  std::vector<int> Chain(std::string_view font, int language) {
-    if (language < 0) language = g_language;
-    int cjk = language == kSimplifiedChinese    ? kCjkSc
-              : language == kTraditionalChinese ? kCjkTc
-                                                : kCjkJp;
+  std::vector<int> Chain(std::string_view font, std::optional<CjkFace> face) {
+    const CjkFace f = face.value_or(g_cjk);
+    int cjk = f == CjkFace::SimplifiedChinese    ? kCjkSc
+              : f == CjkFace::TraditionalChinese ? kCjkTc
+                                                 : kCjkJp;
     std::vector<int> order;
     bool arial = font.empty() || font.find("Arial") != std::string_view::npos ||
                  font.find("arial") != std::string_view::npos;
@@ -305,8 +305,8 @@ bool IsWide(char32_t c) {
 
 }  // namespace
 
-void SetDisplayLanguage(int language) { g_language = language; }
-int DisplayLanguage() { return g_language; }
+void SetCjkFace(CjkFace face) { g_cjk = face; }
+CjkFace CurrentCjkFace() { return g_cjk; }
 
 const TexturePtr& GlyphAtlas() { return TheFonts().Atlas(); }
 std::uint64_t AtlasEpoch() { return TheFonts().Epoch(); }
@@ -326,14 +326,15 @@ std::string StripMarkup(std::string_view s) {
   return out;
 }
 
-std::string PrimaryFamily(std::string_view font, int language) {
-  auto chain = TheFonts().Chain(font, language);
+std::string PrimaryFamily(std::string_view font, std::optional<CjkFace> cjk) {
+  auto chain = TheFonts().Chain(font, cjk);
   return chain.empty() ? "" : TheFonts().Family(chain.front());
 }
 
-std::vector<char32_t> MissingGlyphs(std::string_view utf8, std::string_view font, int language) {
+std::vector<char32_t> MissingGlyphs(std::string_view utf8, std::string_view font,
+                                    std::optional<CjkFace> cjk) {
   Fonts& fonts = TheFonts();
-  auto chain = fonts.Chain(font, language);
+  auto chain = fonts.Chain(font, cjk);
   std::vector<char32_t> out;
   for (const Char& c : Decode(utf8, 16, true)) {
     if (c.cp == '\n' || c.cp == '\t') continue;
@@ -351,7 +352,7 @@ std::vector<char32_t> MissingGlyphs(std::string_view utf8, std::string_view font
 Layout LayOut(std::string_view utf8, const Options& o) {
   Fonts& fonts = TheFonts();
   Layout out;
-  auto chain = fonts.Chain(o.font, o.language);
+  auto chain = fonts.Chain(o.font, o.cjk);
   const int primary = chain.empty() ? kDejaVu : chain.front();
   const float scale = o.pixel_scale > 0 ? o.pixel_scale : 1;
   std::vector<Char> chars = Decode(utf8, o.size, o.rich, o.tag_scale > 0 ? o.tag_scale : 1);

@@ -6,6 +6,7 @@
 // the display language; any other name starts with DejaVu Sans. Both fall back through the
 // other faces, and a character that no font has is a box (logged once).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +16,11 @@
 
 namespace ps::text {
 
-// Display languages, as the game numbers them.
-enum Language {
-  kJapanese = 0,
-  kEnglish = 1,
-  kSimplifiedChinese = 2,
-  kTraditionalChinese = 3,
-  kSpanish = 4
-};
-void SetDisplayLanguage(int language);
-int DisplayLanguage();
+// The CJK face "Arial.ttf" starts with: the script of the language shown. The game picks
+// it from its display language; the other CJK faces follow as fallbacks.
+enum class CjkFace { Japanese, SimplifiedChinese, TraditionalChinese };
+void SetCjkFace(CjkFace face);
+CjkFace CurrentCjkFace();
 
 enum class Align {
   UpperLeft,
@@ -48,7 +44,7 @@ struct Options {
   bool rich = true;       // <size=N> markup
   float tag_scale = 1;    // multiplies the N of <size=N> (texts written for a smaller screen)
   float pixel_scale = 1;  // pixels per layout unit (glyphs are rasterised at size x scale)
-  int language = -1;      // -1: the display language
+  std::optional<CjkFace> cjk;  // empty: the current one
 };
 
 struct PlacedGlyph {
@@ -67,9 +63,9 @@ struct Layout {
 Layout LayOut(std::string_view utf8, const Options& options);
 // Characters of the text (markup removed) that no font of the chain has.
 std::vector<char32_t> MissingGlyphs(std::string_view utf8, std::string_view font = "Arial.ttf",
-                                    int language = -1);
+                                    std::optional<CjkFace> cjk = {});
 // The family name of the first face the chain uses ("Noto Sans CJK SC", "DejaVu Sans").
-std::string PrimaryFamily(std::string_view font, int language = -1);
+std::string PrimaryFamily(std::string_view font, std::optional<CjkFace> cjk = {});
 // Removes the markup that LayOut understands.
 std::string StripMarkup(std::string_view utf8);
 

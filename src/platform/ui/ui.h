@@ -130,6 +130,9 @@ class Canvas : public Component {
   // A world point through the camera, in canvas units; false when it lies behind it.
   bool WorldToCanvas(const vec3& world, vec2& out) const;
 
+  // The UI system lays out the canvases that are live.
+  void OnEnabled() override;
+  void OnDisabled() override;
   static void Describe(TypeBuilder<Canvas>& t);
 };
 
@@ -202,7 +205,7 @@ class Text : public Graphic {
     float spacing = 0;
     bool rich = false, wrap = false;
     float tag_scale = 1;
-    int language = -1;
+    text::CjkFace cjk{};
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;
   };
@@ -433,6 +436,22 @@ class UiSystem : public System {
   std::vector<ModelSlot> models_;      // draw order
   std::vector<Handle<Canvas>> canvases_;
   std::uint64_t model_root_ = 0;  // the model LayOutNode is inside, by serial; 0 none
+  friend class Canvas;
+  std::vector<Canvas*> live_canvases_;  // active and enabled, in no order
+
+ public:
+  // The registrations of the components a node's layout looks for.
+  struct PartTypes {
+    const TypeInfo* graphic = nullptr;
+    const TypeInfo* mesh = nullptr;
+    const TypeInfo* rect = nullptr;
+    const TypeInfo* scroll = nullptr;
+    const TypeInfo* slider = nullptr;
+    const TypeInfo* grid = nullptr;
+  };
+
+ private:
+  PartTypes part_types_;
   struct Track {
     bool active = false;
     bool dragging = false;

@@ -46,19 +46,27 @@ void Send(Object* o, F&& f) {
     if (Component* c = h.Get()) f(*dynamic_cast<I*>(c));
 }
 
+// Where an object stands in the scene's tree: its root's index, then the sibling index of
+// each object down to it. Sorting by it gives the tree's depth-first order.
+std::vector<int> TreePlace(const Object& o) {
+  std::vector<int> place;
+  for (const Object* p = &o; p; p = p->Parent()) place.push_back(p->SiblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
 UiClip Intersect(const UiClip& a, const UiClip& b) {
   return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
 }
 
-// A component as T by its registered type chain, which is much cheaper than a dynamic cast
-// on every component of every node each frame; unregistered types fall back to the cast.
+// A component as T by its registered type chain (`want` is T's registration), which is much
+// cheaper than a dynamic cast on every component of every node each frame; a type the world
+// does not know falls back to the cast.
 template <typename T>
-T* As(Component* c) {
+T* As(Component* c, const TypeInfo* want) {
   const TypeInfo* t = c->Type();
-  if (!t) return dynamic_cast<T*>(c);
-  for (; t; t = t->base)
-    if (t->type == typeid(T)) return static_cast<T*>(c);
-  return nullptr;
+  if (!t || !want) return dynamic_cast<T*>(c);
+  return t->IsA(want) ? static_cast<T*>(c) : nullptr;
 }
 
 // The UI components of one object, found in one pass.
@@ -69,23 +77,23 @@ struct NodeParts {
   ScrollRect* scroll = nullptr;
 };
 
-NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics,
-                  std::vector<MeshRenderer*>* meshes = nullptr) {
+NodeParts PartsOf(const Object& o, const UiSystem::PartTypes& types,
+                  std::vector<Graphic*>* graphics, std::vector<MeshRenderer*>* meshes = nullptr) {
   NodeParts p;
   for (auto& up : o.Components()) {
     Component* c = up.get();
     if (c->IsDestroyed()) continue;
-    if (auto* g = As<Graphic>(c)) {
+    if (auto* g = As<Graphic>(c, types.graphic)) {
       if (graphics && c->Enabled()) graphics->push_back(g);
-    } else if (auto* m = As<MeshRenderer>(c)) {
+    } else if (auto* m = As<MeshRenderer>(c, types.mesh)) {
       if (meshes && c->Enabled()) meshes->push_back(m);
-    } else if (auto* r = As<Rect>(c)) {
+    } else if (auto* r = As<Rect>(c, types.rect)) {
       if (!p.rect) p.rect = r;
-    } else if (auto* s = As<ScrollRect>(c)) {
+    } else if (auto* s = As<ScrollRect>(c, types.scroll)) {
       if (!p.scroll && s->Enabled()) p.scroll = s;
-    } else if (auto* sl = As<Slider>(c)) {
+    } else if (auto* sl = As<Slider>(c, types.slider)) {
       if (!p.slider && sl->Enabled()) p.slider = sl;
-    } else if (auto* gr = As<GridLayoutGroup>(c)) {
+    } else if (auto* gr = As<GridLayoutGroup>(c, types.grid)) {
       if (!p.grid && gr->Enabled()) p.grid = gr;
     }
   }
@@ -95,6 +103,9 @@ NodeParts PartsOf(const Object& o, std::vector<Graphic*>* graphics,
 }  // namespace
 
 UiSystem::UiSystem(World& world) : world_(world) {
+  const Registry& r = world.GetRegistry();
+  part_types_ = {r.Find<Graphic>(),    r.Find<MeshRenderer>(), r.Find<Rect>(),
+                 r.Find<ScrollRect>(), r.Find<Slider>(),       r.Find<GridLayoutGroup>()};
   SetUiDrawSource([](World& w, UiDrawList& out) {
     if (auto* ui = w.GetSystem<UiSystem>()) ui->BuildDrawList(out);
   });
@@ -121,16 +132,20 @@ void UiSystem::Layout() {
   models_.clear();
   canvases_.clear();
   model_root_ = 0;
+  // The outermost live canvases (one inside another is laid out as part of it), in the
+  // order of the scene's tree, then by sorting order.
+  std::vector<std::pair<std::vector<int>, Canvas*>> found;
+  for (Canvas* c : live_canvases_) {
+    if (c->IsDestroyed()) continue;
+    bool nested = false;
+    for (Object* p = c->object().Parent(); p && !nested; p = p->Parent())
+      if (Canvas* outer = p->Get<Canvas>(); outer && outer->Enabled()) nested = true;
+    if (!nested) found.emplace_back(TreePlace(c->object()), c);
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Canvas*> canvases;
-  auto find = [&](auto& self, Object* o) -> void {
-    if (!o->ActiveSelf() || o->IsDestroyed()) return;
-    if (Canvas* c = o->Get<Canvas>(); c && c->Enabled()) {
-      canvases.push_back(c);
-      return;
-    }
-    for (Object* ch : o->Children()) self(self, ch);
-  };
-  for (Object* r : world_.CurrentScene().Roots()) find(find, r);
+  for (auto& [place, c] : found) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sorting_order < b->sorting_order; });
   for (Canvas* c : canvases) {
@@ -155,7 +170,7 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   vec2 rmin, rmax, pos;
   graphics_.clear();
   meshes_.clear();
-  const NodeParts parts = PartsOf(o, &graphics_, &meshes_);
+  const NodeParts parts = PartsOf(o, part_types_, &graphics_, &meshes_);
   Rect* r = parts.rect;
   if (r) {
     vec2 psize = pmax - pmin;
@@ -224,7 +239,7 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   int child_clip = clip;
   ScrollRect* own = parts.scroll;
   if (own) scrolls_.emplace_back(own);
-  ScrollRect* up = o.Parent() && r ? PartsOf(*o.Parent(), nullptr).scroll : nullptr;
+  ScrollRect* up = o.Parent() && r ? PartsOf(*o.Parent(), part_types_, nullptr).scroll : nullptr;
   bool clips = (own && own->clip_content && !own->viewport) ||
                (up && up->clip_content && up->viewport.Get() == r);
   if (clips) {

@@ -203,6 +203,14 @@ bool Canvas::WorldToCanvas(const vec3& p, vec2& out) const {
   return s.z > 0;
 }
 
+void Canvas::OnEnabled() {
+  if (auto* ui = world().GetSystem<UiSystem>()) ui->live_canvases_.push_back(this);
+}
+
+void Canvas::OnDisabled() {
+  if (auto* ui = world().GetSystem<UiSystem>()) std::erase(ui->live_canvases_, this);
+}
+
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("render_mode", &Canvas::render_mode)
       .Field("camera", &Canvas::camera)
@@ -244,7 +252,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                rich_text,
                wrap,
                markup_size_scale,
-               text::DisplayLanguage(),
+               text::CurrentCjkFace(),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
     text::Options o;
