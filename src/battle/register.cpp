@@ -7,6 +7,7 @@
 #include "battle/coin.h"
 #include "battle/dialog.h"
 #include "battle/dialog_app_quit.h"
+#include "battle/dialog_continue.h"
 #include "battle/effects.h"
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
@@ -19,6 +20,7 @@ namespace ps {
 
 void RegisterBattle(Registry& r) {
   r.AddComponent<DialogAppQuit>("DialogAppQuit");
+  r.AddComponent<DialogContinue>("DialogContinue");
   r.AddComponent<Cat>("Cat");
   r.AddComponent<Joybutton>("Joybutton");
   r.AddComponent<CatAttack>("CatAttack");
@@ -53,6 +55,7 @@ void RegisterBattle(Registry& r) {
   r.AddComponent<Blink>("Blink");
 
   r.AddReset(&Dialog::ResetBackKey);
+  r.AddReset([] { UiGame::PlaySavedStage = false; });
 }
 
 }  // namespace ps

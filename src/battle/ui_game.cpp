@@ -4,7 +4,9 @@
 #include <string>
 
 #include "battle/cat.h"
+#include "battle/dialog.h"
 #include "battle/room_switch.h"
+#include "core/localize.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
 #include "core/transition_scale_mask.h"
@@ -194,8 +196,21 @@ void UiGame::BuildRoom(int room, int stage, const DailyStage* daily) {
   }
 }
 
+bool UiGame::PlaySavedStage = false;
+
+int UiGame::SavedStage() {
+  for (int s = 0; s < kStageCount; ++s)
+    if (Params::StageStatus[s] == Params::StageStatusType::New) return s;
+  return 0;
+}
+
 void UiGame::OnCreate() {
   FindSceneObjects();
+  if (PlaySavedStage) {
+    PlaySavedStage = false;
+    Params::StageNo = SavedStage();
+    Params::isStageRnd = false;
+  }
 
   DailyStage daily;
   if (Params::isStageRnd) {
@@ -257,7 +272,126 @@ void UiGame::OnStageClear() {
   if (!Params::isStageRnd) Params::CalcStageLevelUp();
 }
 
+// ---- The running game ----
+
+Object* UiGame::OpenPanel(const char* name) {
+  Object* panel = TemplateRef{std::string("Prefabs/Ui/") + name}.Instantiate(CanvasGame.Get());
+  if (panel) LastPanel = panel;
+  return panel;
+}
+
+bool UiGame::HasCopy(const char* name) const {
+  Object* canvas = CanvasGame.Get();
+  if (!canvas) return false;
+  const std::string copy = std::string(name) + "(Clone)";
+  for (Object* child : canvas->Children())
+    if (!child->IsDestroyed() && child->Name() == copy) return true;
+  return false;
+}
+
+void UiGame::ShowPauseButton(bool pause_shown) {
+  SetShown(ButtonPause, pause_shown);
+  SetShown(ButtonPlay, !pause_shown);
+}
+
+void UiGame::ShowGameOver() {
+  if (Object* panel = OpenPanel(kGameOver)) GameOverPanel = panel;
+  SetShown(ButtonCancel, true);
+}
+
+void UiGame::OnFrame() {
+  // A dialog that took the key this frame (and may be gone already) answered it.
+  if (world().Input().back_down && !Dialog::BackKeyTaken() && !HasCopy(kDialogContinue) &&
+      !HasCopy(kDialogAppQuit))
+    StartRoutine(IEnumeratorAppQuit());
+
+  ps::Cat* cat = Cat.Get();
+  if (!cat || !cat->ContinueFlg) return;
+  cat->ContinueFlg = false;
+  Analytics::Get().LogSelectContent("GameOver", Params::DeviceName, 0);
+  if (auto* sound = SoundController.Get()) sound->BgmGameOverPlay();
+  World::SetTimeScale(1);
+  SetShown(ButtonPause, false);
+  SetShown(ButtonPlay, false);
+  if (auto& setup = Params::VideoHooks().AppLovinSetUp) setup(object().Name());
+  Localize::CheckAllCount();
+  if (Localize::AdMobAvailable() || Localize::AppLovinAvailable() || Localize::VidmoAvailable())
+    OpenPanel(kDialogContinue);
+  else
+    ShowGameOver();
+}
+
+Routine UiGame::IEnumeratorAppQuit() {
+  World::SetTimeScale(1);
+  OpenPanel(kDialogAppQuit);
+  co_await WaitSeconds(0.5);
+  World::SetTimeScale(0);
+  ShowPauseButton(false);
+  if (auto* sound = SoundController.Get()) sound->SeClickPlay();
+}
+
+void UiGame::OnClickPause() {
+  if (Params::isMaskNow) return;
+  World::SetTimeScale(0);
+  ShowPauseButton(false);
+  if (auto* sound = SoundController.Get()) sound->SeClickPlay();
+}
+
+void UiGame::OnClickPlay() {
+  if (Params::isMaskNow) return;
+  World::SetTimeScale(1);
+  ShowPauseButton(true);
+  if (auto* sound = SoundController.Get()) sound->SeClickPlay();
+}
+
+void UiGame::OnAppPause(bool paused) {
+  Object* pause = ButtonPause.Get();
+  if (!paused || !pause || !pause->ActiveSelf()) return;
+  World::SetTimeScale(0);
+  ShowPauseButton(false);
+}
+
+void UiGame::OnClickCancel() {
+  if (Params::isMaskNow) return;
+  for (const char* name : {kGameOver, kStageClear})
+    if (Object* panel = world().FindByName(std::string(name) + "(Clone)")) panel->SetActive(false);
+  if (auto* mask = TransitionScaleMask.Get()) {
+    Handle<UiGame> self(this);
+    mask->MaskInStart([self] {
+      if (UiGame* game = self.Get()) game->MaskInCallbackTitle();
+    });
+  }
+  if (auto* sound = SoundController.Get()) {
+    sound->SeClickPlay();
+    sound->SeClosePlay();
+  }
+}
+
+void UiGame::MaskInCallbackTitle() { world().LoadScene("Title"); }
+
+void UiGame::OnContinue() {
+  if (!Params::isContinue) {
+    ShowGameOver();
+    return;
+  }
+  if (auto* sound = SoundController.Get()) sound->BgmMainPlay();
+  SetShown(ButtonPause, true);
+  if (ps::Cat* cat = Cat.Get()) cat->Contunue();
+}
+
+void UiGame::onAppLovinEventReceived(const std::string& event) {
+  LogDebug("UiGame: second network event " + event);
+}
+
 void UiGame::Describe(TypeBuilder<UiGame>& t) {
+  t.Method("OnClickPause", &UiGame::OnClickPause)
+      .Method("OnClickPlay", &UiGame::OnClickPlay)
+      .Method("OnClickCancel", &UiGame::OnClickCancel)
+      .Method("MaskInCallbackTitle", &UiGame::MaskInCallbackTitle)
+      .Method("MaskOutCallback", &UiGame::MaskOutCallback)
+      .Method("OnContinue", &UiGame::OnContinue)
+      .Method("OnStageClear", &UiGame::OnStageClear)
+      .Method("onAppLovinEventReceived", &UiGame::onAppLovinEventReceived);
   t.Field("MaterialBackPaper", &UiGame::MaterialBackPaper);
   for (int i = 0; i < kEnemyTemplateCount; ++i) {
     const std::string name = "Prefab" + TemplateNameStore()[i];

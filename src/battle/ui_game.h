@@ -14,8 +14,10 @@
 // the path above when that file exists. A wave whose code has no template spawns nothing
 // (logged) but still counts as come.
 //
-// Controls of the running game (back key, pause, continue, game over) join this class as
-// further methods; their fields are declared here already.
+// Then it runs the scene around the battle: the back key opens the quit question, the pause,
+// play and cancel buttons, the app going to the background pauses, the cat's knock-out offers a
+// continue (while a rewarded-video network is ready under its day cap) or shows the game-over
+// panel, and the cancel button leads back to the title. Pausing is the app-wide time scale 0.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/reflect.h"
+#include "platform/scene/routine.h"
 
 namespace ps {
 
@@ -108,12 +111,47 @@ class UiGame : public Component {
   // Called once by the last room's switch when the stage is emptied.
   void OnStageClear();
 
+  // ---- The running game ----
+  // The back key (unless the continue or the quit dialog is up) and the cat's knock-out.
+  void OnFrame() override;
+  // Going to the background while the pause button shows pauses; coming back does nothing.
+  void OnAppPause(bool paused) override;
+  // The quit question pops in while the game runs; 0.5 s later the game pauses behind it.
+  Routine IEnumeratorAppQuit();
+  void OnClickPause();
+  void OnClickPlay();
+  // Leaves for the title through the closing transition.
+  void OnClickCancel();
+  void MaskInCallbackTitle();
+  // The continue dialog has closed with its answer in Params::isContinue.
+  void OnContinue();
+  // The second network's events during a battle: nothing here waits for them.
+  void onAppLovinEventReceived(const std::string& event);
+
+  // The panels and dialogs of the battle canvas, and the template paths they come from.
+  static constexpr const char* kDialogAppQuit = "DialogAppQuit";
+  static constexpr const char* kDialogContinue = "DialogContinue";
+  static constexpr const char* kGameOver = "GameOver";
+  static constexpr const char* kStageClear = "StageClear";
+
+  // Set when the program starts in the game scene itself: the next stage build plays the
+  // saved stage (SavedStage) instead of a stage handed over by the title.
+  static bool PlaySavedStage;
+  // The first stage still to clear (status New), else stage 0.
+  static int SavedStage();
+
   static void Describe(TypeBuilder<UiGame>& t);
 
  private:
   void FindSceneObjects();
   void BuildRoom(int room, int stage, const DailyStage* daily);
   TemplateRef EnemyTemplate(int code);
+  // Copies "Prefabs/Ui/<name>" under the battle canvas and remembers it as the last panel.
+  Object* OpenPanel(const char* name);
+  // Whether the battle canvas holds a copy "<name>(Clone)".
+  bool HasCopy(const char* name) const;
+  void ShowGameOver();
+  void ShowPauseButton(bool pause_shown);
   // Codes whose missing template has been logged already.
   std::vector<int> logged_missing_;
 };

@@ -86,12 +86,13 @@ void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController
 
 // ---- EnemyRig ----
 
-void EnemyRig::Take(Component& owner, std::string_view body_child, const MaterialPtr& material) {
+void EnemyRig::Take(Component& owner, std::string_view body_child, const MaterialPtr& material,
+                    bool with_body) {
   owner_ = &owner;
   Object& self = owner.object();
   body = self.Get<Rigidbody>();
   anim = self.Get<Animation>();
-  if (!body) LogError("enemy '" + self.Path() + "' has no physics body");
+  if (!body && with_body) LogError("enemy '" + self.Path() + "' has no physics body");
   if (!body_child.empty()) {
     Object* child = self.Find(body_child);
     renderer = child ? child->Get<MeshRenderer>() : nullptr;

@@ -108,8 +108,8 @@ void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController
 
 // Registers the fields every kind's template may set, those of T's own that exist of:
 // Mode, Size, Material (normal), MaterialD, MaterialC (colours), characterCoin,
-// SmokeParticle, TornadoParticle, SparkleParticle, InitSmokeParticle, RingParticle,
-// ComboTextPrefab.
+// SmokeParticle, SmokeParticle1, SmokeParticle2, TornadoParticle, SparkleParticle,
+// InitSmokeParticle, RingParticle, ComboTextPrefab.
 template <typename T>
 void DescribeEnemy(TypeBuilder<T>& t);
 
@@ -127,8 +127,10 @@ class EnemyRig {
 
   // Takes the owner's body and animation player, the renderer of its child `body_child`
   // (none when empty; it gets `material` when that is set), the children "Particle" and
-  // "Shadow" and the scene object "Cat". A missing part is logged; its uses then do nothing.
-  void Take(Component& owner, std::string_view body_child, const MaterialPtr& material);
+  // "Shadow" and the scene object "Cat". A missing part is logged (the body only when
+  // `with_body`: a kind that stands without one says so); its uses then do nothing.
+  void Take(Component& owner, std::string_view body_child, const MaterialPtr& material,
+            bool with_body = true);
 
   // The cat's position; the enemy's own while there is no cat.
   vec3 CatPosition() const;
@@ -178,6 +180,62 @@ class EnemyRig {
   bool in_targets_ = false;
 };
 
+// ---- The walking kinds' damage routine ----
+
+// What differs between the walking kinds in their damage routine: the clips and the height
+// factor k of the health bar over them (0, k x c, 0).
+struct WalkerLook {
+  const char* walk;
+  float walk_speed;
+  const char* damage;
+  float bar_factor;
+};
+
+// The damage routine of a walking kind (MouseZaco, a train car, ...), step for step: the
+// hit's cost, the damage material and clip, facing the cat, SeEnemyDamagePlay and
+// SeEnemyTornadoPlay; then for a hit survived the health bar, SeMouseDamagePlay, the
+// knock-back and smoke at the hit point, for the last one the bar's end, SeMouseDiePlay, the
+// knock-back, no shadow and the sparkle; in both the whirl. After 1 s it walks again
+// (Normal, DamageFlg 0, its material and walk clip), or drops its coin and goes. T has the
+// fields of MouseZaco's table and an EnemyRig `rig`.
+template <typename T>
+Routine WalkerDamage(T& e, WalkerLook look) {
+  e.Power = AfterHit(e.Power, e.DamageFlg);
+  e.rig.SetMaterial(e.MaterialD);
+  e.rig.Play(look.damage);
+  e.rig.FaceCat();
+  SoundController* sound = e.SoundController.Get();
+  if (sound) {
+    sound->SeEnemyDamagePlay();
+    sound->SeEnemyTornadoPlay();
+  }
+  const bool alive = e.Power > 0;
+  EnemyPower* bar = e.EnemyPower.Get();
+  if (alive) {
+    if (bar) bar->ShowPower(&e.object(), vec3(0, look.bar_factor * SizeScale(e.Size), 0),
+                            e.PowerValue, e.Power);
+    if (sound) sound->SeMouseDamagePlay();
+    e.rig.KnockBack();
+    e.rig.EffectAt(e.SmokeParticle, e.rig.HitPoint());
+  } else {
+    if (bar) bar->DisablePower(&e.object());
+    if (sound) sound->SeMouseDiePlay();
+    e.rig.KnockBack();
+    e.rig.RemoveShadow();
+    e.rig.EffectUnderAnchor(e.SparkleParticle);
+  }
+  e.rig.EffectUnderAnchor(e.TornadoParticle);
+  co_await WaitSeconds(1);
+  if (alive) {
+    e.Mode = T::ModeType::Normal;
+    e.DamageFlg = 0;
+    e.rig.SetMaterial(e.Material);
+    e.rig.Play(look.walk, look.walk_speed);
+    co_return;
+  }
+  co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());
+}
+
 // ---- DescribeEnemy ----
 
 template <typename T>
@@ -189,6 +247,8 @@ void DescribeEnemy(TypeBuilder<T>& t) {
   if constexpr (requires { &T::MaterialC; }) t.Field("MaterialC", &T::MaterialC);
   if constexpr (requires { &T::characterCoin; }) t.Field("characterCoin", &T::characterCoin);
   if constexpr (requires { &T::SmokeParticle; }) t.Field("SmokeParticle", &T::SmokeParticle);
+  if constexpr (requires { &T::SmokeParticle1; }) t.Field("SmokeParticle1", &T::SmokeParticle1);
+  if constexpr (requires { &T::SmokeParticle2; }) t.Field("SmokeParticle2", &T::SmokeParticle2);
   if constexpr (requires { &T::TornadoParticle; }) t.Field("TornadoParticle", &T::TornadoParticle);
   if constexpr (requires { &T::SparkleParticle; }) t.Field("SparkleParticle", &T::SparkleParticle);
   if constexpr (requires { &T::InitSmokeParticle; })

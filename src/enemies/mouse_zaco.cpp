@@ -39,41 +39,7 @@ void MouseZaco::OnFrame() {
   StartRoutine(coroutineDamage());
 }
 
-Routine MouseZaco::coroutineDamage() {
-  Power = AfterHit(Power, DamageFlg);
-  rig.SetMaterial(MaterialD);
-  rig.Play(kDamage);
-  rig.FaceCat();
-  ps::SoundController* sound = SoundController.Get();
-  if (sound) {
-    sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
-  const bool alive = Power > 0;
-  if (alive) {
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, 2 * SizeScale(Size), 0), PowerValue, Power);
-    if (sound) sound->SeMouseDamagePlay();
-    rig.KnockBack();
-    rig.EffectAt(SmokeParticle, rig.HitPoint());
-  } else {
-    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
-    if (sound) sound->SeMouseDiePlay();
-    rig.KnockBack();
-    rig.RemoveShadow();
-    rig.EffectUnderAnchor(SparkleParticle);
-  }
-  rig.EffectUnderAnchor(TornadoParticle);
-  co_await WaitSeconds(1);
-  if (alive) {
-    Mode = ModeType::Normal;
-    DamageFlg = 0;
-    rig.SetMaterial(Material);
-    rig.Play(kWalk, 1.5f);
-    co_return;
-  }
-  co_await rig.DropCoinAndGo(characterCoin, Coin, SoundController.Get());
-}
+Routine MouseZaco::coroutineDamage() { return WalkerDamage(*this, {kWalk, 1.5f, kDamage, 2}); }
 
 void MouseZaco::Describe(TypeBuilder<MouseZaco>& t) { DescribeEnemy(t); }
 

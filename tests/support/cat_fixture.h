@@ -10,8 +10,11 @@
 #include "battle/enemy_hit.h"
 #include "battle/joybutton.h"
 #include "core/params.h"
+#include "enemies/mouse_box.h"
 #include "enemies/mouse_punching.h"
+#include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
+#include "enemies/stone.h"
 #include "support/harness.h"
 
 namespace ps::test {
@@ -52,8 +55,20 @@ struct StandInFor<0> {
   using type = MouseZaco;
 };
 template <>
+struct StandInFor<1> {
+  using type = MouseBox;
+};
+template <>
+struct StandInFor<2> {
+  using type = Stone;
+};
+template <>
 struct StandInFor<4> {
   using type = MousePunching;
+};
+template <>
+struct StandInFor<5> {
+  using type = MouseTrain;
 };
 
 // A stand-in enemy: takes the flag in its frame step as an enemy's intake does (a paw hit

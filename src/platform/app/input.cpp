@@ -17,29 +17,33 @@ float StickAxis(Sint16 raw) {
   return std::copysign((a - InputTranslator::kDeadZone) / (1 - InputTranslator::kDeadZone), v);
 }
 
-void PointerDown(PointerState& p, vec2 at, int count) {
+}  // namespace
+
+void MovePointer(PointerState& p, vec2 at) {
   p.delta += at - p.position;
   p.position = at;
-  p.down = true;
-  p.pressed = true;
-  p.touch_count = count;
 }
 
-void PointerUp(PointerState& p, vec2 at, int count) {
-  p.delta += at - p.position;
-  p.position = at;
+void PressPointer(PointerState& p, vec2 at, int touches) {
+  MovePointer(p, at);
+  p.down = true;
+  p.pressed = true;
+  p.touch_count = touches;
+}
+
+void ReleasePointer(PointerState& p, vec2 at, int touches) {
+  MovePointer(p, at);
   p.down = false;
   p.released = true;
-  p.touch_count = count;
+  p.touch_count = touches;
 }
-}  // namespace
 
 void InputTranslator::ReleaseAll(World& world) {
   keys_.clear();
   pad_buttons_.clear();
   pad_stick_ = vec2(0);
   PointerState& p = world.Input().pointer;
-  if (p.down) PointerUp(p, p.position, 0);
+  if (p.down) ReleasePointer(p, p.position, 0);
   finger_down_ = false;
   fingers_ = 0;
 }
@@ -64,18 +68,15 @@ InputTranslator::Action InputTranslator::Handle(World& world, const SDL_Event& e
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        PointerDown(p, vec2(e.button.x, e.button.y), 1);
+        PressPointer(p, vec2(e.button.x, e.button.y), 1);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        PointerUp(p, vec2(e.button.x, e.button.y), 0);
+        ReleasePointer(p, vec2(e.button.x, e.button.y), 0);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_down_) {
-        vec2 at(e.motion.x, e.motion.y);
-        p.delta += at - p.position;
-        p.position = at;
-      }
+      if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_down_)
+        MovePointer(p, vec2(e.motion.x, e.motion.y));
       break;
     case SDL_FINGERDOWN: {
       ++fingers_;
@@ -84,25 +85,22 @@ InputTranslator::Action InputTranslator::Handle(World& world, const SDL_Event& e
       if (!finger_down_) {
         finger_down_ = true;
         finger_ = e.tfinger.fingerId;
-        PointerDown(p, at, fingers_);
+        PressPointer(p, at, fingers_);
       } else {
         p.touch_count = fingers_;
       }
       break;
     }
     case SDL_FINGERMOTION:
-      if (finger_down_ && e.tfinger.fingerId == finger_) {
-        vec2 at(e.tfinger.x * static_cast<float>(world.ScreenWidth()),
-                e.tfinger.y * static_cast<float>(world.ScreenHeight()));
-        p.delta += at - p.position;
-        p.position = at;
-      }
+      if (finger_down_ && e.tfinger.fingerId == finger_)
+        MovePointer(p, vec2(e.tfinger.x * static_cast<float>(world.ScreenWidth()),
+                            e.tfinger.y * static_cast<float>(world.ScreenHeight())));
       break;
     case SDL_FINGERUP:
       fingers_ = std::max(0, fingers_ - 1);
       if (finger_down_ && e.tfinger.fingerId == finger_) {
         finger_down_ = false;
-        PointerUp(p,
+        ReleasePointer(p,
                   vec2(e.tfinger.x * static_cast<float>(world.ScreenWidth()),
                        e.tfinger.y * static_cast<float>(world.ScreenHeight())),
                   fingers_);

@@ -10,6 +10,12 @@
 
 namespace ps {
 
+// What one pointer event does to the pointer state: a move adds to the frame's movement, a
+// press or release also sets the edge and the number of touches.
+void MovePointer(PointerState& p, vec2 at);
+void PressPointer(PointerState& p, vec2 at, int touches);
+void ReleasePointer(PointerState& p, vec2 at, int touches);
+
 // The stick axes come from arrows and WASD, a gamepad's left stick and its d-pad, summed and
 // clamped to [-1, 1] per axis (diagonals are not normalised, as a touch stick gives them).
 // The mouse acts as the first touch; a real touch screen's first finger does the same.

@@ -468,6 +468,7 @@ void World::StepList::Compact() {
 void World::SetAppPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
+  if (app_pause_listener_) app_pause_listener_(paused);
   for (System* s : systems_in_order_) s->AppPause(*this, paused);
   std::vector<Handle<Component>> all;
   for (auto& [p, o] : objects_)

@@ -201,6 +201,11 @@ class World {
 
   // App pause and resume reach every component.
   void SetAppPaused(bool paused);
+  bool AppPaused() const { return paused_; }
+  // Told of every pause and resume that reaches the components (an input recorder).
+  void SetAppPauseListener(std::function<void(bool paused)> listener) {
+    app_pause_listener_ = std::move(listener);
+  }
 
   InputState& Input() { return input_; }
   // The screen (or window) size in pixels; headless runs use 1280 x 720.
@@ -307,6 +312,7 @@ class World {
   bool in_frame_ = false;
   bool quit_ = false;
   bool paused_ = false;
+  std::function<void(bool)> app_pause_listener_;
   World* previous_ = nullptr;
 };
 

@@ -1,0 +1,95 @@
+// What the game scene's control screens look like, drawn offscreen: paused, the continue
+// question after a knock-out and the game-over panel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "battle/cat.h"
+#include "battle/ui_game.h"
+#include "core/params.h"
+#include "platform/render/renderer.h"
+#include "support/offscreen.h"
+#include "support/picture.h"
+#include "support/scripted_services.h"
+#include "support/shots.h"
+#include "support/temp_dir.h"
+
+namespace ps {
+namespace {
+
+using test::Picture;
+
+class GameControlPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!test::OpenOffscreen(1280, 720, world_, frontend_, &error))
+      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  }
+  void TearDown() override {
+    world_.reset();
+    frontend_.reset();
+  }
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
+  }
+  Picture Shot(const std::string& name) {
+    const std::string file = dir_.File(name);
+    CaptureScreenshot(file);
+    Step(1);
+    test::KeepShot(file, name);
+    return test::ReadPng(file);
+  }
+  // Stage 0, past the opening; `video` says whether the first network has a video.
+  void Load(bool video) {
+    test::ScriptedAdMob::Install().load_succeeds = video;
+    test::ScriptedAppLovin::Install().preload_succeeds = false;
+    test::ScriptedVidmo::Install().ready = false;
+    Params::StageNo = 0;
+    world_->LoadSceneNow("Game");
+    Step(60);
+  }
+  void KnockOut() {
+    world_->FindByName("Cat")->Get<Cat>()->DamageFlg = 1;
+    Step(150);
+  }
+  UiGame& Game() { return *world_->FindByName("UiGame")->Get<UiGame>(); }
+
+  std::unique_ptr<World> world_;
+  std::unique_ptr<DesktopFrontend> frontend_;
+  test::TempDir dir_;
+};
+
+TEST_F(GameControlPictureTest, PausedShowsThePlayButton) {
+  Load(true);
+  Game().OnClickPause();
+  Step(2);
+  const Picture pic = Shot("game_paused.png");
+  ASSERT_EQ(pic.width, 1280);
+  // The play button (green) stands where the pause button (blue) was.
+  EXPECT_TRUE(test::ColourNear(pic, 1208, 140, {0x4c, 0xbf, 0x6a}, 30));
+}
+
+TEST_F(GameControlPictureTest, ContinueQuestionCountsDownOverTheKnockedOutCat) {
+  Load(true);
+  KnockOut();
+  Step(60);
+  const Picture pic = Shot("game_continue.png");
+  ASSERT_EQ(pic.width, 1280);
+  EXPECT_TRUE(test::ColourNear(pic, 400, 200, {0xff, 0xe9, 0xc7}, 40)) << "the panel";
+  EXPECT_TRUE(test::ColourNear(pic, 440, 520, {0x5c, 0xc9, 0x4a}, 40)) << "Yes";
+  EXPECT_TRUE(test::ColourNear(pic, 840, 520, {0xf0, 0x5a, 0x4a}, 40)) << "cancel";
+}
+
+TEST_F(GameControlPictureTest, GameOverPanelWithTheCancelButton) {
+  Load(false);
+  KnockOut();
+  Step(10);
+  const Picture pic = Shot("game_over.png");
+  ASSERT_EQ(pic.width, 1280);
+  EXPECT_TRUE(test::ColourNear(pic, 1066, 142, {0xe0, 0x5a, 0x4f}, 40)) << "the cancel button";
+}
+
+}  // namespace
+}  // namespace ps
