@@ -78,6 +78,21 @@ void HomingStep(Transform& t, const vec3& target, float turn, float distance) {
   t.SetPosition(t.Position() + t.Forward() * distance);
 }
 
+Object* FindPart(const Component& owner, std::string_view path) {
+  Object* part = owner.object().Find(path);
+  if (!part) LogError("enemy '" + owner.object().Path() + "' has no child '" + std::string(path) + "'");
+  return part;
+}
+
+void MarkCatHit(const Collider& other) {
+  Object& o = other.object();
+  if (o.Tag() != "Cat") return;
+  if (auto* cat = o.Get<Cat>())
+    cat->DamageFlg = 1;
+  else
+    LogError("'" + o.Path() + "' is tagged Cat but carries no Cat");
+}
+
 void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound) {
   cat = FindOnObject<Cat>("Cat", "enemy");
   bar = EnemyPower::Find();
@@ -184,7 +199,10 @@ Object* EnemyRig::EffectAt(const TemplateRef& effect_template, const vec3& at) {
 }
 
 Object* EnemyRig::EffectUnderAnchor(const TemplateRef& effect_template) {
-  Object* parent = anchor ? anchor.Get() : owner_ ? &owner_->object() : nullptr;
+  return EffectUnder(effect_template, anchor ? anchor.Get() : owner_ ? &owner_->object() : nullptr);
+}
+
+Object* EnemyRig::EffectUnder(const TemplateRef& effect_template, Object* parent) {
   Object* e = effect_template && parent ? effect_template.Instantiate(parent) : nullptr;
   if (e) effect = e;
   return e;
@@ -199,8 +217,8 @@ vec3 EnemyRig::AnchorPosition() const {
   return owner_ ? owner_->transform().Position() : vec3(0);
 }
 
-Routine EnemyRig::DropCoinAndGo(TemplateRef coin, std::optional<int> count, SoundController* sound) {
-  if (!owner_) co_return;
+void EnemyRig::DropCoin(const TemplateRef& coin, std::optional<int> count) {
+  if (!owner_) return;
   if (Object* c = coin.Instantiate(AnchorPosition(), kIdentity)) {
     if (auto* component = c->Get<Coin>(); component && count)
       component->Count = *count;
@@ -210,6 +228,11 @@ Routine EnemyRig::DropCoinAndGo(TemplateRef coin, std::optional<int> count, Soun
   LeaveTargets();
   Transform& t = owner_->transform();
   t.SetPosition(t.Position() - t.Up() * 100.0f);
+}
+
+Routine EnemyRig::DropCoinAndGo(TemplateRef coin, std::optional<int> count, SoundController* sound) {
+  if (!owner_) co_return;
+  DropCoin(coin, count);
   if (sound) sound->SeObjectEnterPlay();
   co_await WaitSeconds(0.5);
   world().Destroy(&owner_->object());

@@ -102,6 +102,13 @@ void FaceYaw(Transform& t, const vec3& target);
 // it at once), then move `distance` along the new forward axis.
 void HomingStep(Transform& t, const vec3& target, float turn, float distance);
 
+// A child of an enemy found at its start step by its path; a missing one is logged.
+Object* FindPart(const Component& owner, std::string_view path);
+
+// What an enemy's attack volume does when a collider enters its trigger: one tagged "Cat"
+// marks its Cat as hit (Cat::DamageFlg 1; the cat takes it only in its Normal mode).
+void MarkCatHit(const Collider& other);
+
 // The scene objects "Cat", "EnemyPower" and "SoundController" an enemy keeps (each logged
 // and left empty when missing).
 void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound);
@@ -165,14 +172,17 @@ class EnemyRig {
   // template's local placement. Remembered as the last effect.
   Object* EffectAt(const TemplateRef& effect_template, const vec3& at);
   Object* EffectUnderAnchor(const TemplateRef& effect_template);
+  // The same under another child (nothing without it).
+  Object* EffectUnder(const TemplateRef& effect_template, Object* parent);
   void RemoveShadow();
   // Where the coin appears: "Particle", or the owner without it.
   vec3 AnchorPosition() const;
 
   // The end of a defeated enemy, after its last wait: a copy of `coin` at "Particle" whose
-  // Coin.Count becomes `count` (kept from the template when none), the target count - 1, the
-  // owner 100 units down along its up axis out of sight, SeObjectEnterPlay (when `sound`),
-  // 0.5 s, and the owner's object destroyed.
+  // Coin.Count becomes `count` (kept from the template when none), the target count - 1 and
+  // the owner 100 units down along its up axis out of sight.
+  void DropCoin(const TemplateRef& coin, std::optional<int> count);
+  // DropCoin, SeObjectEnterPlay (when `sound`), 0.5 s, and the owner's object destroyed.
   Routine DropCoinAndGo(TemplateRef coin, std::optional<int> count, SoundController* sound);
 
  private:
@@ -196,7 +206,8 @@ struct WalkerLook {
 // SeEnemyTornadoPlay; then for a hit survived the health bar, SeMouseDamagePlay, the
 // knock-back and smoke at the hit point, for the last one the bar's end, SeMouseDiePlay, the
 // knock-back, no shadow and the sparkle; in both the whirl. After 1 s it walks again
-// (Normal, DamageFlg 0, its material and walk clip), or drops its coin and goes. T has the
+// (Normal, DamageFlg 0, its material and walk clip, then T's own `Recovered()` in the same
+// step when it has one: a flyer takes off again), or drops its coin and goes. T has the
 // fields of MouseZaco's table and an EnemyRig `rig`.
 template <typename T>
 Routine WalkerDamage(T& e, WalkerLook look) {
@@ -231,6 +242,7 @@ Routine WalkerDamage(T& e, WalkerLook look) {
     e.DamageFlg = 0;
     e.rig.SetMaterial(e.Material);
     e.rig.Play(look.walk, look.walk_speed);
+    if constexpr (requires { e.Recovered(); }) e.Recovered();
     co_return;
   }
   co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());

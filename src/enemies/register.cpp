@@ -1,7 +1,12 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_bird.h"
 #include "enemies/mouse_box.h"
+#include "enemies/mouse_daruma.h"
+#include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
+#include "enemies/mouse_robot.h"
+#include "enemies/mouse_slim.h"
 #include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
 #include "enemies/stone.h"
@@ -13,11 +18,21 @@ void RegisterEnemies(Registry& r) {
   // Each under its class name: the cat's hit volumes find the component by that name.
   r.AddComponent<MouseZaco>("MouseZaco");
   r.AddComponent<MousePunching>("MousePunching");
+  r.AddComponent<MouseSlim>("MouseSlim");
+  r.AddComponent<MouseSlimAttack>("MouseSlimAttack");
+  r.AddComponent<MouseRobot>("MouseRobot");
+  r.AddComponent<MouseRobotAttack>("MouseRobotAttack");
+  r.AddComponent<MouseFat>("MouseFat");
+  r.AddComponent<MouseFatAttack>("MouseFatAttack");
   r.AddComponent<Stone>("Stone");
   r.AddComponent<MouseBox>("MouseBox");
   r.AddComponent<MouseBoxMouse>("MouseBoxMouse");
   r.AddComponent<MouseTrain>("MouseTrain");
   r.AddComponent<MouseTrainBase>("MouseTrainBase");
+  r.AddComponent<MouseDaruma>("MouseDaruma");
+  r.AddComponent<MouseBird>("MouseBird");
+  r.AddComponent<MouseMissile>("MouseMissile");
+  r.AddComponent<MouseMissileAttack>("MouseMissileAttack");
 }
 
 }  // namespace ps

@@ -11,6 +11,8 @@
 #include "battle/joybutton.h"
 #include "core/params.h"
 #include "enemies/mouse_box.h"
+#include "enemies/mouse_daruma.h"
+#include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
@@ -63,12 +65,20 @@ struct StandInFor<2> {
   using type = Stone;
 };
 template <>
+struct StandInFor<3> {
+  using type = MouseDaruma;
+};
+template <>
 struct StandInFor<4> {
   using type = MousePunching;
 };
 template <>
 struct StandInFor<5> {
   using type = MouseTrain;
+};
+template <>
+struct StandInFor<6> {
+  using type = MouseFat;
 };
 
 // A stand-in enemy: takes the flag in its frame step as an enemy's intake does (a paw hit
