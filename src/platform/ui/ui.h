@@ -105,7 +105,9 @@ class Rect : public Component {
 // Maps a reference resolution to the screen.
 class CanvasScaler : public Component {
  public:
-  enum class Mode { ConstantPixelSize, ScaleWithScreenSize };
+  // ScaleWithScreenSize blends the width and height ratios by match_width_or_height; Expand
+  // takes the smaller, so the whole reference area fits in any window.
+  enum class Mode { ConstantPixelSize, ScaleWithScreenSize, Expand };
   Mode mode = Mode::ScaleWithScreenSize;
   vec2 reference_resolution{800, 600};
   float match_width_or_height = 0;  // 0 width, 1 height, between: a blend of both
