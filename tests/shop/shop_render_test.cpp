@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "core/localize.h"
@@ -12,6 +11,7 @@
 #include "platform/io/settings.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
+#include "support/looks.h"
 #include "support/offscreen.h"
 #include "support/shots.h"
 #include "support/ui_input.h"
@@ -19,26 +19,8 @@
 namespace ps {
 namespace {
 
+using test::Look;
 using test::Picture;
-
-// A language and a window.
-struct Look {
-  const char* tag;  // the language setting
-  int language;
-  int width, height;
-};
-
-std::string Name(const Look& l) {
-  return std::string(Localize::kLanguageSuffix[l.language]) + "_" + std::to_string(l.width) + "x" +
-         std::to_string(l.height);
-}
-void PrintTo(const Look& l, std::ostream* os) { *os << l.tag << " " << l.width << "x" << l.height; }
-
-const Look kLooks[] = {
-    {"en", Localize::En, 1280, 720}, {"ja", Localize::Jp, 1280, 720},
-    {"zh-Hans", Localize::Cn, 1280, 720}, {"zh-Hant", Localize::Tw, 1280, 720},
-    {"es", Localize::Sp, 1280, 720}, {"es", Localize::Sp, 1024, 768},
-};
 
 class ShopPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<Look> {
  protected:
@@ -54,12 +36,13 @@ class ShopPictureTest : public test::OffscreenTest, public ::testing::WithParamI
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
   }
-  Picture Shot(const std::string& name) { return OffscreenTest::Shot(name + "_" + Name(GetParam()) + ".png"); }
+  Picture Shot(const std::string& name) {
+    return OffscreenTest::Shot(name + "_" + test::LookName(GetParam()) + ".png");
+  }
   // A point given at 1280 x 720 on the screen's centred layout, in this window.
   glm::ivec2 At(int x, int y) const {
     const float f = world_->FindByPath("Canvas")->Get<CanvasScaler>()->Factor(GetParam().width, GetParam().height);
-    return {static_cast<int>(GetParam().width / 2 + (x - 640) * f),
-            static_cast<int>(GetParam().height / 2 + (y - 360) * f)};
+    return test::Place(GetParam(), f, {x, y});
   }
   bool Near(const Picture& p, glm::ivec2 at, glm::ivec3 colour, int tolerance) const {
     return test::ColourNear(p, at.x, at.y, colour, tolerance);
@@ -198,8 +181,8 @@ TEST_P(ShopPictureTest, Dialogs) {
   Shot("dialog_pack_bought");
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ShopPictureTest, ::testing::ValuesIn(kLooks),
-                         [](const ::testing::TestParamInfo<Look>& i) { return Name(i.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, ShopPictureTest, ::testing::ValuesIn(test::kLooks),
+                         [](const ::testing::TestParamInfo<Look>& i) { return test::LookName(i.param); });
 
 }  // namespace
 }  // namespace ps
