@@ -10,8 +10,13 @@
 //   test::ScriptedPlayer player(h);
 //   bool cleared = player.PlayUntil([&] { return Params::isStageClear; }, 180);
 //
-// It reads the scene only through what a player sees: object names and tags, positions, the
-// enemies' Damage mode, the rooms' open exits.
+// A big one (an enemy wider than the cat's paw reaches round, a boss) it fights from where
+// the boss cannot strike: while the boss swings or stamps it goes round behind it, keeps
+// between the lines the shock waves will take, and hits it from the back; it never walks into
+// it.
+//
+// It reads the scene only through what a player sees: object names and tags, positions and
+// headings, sizes, the clip an enemy plays, the enemies' Damage mode, the rooms' open exits.
 #include <functional>
 #include <string>
 
@@ -57,6 +62,10 @@ class ScriptedPlayer {
   void SetAttack(bool held);
   void Steer(const vec3& to, float speed);
   void Release();
+  // One frame against a big enemy; false when it is not one.
+  bool FightBig(Object& enemy, bool spinning);
+  void Face(const vec3& at);
+  void PressIfFacing(const vec3& at, float reach);
 
   World& w_;
   Options options_;
@@ -66,6 +75,8 @@ class ScriptedPlayer {
   double last_press_ = -1e9;
   bool holding_ = false;
   int exit_step_ = 0;  // of the walk through the current room's exit
+  Handle<Object> striker_;     // the big enemy seen starting its attack last
+  double strike_start_ = -1;   // when
 };
 
 }  // namespace ps::test
