@@ -1,6 +1,7 @@
 // The boss stages played headless from a fresh save by the scripted player: one stage per
-// boss, from the first room to the boss's room and the stage clear. The boss appears there
-// with its music and is knocked out by paw hits.
+// boss, from the first room through every exit to the boss's room and the stage clear. The
+// other kinds' waves are left empty, so that what is played is the boss: it appears with its
+// music and is knocked out by paw hits.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "battle/cat.h"
+#include "battle/room_switch.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -44,10 +46,26 @@ TEST_P(BossStagePlaythroughTest, TheScriptedPlayerKnocksTheBossOutAndClearsTheSt
   h.LoadScene("Game");
   auto* game = h.Get<UiGame>("UiGame");
   ASSERT_NE(game, nullptr);
+  int boss_waves = 0;
+  for (const Handle<Object>& room : game->Rooms)
+    if (Object* r = room.Get())
+      if (Object* p = r->Find("EnemyPoint"))
+        if (auto* waves = p->Get<EnemyPoint>())
+          for (TemplateRef* w : {&waves->EnemyStartPrefabA, &waves->EnemyStartPrefabB,
+                                 &waves->EnemyStartPrefabC}) {
+            if (w->path.ends_with(s.boss))
+              ++boss_waves;
+            else
+              *w = {};
+          }
+  ASSERT_EQ(boss_waves, 1) << "the stage has its boss once";
   Cat* cat = h.Get<Cat>("Cat");
   auto* sound = h.Get<SoundController>("SoundController");
   const std::string boss = std::string(s.boss) + "(Clone)";
-  test::ScriptedPlayer player(h);
+  // Paw hits only: the boss is knocked out by the pattern's own road, not by special dashes.
+  test::ScriptedPlayer::Options paws;
+  paws.use_special = false;
+  test::ScriptedPlayer player(h, paws);
 
   bool boss_seen = false, boss_music = false;
   Handle<Object> boss_object;

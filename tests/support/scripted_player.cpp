@@ -1,12 +1,13 @@
 #include "support/scripted_player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include "battle/cat.h"
 #include "battle/coin.h"
 #include "battle/enemy_hit.h"
+#include "battle/joybutton.h"
 #include "battle/room_switch.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
@@ -28,6 +29,41 @@ float Off(const Transform& cat, const vec3& to) {
   return std::acos(std::clamp(c, -1.0f, 1.0f)) * kRad2Deg;
 }
 
+Cat* CatOf(World& w) {
+  Object* o = w.FindByName("Cat");
+  return o ? o->Get<Cat>() : nullptr;
+}
+
+UiGame* GameOf(World& w) {
+  Object* o = w.FindByName("UiGame");
+  return o ? o->Get<UiGame>() : nullptr;
+}
+
+// The enemy a hit on this object reaches, as the cat's hit volumes find it.
+EnemyHitTarget* TargetOf(const Object& o, const EnemyName& row) {
+  const Object* holder = row.on_parent ? o.Parent() : &o;
+  return holder ? holder->Get<EnemyHitTarget>() : nullptr;
+}
+
+const EnemyName* RowOf(const Object& o) { return FindEnemyName(o.Name()); }
+
+bool BodyHurts(const Object& o) {
+  const EnemyName* row = RowOf(o);
+  return row && row->body_hurts;
+}
+
+bool IsBoss(const Object& o) {
+  const EnemyName* row = RowOf(o);
+  return row && (row->component == "MouseRobot" || row->component == "MouseSlim" ||
+                 row->component == "MouseFat");
+}
+
+bool Spinning(const Object& o) {
+  const EnemyName* row = RowOf(o);
+  EnemyHitTarget* t = row ? TargetOf(o, *row) : nullptr;
+  return t && t->InDamageMode();
+}
+
 // The flat heading of a direction, in degrees (0 is +z, 90 is +x).
 float Heading(const vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
 vec3 Along(const vec3& from, float heading, float distance) {
@@ -36,12 +72,6 @@ vec3 Along(const vec3& from, float heading, float distance) {
 }
 // a - b folded into -180..180.
 float Turn(float a, float b) { return std::remainder(a - b, 360.0f); }
-
-// The body of a big enemy (a boss: it stands over 2.5 units tall), else nullptr.
-const CapsuleCollider* BigBody(Object& e) {
-  const auto* body = e.Get<CapsuleCollider>();
-  return body && body->height * e.transform().LossyScale().x >= 2.5f ? body : nullptr;
-}
 
 // Whether the enemy plays one of its attack clips.
 bool Striking(Object& e) {
@@ -66,19 +96,32 @@ vec3 WayOutOfWave(const Object& wave, const vec3& here) {
   return glm::dot(out, side) >= 0 ? out : -out;
 }
 
-struct Seen {
-  Object* object = nullptr;
-  float distance = std::numeric_limits<float>::max();
-};
+void Collect(Object& o, std::vector<Object*>& seen_out) {
+  if (o.IsDestroyed() || !o.ActiveInHierarchy()) return;
+  if (const EnemyName* row = RowOf(o); row && TargetOf(o, *row) &&
+                                       o.transform().Position().y >= -5)  // not dropped out of sight
+    seen_out.push_back(&o);
+  for (Object* c : o.Children()) Collect(*c, seen_out);
+}
 
 }  // namespace
 
+const char* OutcomeName(ScriptedPlayer::Outcome outcome) {
+  switch (outcome) {
+    case ScriptedPlayer::Outcome::Cleared: return "cleared";
+    case ScriptedPlayer::Outcome::KnockedOut: return "knocked out";
+    case ScriptedPlayer::Outcome::Stuck: return "stuck";
+    case ScriptedPlayer::Outcome::OutOfTime: return "out of time";
+  }
+  return "?";
+}
+
 ScriptedPlayer::ScriptedPlayer(World& world) : ScriptedPlayer(world, Options{}) {}
-ScriptedPlayer::ScriptedPlayer(World& world, Options options) : w_(world), options_(options) {}
+ScriptedPlayer::ScriptedPlayer(World& world, Options options)
+    : w_(world), options_(options), progress_time_(world.Time()) {}
 
 int ScriptedPlayer::Room() const {
-  Object* o = w_.FindByName("UiGame");
-  auto* game = o ? o->Get<UiGame>() : nullptr;
+  auto* game = GameOf(w_);
   int room = 0;
   if (!game) return room;
   for (int i = 0; i < static_cast<int>(game->Rooms.size()); ++i) {
@@ -88,6 +131,66 @@ int ScriptedPlayer::Room() const {
     if (sw && sw->CloseFlg) room = i;
   }
   return room;
+}
+
+bool ScriptedPlayer::KnockedOut() const {
+  Cat* cat = CatOf(w_);
+  return cat && cat->Mode == Cat::ModeType::Damage && cat->Power <= 0;
+}
+
+std::string ScriptedPlayer::StuckReason() const {
+  if (target_.empty()) return "nothing to go for";
+  return "no progress on '" + target_ + "'";
+}
+
+std::vector<ScriptedPlayer::Seen> ScriptedPlayer::Look(const vec3& here) const {
+  std::vector<Object*> found;
+  for (Object* o : w_.CurrentScene().Roots()) {
+    // The battle canvas holds no targets, only pictures of them.
+    if (o->Name().starts_with("Canvas") || o->Name() == "Cat") continue;
+    Collect(*o, found);
+  }
+  std::vector<Seen> seen;
+  seen.reserve(found.size());
+  for (Object* o : found) seen.push_back({o, Flat(here, o->transform().Position())});
+  std::stable_sort(seen.begin(), seen.end(),
+                   [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+  return seen;
+}
+
+std::vector<std::string> ScriptedPlayer::TargetsLeft() const {
+  Object* cat = w_.FindByName("Cat");
+  std::vector<std::string> names;
+  for (const Seen& s : Look(cat ? cat->transform().Position() : vec3(0)))
+    names.push_back(s.object->Name());
+  return names;
+}
+
+void ScriptedPlayer::WatchProgress(const std::vector<Seen>& targets) {
+  Cat* cat = CatOf(w_);
+  auto* game = GameOf(w_);
+  const int room = Room();
+  Object* room_object = game && room < static_cast<int>(game->Rooms.size())
+                            ? game->Rooms[room].Get()
+                            : nullptr;
+  Object* rs = room_object ? room_object->Find("RoomSwitch") : nullptr;
+  auto* sw = rs ? rs->Get<RoomSwitch>() : nullptr;
+  // Hits landing, targets coming and going, coins, a room opening or entered, a special.
+  std::vector<std::int64_t> now = {Params::TargetCount,
+                                   room,
+                                   static_cast<std::int64_t>(targets.size()),
+                                   Params::ComboCount,
+                                   Params::ComboCheckCount,
+                                   Params::CoinCount,
+                                   sw && sw->OpenFlg,
+                                   exit_step_,
+                                   specials_,
+                                   cat ? static_cast<std::int64_t>(cat->Mode) : -1};
+  if (now != progress_) {
+    progress_ = std::move(now);
+    progress_time_ = w_.Time();
+  }
+  stuck_ = w_.Time() - progress_time_ >= options_.stuck_seconds;
 }
 
 void ScriptedPlayer::SetStick(float x, float z) {
@@ -111,6 +214,58 @@ void ScriptedPlayer::Release() {
   SetStick(0, 0);
   SetAttack(false);
   holding_ = false;
+  charging_ = false;
+}
+
+bool ScriptedPlayer::Special(const std::vector<Seen>& targets) {
+  Object* b = w_.FindByName("Joybutton");
+  auto* button = b ? b->Get<Joybutton>() : nullptr;
+  if (!button) return false;
+  // The nearest walking enemy that can hurt.
+  float walker = std::numeric_limits<float>::max();
+  for (const Seen& s : targets)
+    if (BodyHurts(*s.object) && !Spinning(*s.object)) {
+      walker = s.distance;
+      break;
+    }
+  if (charging_) {
+    // The cat called the charge off (nothing to lock on to), or a walker came too near.
+    if (!button->ButtonPress || walker < options_.reach) {
+      charging_ = false;
+      SetAttack(false);
+      return false;
+    }
+    goal_ = Goal::Charge;
+    SetStick(0, 0);
+    if (button->AttackPower >= 1) {
+      // Letting go at full charge fires it.
+      charging_ = false;
+      SetAttack(false);
+      ++specials_;
+      let_go_ = w_.Time();
+      return true;
+    }
+    SetAttack(true);
+    return true;
+  }
+  // The button takes the let-go a frame later and the cat the frame after: no new charge
+  // before the dash has begun.
+  if (!options_.use_special || Params::AttackPowerCount <= 0 ||
+      walker < options_.special_clearance || w_.Time() - let_go_ < 0.5)
+    return false;
+  int standing = 0;
+  bool boss = false;
+  for (const Seen& s : targets) {
+    standing += !Spinning(*s.object);
+    boss = boss || IsBoss(*s.object);
+  }
+  if (standing < options_.special_crowd && !boss) return false;
+  charging_ = true;
+  goal_ = Goal::Charge;
+  target_ = targets.front().object->Name();
+  SetStick(0, 0);
+  SetAttack(true);
+  return true;
 }
 
 void ScriptedPlayer::Think() {
@@ -118,43 +273,49 @@ void ScriptedPlayer::Think() {
   Object* cat_object = w.FindByName("Cat");
   Cat* cat = cat_object ? cat_object->Get<Cat>() : nullptr;
   // A press is one frame held: the button takes it in that frame, the cat in the next.
+  const bool just_pressed = holding_;
   if (holding_) {
     SetAttack(false);
     holding_ = false;
   }
-  if (!cat || Params::isStageClear || cat->Mode == Cat::ModeType::Damage) {
+  if (!cat || Params::isStageClear || KnockedOut()) {
     goal_ = Goal::Done;
     Release();
     return;
   }
   const Transform& me = cat_object->transform();
   const vec3 here = me.Position();
+  const std::vector<Seen> targets = Look(here);
+  WatchProgress(targets);
+  switch (cat->Mode) {
+    case Cat::ModeType::Normal:
+      break;
+    case Cat::ModeType::Damage:
+      goal_ = Goal::Wait;
+      Release();
+      return;
+    default:  // the special attack's dash and spin run by themselves
+      goal_ = Goal::Charge;
+      Release();
+      return;
+  }
+  if (!just_pressed && !targets.empty() && Special(targets)) return;
 
   // What lies about: the enemies the cat can hit (a walker near the cat first), enemies
   // spinning from a hit, coins.
-  Seen threat, enemy, spinning, coin, big;
-  // Enemies and coins are made at the top of the scene.
-  for (Object* o : w.CurrentScene().Roots()) {
-    if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
-    const vec3 at = o->transform().Position();
-    if (at.y < -5) continue;  // dropped out of sight
-    const float d = Flat(here, at);
-    if (o->Tag() == "Coin") {
-      auto* c = o->Get<ps::Coin>();
-      if (c && c->Mode == ps::Coin::ModeType::Normal && d < coin.distance) coin = {o, d};
+  const Seen* threat = nullptr;
+  const Seen* enemy = nullptr;
+  const Seen* spinning = nullptr;
+  for (const Seen& s : targets) {
+    const bool spins = Spinning(*s.object);
+    if (spins) {
+      if (!spinning) spinning = &s;
       continue;
     }
-    auto* target = o->Get<EnemyHitTarget>();
-    if (!target) continue;
-    Seen& slot = target->InDamageMode() ? spinning : enemy;
-    if (d < slot.distance) slot = {o, d};
-    if (BigBody(*o) && d < big.distance) big = {o, d};
-    const EnemyName* row = FindEnemyName(o->Name());
-    if (row && row->body_hurts && !target->InDamageMode() && d < options_.threat_radius &&
-        d < threat.distance)
-      threat = {o, d};
+    if (!enemy) enemy = &s;
+    if (!threat && BodyHurts(*s.object) && s.distance < options_.threat_radius) threat = &s;
   }
-  if (threat.object) enemy = threat;
+  if (threat) enemy = threat;
 
   // A shock wave on its way to the cat: out of its line first.
   for (Object* o : w.CurrentScene().Roots()) {
@@ -166,22 +327,41 @@ void ScriptedPlayer::Think() {
     SetStick(out.x, out.z);
     return;
   }
-
-  // A big one near: it goes first, and while it spins the cat keeps clear of where it lands.
-  if (big.object && big.distance < 6 &&
-      FightBig(*big.object, big.object->Get<EnemyHitTarget>()->InDamageMode()))
+  // A boss near goes first, and while it spins the cat keeps clear of where it lands.
+  for (const Seen& s : targets) {
+    if (s.distance >= 6) break;
+    if (IsBoss(*s.object)) {
+      FightBoss(*s.object, Spinning(*s.object));
+      return;
+    }
+  }
+  if (enemy && IsBoss(*enemy->object)) {
+    FightBoss(*enemy->object, false);
     return;
-  if (enemy.object && FightBig(*enemy.object, false)) return;
-  if (!enemy.object && spinning.object && FightBig(*spinning.object, true)) return;
-  if (enemy.object) {
+  }
+  if (!enemy && spinning && IsBoss(*spinning->object)) {
+    FightBoss(*spinning->object, true);
+    return;
+  }
+
+  Seen coin{nullptr, std::numeric_limits<float>::max()};
+  // Coins are made at the top of the scene.
+  for (Object* o : w.CurrentScene().Roots()) {
+    if (o->IsDestroyed() || !o->ActiveInHierarchy() || o->Tag() != "Coin") continue;
+    auto* c = o->Get<ps::Coin>();
+    const float d = Flat(here, o->transform().Position());
+    if (c && c->Mode == ps::Coin::ModeType::Normal && d < coin.distance) coin = {o, d};
+  }
+
+  if (enemy) {
     goal_ = Goal::Enemy;
-    target_ = enemy.object->Name();
+    target_ = enemy->object->Name();
     exit_step_ = 0;
-    const vec3 at = enemy.object->transform().Position();
+    const vec3 at = enemy->object->transform().Position();
     // Walk up to it, then stand and turn to it; press while it is in reach.
-    Steer(at, enemy.distance > options_.reach * 0.8f ? 1.0f : 0.05f);
+    Steer(at, enemy->distance > options_.reach * 0.8f ? 1.0f : 0.05f);
     const double now = w.Time();
-    if (enemy.distance <= options_.reach && Off(me, at) <= options_.facing &&
+    if (enemy->distance <= options_.reach && Off(me, at) <= options_.facing &&
         now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
@@ -190,11 +370,11 @@ void ScriptedPlayer::Think() {
     }
     return;
   }
-  if (spinning.object) {
+  if (spinning) {
     // It comes back: face it from where the cat stands.
     goal_ = Goal::Wait;
-    target_ = spinning.object->Name();
-    Steer(spinning.object->transform().Position(), 0.05f);
+    target_ = spinning->object->Name();
+    Steer(spinning->object->transform().Position(), 0.05f);
     return;
   }
   if (coin.object && options_.pick_up_coins) {
@@ -207,7 +387,7 @@ void ScriptedPlayer::Think() {
   // The room is empty: through its exit once it is open.
   goal_ = Goal::None;
   target_.clear();
-  auto* game = w.FindByName("UiGame") ? w.FindByName("UiGame")->Get<UiGame>() : nullptr;
+  auto* game = GameOf(w);
   const int room = Room();
   if (!options_.walk_exits || !game || room + 1 >= static_cast<int>(game->Rooms.size()) ||
       !game->Rooms[room + 1]) {
@@ -244,13 +424,12 @@ void ScriptedPlayer::PressIfFacing(const vec3& at, float reach) {
   }
 }
 
-bool ScriptedPlayer::FightBig(Object& e, bool spinning) {
-  const CapsuleCollider* body = BigBody(e);
-  if (!body) return false;
+void ScriptedPlayer::FightBoss(Object& e, bool spinning) {
+  const auto* body = e.Get<CapsuleCollider>();
   const float scale = e.transform().LossyScale().x;
   const Transform& me = w_.FindByName("Cat")->transform();
   const vec3 here = me.Position(), at = e.transform().Position() * vec3(1, 0, 1);
-  const float radius = body->radius * scale;
+  const float radius = (body ? body->radius : 1.0f) * scale;
   const float contact = radius + 0.5f + 0.35f;  // nearer, and its body would touch the cat
   const float reach = radius + 1.5f;            // the paw's forward volume reaches 1.8
   const float stand = std::max(contact + 0.15f, (contact + reach) / 2);
@@ -280,7 +459,7 @@ bool ScriptedPlayer::FightBig(Object& e, bool spinning) {
       go(Along(at, heading + rel, stand + 1.2f));
     else
       Face(at);
-    return true;
+    return;
   }
   // A stamping one sends shock waves along its heading and every 45 degrees from it: till
   // they are out, stand between two of their lines, far enough out to be clear of both.
@@ -288,14 +467,14 @@ bool ScriptedPlayer::FightBig(Object& e, bool spinning) {
   if (striking && stamps && now - strike_start_ < 2.5) {
     const float between = 22.5f + 45.0f * std::round((rel - 22.5f) / 45.0f);
     go(Along(at, heading + between, std::clamp(dist, 4.8f, 7.0f)));
-    return true;
+    return;
   }
   if (striking) {
     // It strikes ahead and holds its heading: round its side out of reach, then in behind.
     if (std::abs(rel) < 115) {
       const float side = rel >= 0 ? 1.0f : -1.0f;
       go(Along(at, heading + side * 125, std::max(3.6f, stand)));
-      return true;
+      return;
     }
     const vec3 spot = Along(at, heading + (rel >= 0 ? 170.0f : -170.0f), stand);
     if (dist >= contact && dist <= reach) {
@@ -304,7 +483,7 @@ bool ScriptedPlayer::FightBig(Object& e, bool spinning) {
     } else {
       go(spot);
     }
-    return true;
+    return;
   }
   // It comes for the cat: meet it in reach, never in touch.
   if (dist < contact) {
@@ -316,7 +495,6 @@ bool ScriptedPlayer::FightBig(Object& e, bool spinning) {
     Face(at);
     PressIfFacing(at, reach);
   }
-  return true;
 }
 
 bool ScriptedPlayer::PlayUntil(const std::function<bool()>& done, double max_seconds) {
@@ -331,6 +509,32 @@ bool ScriptedPlayer::PlayUntil(const std::function<bool()>& done, double max_sec
   }
   Release();
   return true;
+}
+
+ScriptedPlayer::Outcome ScriptedPlayer::Play(double max_seconds) {
+  const double end = w_.Time() + max_seconds;
+  progress_time_ = w_.Time();
+  progress_.clear();
+  stuck_ = false;
+  Outcome outcome = Outcome::OutOfTime;
+  while (w_.Time() < end) {
+    if (Params::isStageClear) {
+      outcome = Outcome::Cleared;
+      break;
+    }
+    if (KnockedOut()) {
+      outcome = Outcome::KnockedOut;
+      break;
+    }
+    Think();
+    if (stuck_) {
+      outcome = Outcome::Stuck;
+      break;
+    }
+    w_.Step();
+  }
+  Release();
+  return outcome;
 }
 
 }  // namespace ps::test

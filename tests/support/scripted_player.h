@@ -1,24 +1,29 @@
 #pragma once
 // A player for headless battles in the game scene: before each frame it looks at the stage
 // and sets the stick and the attack button as a careful player would. It goes for the
-// nearest enemy the cat can hit (a walking one near the cat first, since only those hurt),
+// nearest target the cat can hit (a walking enemy near the cat first, since only those hurt),
 // turns to it and presses attack once it is within reach, waits out an enemy that is
-// spinning from a hit, walks over the coins left lying, and once the room is empty walks
-// through its open exit into the next room. It stops once the stage is cleared or the cat is
-// knocked out.
+// spinning from a hit, fires the special attack when it has a charge and a crowd or a boss
+// is out, walks over the coins left lying, and once the room is empty walks through its open
+// exit into the next room. It stops once the stage is cleared or the cat is knocked out, and
+// calls itself stuck when nothing has moved on for a while (no target it can go for, or no
+// hit, no new enemy, no coin and no room for `stuck_seconds`).
 //
 //   test::ScriptedPlayer player(h);
 //   bool cleared = player.PlayUntil([&] { return Params::isStageClear; }, 180);
+//   test::ScriptedPlayer::Outcome how = player.Play(600);  // cleared, knocked out or stuck
 //
-// A big one (an enemy wider than the cat's paw reaches round, a boss) it fights from where
-// the boss cannot strike: while the boss swings or stamps it goes round behind it, keeps
-// between the lines the shock waves will take, and hits it from the back; it never walks into
-// it.
+// A boss it fights from where the boss cannot strike: while the boss swings or stamps it
+// goes round behind it, keeps between the lines the shock waves will take, and hits it from
+// the back; it never walks into it, and steps out of a shock wave's line.
 //
 // It reads the scene only through what a player sees: object names and tags, positions and
-// headings, sizes, the clip an enemy plays, the enemies' Damage mode, the rooms' open exits.
+// headings, sizes, the clip an enemy plays, the enemies' Damage mode, the rooms' open exits,
+// the charge count and the gauge.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/math.h"
 #include "platform/scene/world.h"
@@ -35,9 +40,18 @@ class ScriptedPlayer {
     float threat_radius = 7;       // a walking enemy this near goes before anything else
     bool pick_up_coins = true;
     bool walk_exits = true;
+    // The special attack: fired with a charge in hand once this many enemies are out, or at
+    // a boss; never begun with a walking enemy nearer than `special_clearance`.
+    bool use_special = true;
+    int special_crowd = 4;
+    float special_clearance = 4;
+    // Nothing moved on for this long (game seconds): stuck.
+    double stuck_seconds = 30;
   };
   // What it is doing this frame.
-  enum class Goal { None, Enemy, Wait, Coin, Exit, Done };
+  enum class Goal { None, Enemy, Wait, Coin, Exit, Done, Charge };
+  // How a Play ended.
+  enum class Outcome { Cleared, KnockedOut, Stuck, OutOfTime };
 
   explicit ScriptedPlayer(World& world);
   ScriptedPlayer(World& world, Options options);
@@ -49,34 +63,65 @@ class ScriptedPlayer {
   // Thinks and steps frame by frame (World::Step) until `done` holds or `max_seconds` of
   // game time have passed; true when `done` held. The input is left released.
   bool PlayUntil(const std::function<bool()>& done, double max_seconds);
+  // Plays until the stage is cleared, the cat is knocked out or it is stuck, at most
+  // `max_seconds` of game time. The input is left released.
+  Outcome Play(double max_seconds);
 
   Goal goal() const { return goal_; }
   // The name of the object it went for last ("" for an exit).
   const std::string& target() const { return target_; }
   int presses() const { return presses_; }
+  int specials() const { return specials_; }
   // The room the cat went into last (the last one whose entrance has closed behind it).
   int Room() const;
+  // The cat is down for good (its last life point gone).
+  bool KnockedOut() const;
+  // Nothing has moved on for `stuck_seconds`, as of the last Think.
+  bool Stuck() const { return stuck_; }
+  // Why it is stuck, for a message: "nothing to go for" or "no progress on '<target>'".
+  std::string StuckReason() const;
+  // The names of the targets still standing anywhere in the stage (enemies, stones),
+  // nearest to the cat first.
+  std::vector<std::string> TargetsLeft() const;
 
  private:
+  struct Seen {
+    Object* object = nullptr;
+    float distance = 0;
+  };
   void SetStick(float x, float z);
   void SetAttack(bool held);
   void Steer(const vec3& to, float speed);
   void Release();
-  // One frame against a big enemy; false when it is not one.
-  bool FightBig(Object& enemy, bool spinning);
+  // One frame against a boss.
+  void FightBoss(Object& boss, bool spinning);
   void Face(const vec3& at);
   void PressIfFacing(const vec3& at, float reach);
+  // Every target standing in the stage, nearest first.
+  std::vector<Seen> Look(const vec3& here) const;
+  // Begins, holds or lets go of a special attack; true while it has the cat.
+  bool Special(const std::vector<Seen>& targets);
+  void WatchProgress(const std::vector<Seen>& targets);
 
   World& w_;
   Options options_;
   Goal goal_ = Goal::None;
   std::string target_;
   int presses_ = 0;
+  int specials_ = 0;
   double last_press_ = -1e9;
   bool holding_ = false;
+  bool charging_ = false;
+  double let_go_ = -1e9;  // of the last special's button
   int exit_step_ = 0;  // of the walk through the current room's exit
-  Handle<Object> striker_;     // the big enemy seen starting its attack last
-  double strike_start_ = -1;   // when
+  Handle<Object> striker_;    // the boss seen starting its attack last
+  double strike_start_ = -1;  // when
+  // Progress: what it saw last time something moved on, and when.
+  std::vector<std::int64_t> progress_;
+  double progress_time_ = 0;
+  bool stuck_ = false;
 };
+
+const char* OutcomeName(ScriptedPlayer::Outcome outcome);
 
 }  // namespace ps::test
