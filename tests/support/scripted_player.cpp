@@ -193,6 +193,47 @@ void ScriptedPlayer::WatchProgress(const std::vector<Seen>& targets) {
   stuck_ = w_.Time() - progress_time_ >= options_.stuck_seconds;
 }
 
+Object* ScriptedPlayer::Danger(const vec3& here, const std::vector<Seen>& targets) const {
+  // A bird's bombs and their blasts are made at the top of the scene.
+  for (Object* o : w_.CurrentScene().Roots())
+    if (!o->IsDestroyed() && o->ActiveInHierarchy() && o->Name().starts_with("MouseMissile") &&
+        Flat(here, o->transform().Position()) < options_.bomb_clear)
+      return o;
+  for (const Seen& s : targets) {
+    if (s.distance >= options_.hover_clear) break;
+    if (!Spinning(*s.object) && s.object->transform().Position().y - here.y > options_.hover_height)
+      return s.object;
+  }
+  return nullptr;
+}
+
+vec3 ScriptedPlayer::AwayFrom(const vec3& at, const std::vector<Seen>& targets) const {
+  const vec3 here = w_.FindByName("Cat")->transform().Position();
+  auto from = [&](const vec3& p) {
+    vec3 d = here - p;
+    d.y = 0;
+    return glm::length(d) > 1e-3f ? glm::normalize(d) : vec3(1, 0, 0);
+  };
+  vec3 away = from(at);
+  // Not into another enemy on the way.
+  constexpr float kElbow = 3;
+  for (const Seen& s : targets) {
+    if (s.distance >= kElbow) break;
+    const vec3 p = s.object->transform().Position();
+    if (BodyHurts(*s.object) && !Spinning(*s.object) && p.y - here.y < options_.paw_height)
+      away += from(p) * (1.5f * (kElbow - s.distance) / kElbow);
+  }
+  // Towards the middle of the room too, so that it is not cornered.
+  auto* game = GameOf(w_);
+  const int room = Room();
+  if (game && room < static_cast<int>(game->Rooms.size()) && game->Rooms[room]) {
+    vec3 middle = game->Rooms[room]->transform().Position() - here;
+    middle.y = 0;
+    if (glm::length(middle) > 1) away += 0.7f * glm::normalize(middle);
+  }
+  return here + away;
+}
+
 void ScriptedPlayer::SetStick(float x, float z) {
   w_.Input().horizontal = x;
   w_.Input().vertical = z;
@@ -299,6 +340,20 @@ void ScriptedPlayer::Think() {
       Release();
       return;
   }
+  if (Object* danger = Danger(here, targets); danger && !charging_) {
+    // From under a flyer only while no enemy the paw reaches is about to touch the cat.
+    const bool bomb = danger->Name().starts_with("MouseMissile");
+    const bool pressed = !bomb && !targets.empty() && BodyHurts(*targets.front().object) &&
+                         !Spinning(*targets.front().object) &&
+                         targets.front().distance <= options_.reach &&
+                         targets.front().object->transform().Position().y - here.y < options_.paw_height;
+    if (!pressed) {
+      goal_ = Goal::Dodge;
+      target_ = danger->Name();
+      Steer(AwayFrom(danger->transform().Position(), targets), 1);
+      return;
+    }
+  }
   if (!just_pressed && !targets.empty() && Special(targets)) return;
 
   // What lies about: the enemies the cat can hit (a walker near the cat first), enemies
@@ -361,8 +416,8 @@ void ScriptedPlayer::Think() {
     // Walk up to it, then stand and turn to it; press while it is in reach.
     Steer(at, enemy->distance > options_.reach * 0.8f ? 1.0f : 0.05f);
     const double now = w.Time();
-    if (enemy->distance <= options_.reach && Off(me, at) <= options_.facing &&
-        now - last_press_ >= options_.press_interval) {
+    if (enemy->distance <= options_.reach && at.y - here.y < options_.paw_height &&
+        Off(me, at) <= options_.facing && now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
       last_press_ = now;
