@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "battle/cat.h"
-#include "battle/room_switch.h"
-#include "battle/ui_game.h"
 #include "core/params.h"
 #include "enemies/mouse_fat.h"
 #include "enemies/mouse_robot.h"
@@ -18,6 +16,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
+#include "support/enemy_battle.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
@@ -34,11 +33,7 @@ class BossPictureTest : public ::testing::Test {
       GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
     Params::StageNo = 0;
     world_->LoadSceneNow("Game");
-    // Only the boss the test puts down.
-    for (const Handle<Object>& room : world_->FindByName("UiGame")->Get<UiGame>()->Rooms)
-      if (Object* p = room ? room->Find("EnemyPoint") : nullptr)
-        if (auto* waves = p->Get<EnemyPoint>())
-          waves->EnemyStartPrefabA = waves->EnemyStartPrefabB = waves->EnemyStartPrefabC = {};
+    test::ClearWaves(*world_);  // only the enemies the test puts down
     Step(60);  // the opening transition
   }
   void TearDown() override {
