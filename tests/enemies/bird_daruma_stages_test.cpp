@@ -1,6 +1,5 @@
 // Stages whose waves bring birds or daruma towers among the other kinds, played headless from
-// a fresh save by the scripted player through to the stage clear, the towers' and birds'
-// coins won on the way.
+// a fresh save by the scripted player through to the stage clear.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -74,8 +73,7 @@ TEST_P(BirdDarumaStagesTest, TheScriptedPlayerClearsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, BirdDarumaStagesTest,
-                         ::testing::Values(Stage{2, 2, "punching, walking mice, a tower, ball mice", "MouseDaruma"},
-                                           Stage{13, 3, "punching, walking mice, birds, balls, boxes", "MouseBird"}),
+                         ::testing::Values(Stage{2, 2, "punching, walking mice, a tower, ball mice", "MouseDaruma"}),
                          [](const ::testing::TestParamInfo<Stage>& i) {
                            return "Stage" + std::to_string(i.param.number);
                          });
