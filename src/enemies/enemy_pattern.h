@@ -206,7 +206,8 @@ struct WalkerLook {
 // SeEnemyTornadoPlay; then for a hit survived the health bar, SeMouseDamagePlay, the
 // knock-back and smoke at the hit point, for the last one the bar's end, SeMouseDiePlay, the
 // knock-back, no shadow and the sparkle; in both the whirl. After 1 s it walks again
-// (Normal, DamageFlg 0, its material and walk clip), or drops its coin and goes. T has the
+// (Normal, DamageFlg 0, its material and walk clip, then T's own `Recovered()` in the same
+// step when it has one: a flyer takes off again), or drops its coin and goes. T has the
 // fields of MouseZaco's table and an EnemyRig `rig`.
 template <typename T>
 Routine WalkerDamage(T& e, WalkerLook look) {
@@ -241,6 +242,7 @@ Routine WalkerDamage(T& e, WalkerLook look) {
     e.DamageFlg = 0;
     e.rig.SetMaterial(e.Material);
     e.rig.Play(look.walk, look.walk_speed);
+    if constexpr (requires { e.Recovered(); }) e.Recovered();
     co_return;
   }
   co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());

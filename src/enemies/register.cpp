@@ -1,6 +1,8 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_bird.h"
 #include "enemies/mouse_box.h"
+#include "enemies/mouse_daruma.h"
 #include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_robot.h"
@@ -27,6 +29,10 @@ void RegisterEnemies(Registry& r) {
   r.AddComponent<MouseBoxMouse>("MouseBoxMouse");
   r.AddComponent<MouseTrain>("MouseTrain");
   r.AddComponent<MouseTrainBase>("MouseTrainBase");
+  r.AddComponent<MouseDaruma>("MouseDaruma");
+  r.AddComponent<MouseBird>("MouseBird");
+  r.AddComponent<MouseMissile>("MouseMissile");
+  r.AddComponent<MouseMissileAttack>("MouseMissileAttack");
 }
 
 }  // namespace ps

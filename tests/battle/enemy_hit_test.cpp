@@ -96,7 +96,8 @@ TEST(HitTargetTest, IsTheComponentTheNameNamesFoundByItsRegisteredType) {
   Object* zaco = test::BuildFixtureEnemy(h, "MouseZacoM(Clone)", "MouseZaco", {0, 0, 0});
   Object* box = test::BuildFixtureEnemy(h, "MouseBoxSL", "MouseBox", {3, 0, 0});
   Object* stone = test::BuildFixtureEnemy(h, "StoneDM", "Stone", {6, 0, 0});
-  Object* daruma = h.Build({{"name", "MouseDarumaL(Clone)"}, {"components", {{{"type", "MouseDaruma"}}}}});
+  Object* daruma = h.Build(
+      {{"name", "MouseDarumaL(Clone)"}, {"components", {{{"type", test::StandInType("MouseDaruma")}}}}});
   Object* main = test::BuildFixtureEnemy(h, "MouseDarumaMain", "", {9, 0, 0}, "Enemy", daruma);
   Object* wrong = test::BuildFixtureEnemy(h, "MouseFatL", "MouseZaco", {12, 0, 0});
   Object* bare = test::BuildFixtureEnemy(h, "MouseTrainS", "", {15, 0, 0});

@@ -11,6 +11,7 @@
 #include "battle/joybutton.h"
 #include "core/params.h"
 #include "enemies/mouse_box.h"
+#include "enemies/mouse_daruma.h"
 #include "enemies/mouse_fat.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_train.h"
@@ -62,6 +63,10 @@ struct StandInFor<1> {
 template <>
 struct StandInFor<2> {
   using type = Stone;
+};
+template <>
+struct StandInFor<3> {
+  using type = MouseDaruma;
 };
 template <>
 struct StandInFor<4> {
