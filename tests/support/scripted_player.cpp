@@ -45,6 +45,14 @@ EnemyHitTarget* TargetOf(const Object& o, const EnemyName& row) {
 
 const EnemyName* RowOf(const Object& o) { return FindEnemyName(o.Name()); }
 
+// Where a target stands: the daruma's stack sinks into the floor as its blocks go, the
+// tower stays where it is.
+vec3 At(const Object& o) {
+  const EnemyName* row = RowOf(o);
+  const Object* holder = row && row->on_parent && o.Parent() ? o.Parent() : &o;
+  return holder->transform().Position();
+}
+
 bool BodyHurts(const Object& o) {
   const EnemyName* row = RowOf(o);
   return row && row->body_hurts;
@@ -65,7 +73,7 @@ bool Spinning(const Object& o) {
 void Collect(Object& o, std::vector<Object*>& seen_out) {
   if (o.IsDestroyed() || !o.ActiveInHierarchy()) return;
   if (const EnemyName* row = RowOf(o); row && TargetOf(o, *row) &&
-                                       o.transform().Position().y >= -5)  // not dropped out of sight
+                                       At(o).y >= -5)  // not dropped out of sight
     seen_out.push_back(&o);
   for (Object* c : o.Children()) Collect(*c, seen_out);
 }
@@ -118,7 +126,7 @@ std::vector<ScriptedPlayer::Seen> ScriptedPlayer::Look(const vec3& here) const {
   }
   std::vector<Seen> seen;
   seen.reserve(found.size());
-  for (Object* o : found) seen.push_back({o, Flat(here, o->transform().Position())});
+  for (Object* o : found) seen.push_back({o, Flat(here, At(*o))});
   std::stable_sort(seen.begin(), seen.end(),
                    [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
   return seen;
@@ -234,6 +242,30 @@ bool ScriptedPlayer::Special(const std::vector<Seen>& targets) {
   return true;
 }
 
+bool ScriptedPlayer::Dodge(const vec3& here) {
+  // Bombs, blasts and shock waves are made at the top of the scene.
+  vec3 away(0);
+  for (Object* o : w_.CurrentScene().Roots()) {
+    if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+    if (o->Tag() != "EnemyWeapon" && !o->Name().starts_with("MouseMissile")) continue;
+    const vec3 at = o->transform().Position();
+    const float d = Flat(here, at);
+    if (d >= options_.dodge_radius) continue;
+    vec3 off = here - at;
+    off.y = 0;
+    // Straight under it: any way out will do.
+    away += d > 1e-3f ? off / d : vec3(0, 0, 1);
+  }
+  if (glm::length(away) < 1e-4f) return false;
+  goal_ = Goal::Dodge;
+  if (charging_) {
+    charging_ = false;
+    SetAttack(false);
+  }
+  Steer(here + glm::normalize(away) * 3.0f, 1);
+  return true;
+}
+
 void ScriptedPlayer::Think() {
   World& w = w_;
   Object* cat_object = w.FindByName("Cat");
@@ -265,6 +297,7 @@ void ScriptedPlayer::Think() {
       Release();
       return;
   }
+  if (Dodge(here)) return;
   if (!just_pressed && !targets.empty() && Special(targets)) return;
 
   // What lies about: the enemies the cat can hit (a walker near the cat first), enemies
@@ -295,7 +328,7 @@ void ScriptedPlayer::Think() {
     goal_ = Goal::Enemy;
     target_ = enemy->object->Name();
     exit_step_ = 0;
-    const vec3 at = enemy->object->transform().Position();
+    const vec3 at = At(*enemy->object);
     // Walk up to it, then stand and turn to it; press while it is in reach.
     Steer(at, enemy->distance > options_.reach * 0.8f ? 1.0f : 0.05f);
     const double now = w.Time();
@@ -312,7 +345,7 @@ void ScriptedPlayer::Think() {
     // It comes back: face it from where the cat stands.
     goal_ = Goal::Wait;
     target_ = spinning->object->Name();
-    Steer(spinning->object->transform().Position(), 0.05f);
+    Steer(At(*spinning->object), 0.05f);
     return;
   }
   if (coin.object && options_.pick_up_coins) {
@@ -344,7 +377,9 @@ void ScriptedPlayer::Think() {
   // of the next room, until it has seen the cat come in.
   const float next_x = game->Rooms[room + 1]->transform().Position().x;
   const vec3 door(room_object->transform().Position().x + 10, 0, 0);
-  if (exit_step_ == 0 && (Flat(here, door) < 1 || here.x > door.x)) exit_step_ = 1;
+  // Only once on the door's line: from beside it the wall is in the way.
+  if (exit_step_ == 0 && (Flat(here, door) < 1 || (here.x > door.x && std::abs(here.z) < 0.5f)))
+    exit_step_ = 1;
   Steer(exit_step_ == 0 ? door : vec3(next_x, 0, 0), 1);
 }
 

@@ -3,7 +3,7 @@
 // and sets the stick and the attack button as a careful player would. It goes for the
 // nearest target the cat can hit (a walking enemy near the cat first, since only those hurt),
 // turns to it and presses attack once it is within reach, waits out an enemy that is
-// spinning from a hit, fires the special attack when it has a charge and a crowd or a boss
+// spinning from a hit, keeps clear of bombs and blasts, fires the special attack when it has a charge and a crowd or a boss
 // is out, walks over the coins left lying, and once the room is empty walks through its open
 // exit into the next room. It stops once the stage is cleared or the cat is knocked out, and
 // calls itself stuck when nothing has moved on for a while (no target it can go for, or no
@@ -40,11 +40,13 @@ class ScriptedPlayer {
     bool use_special = true;
     int special_crowd = 4;
     float special_clearance = 4;
+    // Bombs, blasts and other attacks lying free nearer than this are got out of first.
+    float dodge_radius = 3.5f;
     // Nothing moved on for this long (game seconds): stuck.
     double stuck_seconds = 30;
   };
   // What it is doing this frame.
-  enum class Goal { None, Enemy, Wait, Coin, Exit, Done, Charge };
+  enum class Goal { None, Enemy, Wait, Coin, Exit, Done, Charge, Dodge };
   // How a Play ended.
   enum class Outcome { Cleared, KnockedOut, Stuck, OutOfTime };
 
@@ -92,6 +94,8 @@ class ScriptedPlayer {
   std::vector<Seen> Look(const vec3& here) const;
   // Begins, holds or lets go of a special attack; true while it has the cat.
   bool Special(const std::vector<Seen>& targets);
+  // Steps out of the way of a bomb or a blast; true while it does.
+  bool Dodge(const vec3& here);
   void WatchProgress(const std::vector<Seen>& targets);
 
   World& w_;

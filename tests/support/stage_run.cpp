@@ -109,6 +109,7 @@ StageReport PlayStage(const StageRun& run, Harness& h) {
   r.frames = h.world().FrameCount() - first_frame;
   r.game_seconds = h.world().Time() - start;
   r.specials = player.specials();
+  r.targets = Params::TargetCount;
   r.targets_left = player.TargetsLeft();
   if (r.outcome == ScriptedPlayer::Outcome::Stuck) r.stuck_reason = player.StuckReason();
   if (run.Daily()) Clock::SetSource({});
@@ -136,7 +137,7 @@ std::string Summary(const StageReport& r) {
   if (!r.stuck_reason.empty()) s += ", " + r.stuck_reason;
   if (r.continues) s += ", " + std::to_string(r.continues) + " continues";
   if (r.outcome != ScriptedPlayer::Outcome::Cleared) {
-    s += ", " + std::to_string(Params::TargetCount) + " targets left";
+    s += ", " + std::to_string(r.targets) + " targets left";
     for (size_t i = 0; i < r.targets_left.size() && i < 5; ++i)
       s += (i ? ", " : ": ") + r.targets_left[i];
     if (r.targets_left.size() > 5) s += ", ...";

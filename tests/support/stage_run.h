@@ -46,6 +46,7 @@ struct StageReport {
   double wall_seconds = 0;
   int continues = 0;  // taken
   int specials = 0;
+  int targets = 0;                        // the stage's count at the end
   std::vector<std::string> targets_left;  // nearest first
   std::string stuck_reason;
 };
