@@ -9,6 +9,7 @@
 
 #include "battle/coin.h"
 #include "battle/enemy_power.h"
+#include "battle/floating_text.h"
 #include "core/params.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
@@ -125,6 +126,33 @@ TEST_F(MousePunchingTest, HitsInConsecutiveFramesAllCount) {
   EXPECT_TRUE(p->rig.body->UseGravity());
   EXPECT_NE(p->object().Find("Particle/SparkleParticle(Clone)"), nullptr);
   EXPECT_NE(p->object().Find("Particle/TornadoParticle(Clone)"), nullptr);
+}
+
+// The combo text and the health bar stand over it by its size: the text at (1 + 0.25 x size)
+// x 2 + 0.4 above it, the bar at 2 x (1 + 0.25 x size).
+TEST_F(MousePunchingTest, ComboTextAndBarHeightsBySize) {
+  struct Case {
+    const char* name;
+    float text, bar;
+  };
+  const Case cases[] = {{"MousePunchingS", 2.4f, 2}, {"MousePunchingM", 2.9f, 2.5f}, {"MousePunchingL", 3.4f, 3}};
+  Params::ComboCount = 5;  // the first paw hit already shows a text
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MousePunching* p = Spawn(c.name, {5, 0, 3});
+    p->DamageFlg = 1;
+    b.h.Step();
+    std::vector<ComboText*> texts = b.h.Find("CanvasGame")->GetAllInChildren<ComboText>(true);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->ComboCount, 5 + Params::ComboCheckCount - 1);
+    EXPECT_LT(glm::length(texts[0]->ComboPosition - vec3(5, c.text, 3)), 1e-4f);
+    EnemyPower* bar = b.h.Get<EnemyPower>("EnemyPower");
+    EXPECT_EQ(bar->Target.Get(), &p->object());
+    EXPECT_LT(glm::length(bar->Offset - vec3(0, c.bar, 0)), 1e-5f);
+    b.h.world().Destroy(&p->object());
+    b.h.world().Destroy(&texts[0]->object());
+    b.h.Step();
+  }
 }
 
 // The damage colour lasts until the damage clip ends; nothing plays the wait clip again.

@@ -12,6 +12,7 @@
 #include "battle/coin.h"
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
+#include "battle/joybutton.h"
 #include "core/params.h"
 #include "platform/anim/animation.h"
 #include "platform/physics/physics.h"
@@ -298,6 +299,35 @@ TEST_F(MouseZacoTest, TwoMiceInOneWindowCountInOneSettlement) {
   b.h.StepSeconds(0.25);
   EXPECT_EQ(Params::ComboCount, 11);
   EXPECT_EQ(Params::AttackPowerCount, charges + 1) << "the settlement landed on 11: one charge";
+}
+
+// The cat's charged dash at a walking mouse: the real special hit volume writes a special
+// hit, which costs the socks' number + 2, is no paw hit (no combo step, no text) and knocks
+// the mouse up like a paw does.
+TEST_F(MouseZacoTest, TheCatsDashHitsItAsASpecialHit) {
+  Params::AttackPowerCount = 1;
+  Params::BootsNo = 3;   // 5 a special hit
+  Params::GloveNo = 15;  // a paw hit would knock it out
+  MouseZaco* m = b.Spawn<MouseZaco>("MouseZacoM", {5, 0, 0});  // 8 hit points
+  b.h.SetAttackHeld(true);
+  ASSERT_TRUE(b.h.StepUntil([&] { return b.cat().Joybutton->AttackPower == 1; }, 200));
+  b.h.Step();
+  b.h.SetAttackHeld(false);
+  ASSERT_TRUE(b.h.StepUntil([&] { return b.cat().Mode == Cat::ModeType::Special; }, 3))
+      << "the cat locked on to the mouse and fired";
+  EXPECT_EQ(Params::AttackPowerCount, 0);
+  EXPECT_EQ(m->Mode, MouseZaco::ModeType::Normal) << "it was still coming";
+  ASSERT_TRUE(b.h.StepUntil([&] { return m->Mode == MouseZaco::ModeType::Damage; }, 60))
+      << "the dash reached it";
+  EXPECT_EQ(b.cat().Mode, Cat::ModeType::Special);
+  EXPECT_EQ(m->DamageFlg, 2);
+  EXPECT_EQ(m->Power, 3);
+  EXPECT_EQ(Params::ComboCheckCount, 0);
+  EXPECT_TRUE(ComboTexts().empty());
+  float top = 0;
+  for (int i = 0; i < 20; ++i, b.h.Step()) top = std::max(top, m->transform().Position().y);
+  EXPECT_GT(top, 1.0f) << "knocked up";
+  EXPECT_NE(b.cat().Mode, Cat::ModeType::Damage) << "touched during its dash, the cat is not hurt";
 }
 
 // A walking mouse's body knocks the cat out, except while the mouse spins.

@@ -167,6 +167,47 @@ void ScriptedPlayer::WatchProgress(const std::vector<Seen>& targets) {
   stuck_ = w_.Time() - progress_time_ >= options_.stuck_seconds;
 }
 
+Object* ScriptedPlayer::Danger(const vec3& here, const std::vector<Seen>& targets) const {
+  // A bird's bombs and their blasts are made at the top of the scene.
+  for (Object* o : w_.CurrentScene().Roots())
+    if (!o->IsDestroyed() && o->ActiveInHierarchy() && o->Name().starts_with("MouseMissile") &&
+        Flat(here, o->transform().Position()) < options_.bomb_clear)
+      return o;
+  for (const Seen& s : targets) {
+    if (s.distance >= options_.hover_clear) break;
+    if (!Spinning(*s.object) && At(*s.object).y - here.y > options_.hover_height)
+      return s.object;
+  }
+  return nullptr;
+}
+
+vec3 ScriptedPlayer::AwayFrom(const vec3& at, const std::vector<Seen>& targets) const {
+  const vec3 here = w_.FindByName("Cat")->transform().Position();
+  auto from = [&](const vec3& p) {
+    vec3 d = here - p;
+    d.y = 0;
+    return glm::length(d) > 1e-3f ? glm::normalize(d) : vec3(1, 0, 0);
+  };
+  vec3 away = from(at);
+  // Not into another enemy on the way.
+  constexpr float kElbow = 3;
+  for (const Seen& s : targets) {
+    if (s.distance >= kElbow) break;
+    const vec3 p = At(*s.object);
+    if (BodyHurts(*s.object) && !Spinning(*s.object) && p.y - here.y < options_.paw_height)
+      away += from(p) * (1.5f * (kElbow - s.distance) / kElbow);
+  }
+  // Towards the middle of the room too, so that it is not cornered.
+  auto* game = GameOf(w_);
+  const int room = Room();
+  if (game && room < static_cast<int>(game->Rooms.size()) && game->Rooms[room]) {
+    vec3 middle = game->Rooms[room]->transform().Position() - here;
+    middle.y = 0;
+    if (glm::length(middle) > 1) away += 0.7f * glm::normalize(middle);
+  }
+  return here + away;
+}
+
 void ScriptedPlayer::SetStick(float x, float z) {
   w_.Input().horizontal = x;
   w_.Input().vertical = z;
@@ -242,30 +283,6 @@ bool ScriptedPlayer::Special(const std::vector<Seen>& targets) {
   return true;
 }
 
-bool ScriptedPlayer::Dodge(const vec3& here) {
-  // Bombs, blasts and shock waves are made at the top of the scene.
-  vec3 away(0);
-  for (Object* o : w_.CurrentScene().Roots()) {
-    if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
-    if (o->Tag() != "EnemyWeapon" && !o->Name().starts_with("MouseMissile")) continue;
-    const vec3 at = o->transform().Position();
-    const float d = Flat(here, at);
-    if (d >= options_.dodge_radius) continue;
-    vec3 off = here - at;
-    off.y = 0;
-    // Straight under it: any way out will do.
-    away += d > 1e-3f ? off / d : vec3(0, 0, 1);
-  }
-  if (glm::length(away) < 1e-4f) return false;
-  goal_ = Goal::Dodge;
-  if (charging_) {
-    charging_ = false;
-    SetAttack(false);
-  }
-  Steer(here + glm::normalize(away) * 3.0f, 1);
-  return true;
-}
-
 void ScriptedPlayer::Think() {
   World& w = w_;
   Object* cat_object = w.FindByName("Cat");
@@ -297,7 +314,20 @@ void ScriptedPlayer::Think() {
       Release();
       return;
   }
-  if (Dodge(here)) return;
+  if (Object* danger = Danger(here, targets); danger && !charging_) {
+    // From under a flyer only while no enemy the paw reaches is about to touch the cat.
+    const bool bomb = danger->Name().starts_with("MouseMissile");
+    const bool pressed = !bomb && !targets.empty() && BodyHurts(*targets.front().object) &&
+                         !Spinning(*targets.front().object) &&
+                         targets.front().distance <= options_.reach &&
+                         At(*targets.front().object).y - here.y < options_.paw_height;
+    if (!pressed) {
+      goal_ = Goal::Dodge;
+      target_ = danger->Name();
+      Steer(AwayFrom(danger->transform().Position(), targets), 1);
+      return;
+    }
+  }
   if (!just_pressed && !targets.empty() && Special(targets)) return;
 
   // What lies about: the enemies the cat can hit (a walker near the cat first), enemies
@@ -332,8 +362,8 @@ void ScriptedPlayer::Think() {
     // Walk up to it, then stand and turn to it; press while it is in reach.
     Steer(at, enemy->distance > options_.reach * 0.8f ? 1.0f : 0.05f);
     const double now = w.Time();
-    if (enemy->distance <= options_.reach && Off(me, at) <= options_.facing &&
-        now - last_press_ >= options_.press_interval) {
+    if (enemy->distance <= options_.reach && at.y - here.y < options_.paw_height &&
+        Off(me, at) <= options_.facing && now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
       last_press_ = now;

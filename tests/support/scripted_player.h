@@ -3,7 +3,8 @@
 // and sets the stick and the attack button as a careful player would. It goes for the
 // nearest target the cat can hit (a walking enemy near the cat first, since only those hurt),
 // turns to it and presses attack once it is within reach, waits out an enemy that is
-// spinning from a hit, keeps clear of bombs and blasts, fires the special attack when it has a charge and a crowd or a boss
+// spinning from a hit, keeps out of the way of a bomb (falling or bursting) and from under an
+// enemy hanging high right over the cat, fires the special attack when it has a charge and a crowd or a boss
 // is out, walks over the coins left lying, and once the room is empty walks through its open
 // exit into the next room. It stops once the stage is cleared or the cat is knocked out, and
 // calls itself stuck when nothing has moved on for a while (no target it can go for, or no
@@ -33,6 +34,12 @@ class ScriptedPlayer {
     float facing = 25;             // ... and the cat faces it within this many degrees
     double press_interval = 0.25;  // seconds between presses, at least
     float threat_radius = 7;       // a walking enemy this near goes before anything else
+    float paw_height = 3;  // presses only at enemies lower than this above the cat
+    // Keeps this far (flat) from a bomb or its blast, and this far from under an enemy
+    // higher than `hover_height` above the cat.
+    float bomb_clear = 7;
+    float hover_clear = 2.5f;
+    float hover_height = 3;
     bool pick_up_coins = true;
     bool walk_exits = true;
     // The special attack: fired with a charge in hand once this many enemies are out, or at
@@ -40,8 +47,6 @@ class ScriptedPlayer {
     bool use_special = true;
     int special_crowd = 4;
     float special_clearance = 4;
-    // Bombs, blasts and other attacks lying free nearer than this are got out of first.
-    float dodge_radius = 3.5f;
     // Nothing moved on for this long (game seconds): stuck.
     double stuck_seconds = 30;
   };
@@ -94,9 +99,13 @@ class ScriptedPlayer {
   std::vector<Seen> Look(const vec3& here) const;
   // Begins, holds or lets go of a special attack; true while it has the cat.
   bool Special(const std::vector<Seen>& targets);
-  // Steps out of the way of a bomb or a blast; true while it does.
-  bool Dodge(const vec3& here);
   void WatchProgress(const std::vector<Seen>& targets);
+  // What the cat must get away from now: a bomb or blast near it, or an enemy hanging high
+  // over it; nullptr when nothing.
+  Object* Danger(const vec3& here, const std::vector<Seen>& targets) const;
+  // A point to step to, away from `at` and from the enemies near the cat that could touch
+  // it, and towards the middle of the room.
+  vec3 AwayFrom(const vec3& at, const std::vector<Seen>& targets) const;
 
   World& w_;
   Options options_;
