@@ -304,8 +304,18 @@ bool ButtonIcons(const std::string& dir) {
   return ok;
 }
 
-// The battle's attack button (a round face with a paw) and the lock-on marker on the ground
-// (a ring with four notches, so that its spin shows).
+// A shape of a 256 x 256 picture given around its centre (u outwards, v across), turned by
+// k quarter turns.
+std::function<bool(float, float)> QuarterTurned(int k, std::function<bool(float, float)> shape) {
+  const float a = static_cast<float>(k) * kPi / 2;
+  const float c = std::cos(a), sn = std::sin(a);
+  return [=](float x, float y) {
+    return shape((x - 128) * c + (y - 128) * sn, -(x - 128) * sn + (y - 128) * c);
+  };
+}
+
+// The battle's attack button (a round face with a paw), the lock-on marker on the ground
+// (a ring with four notches, so that its spin shows) and the move stick.
 bool Battle(const std::string& dir) {
   bool ok = true;
   Picture button(256, 256);
@@ -326,17 +336,29 @@ bool Battle(const std::string& dir) {
   marker.Fill(ring(96, 124), Hex(0xffffff));
   marker.Fill(ring(101, 119), Hex(0xf0302a));
   marker.Fill(ring(40, 50), Hex(0xf0302a, 0.85f));
-  for (int k = 0; k < 4; ++k) {
-    float a = static_cast<float>(k) * kPi / 2;
-    float c = std::cos(a), sn = std::sin(a);
-    marker.Fill(
-        [=](float x, float y) {
-          float u = (x - 128) * c + (y - 128) * sn, v = -(x - 128) * sn + (y - 128) * c;
-          return u >= 58 && u <= 98 && std::abs(v) <= (u - 58) * 0.45f;
-        },
-        k == 0 ? Hex(0xffd23c) : Hex(0xf0302a));
-  }
+  for (int k = 0; k < 4; ++k)
+    marker.Fill(QuarterTurned(k, [](float u, float v) {
+                  return u >= 58 && u <= 98 && std::abs(v) <= (u - 58) * 0.45f;
+                }),
+                k == 0 ? Hex(0xffd23c) : Hex(0xf0302a));
   ok &= marker.Save(dir + "/battle_lockon.png");
+
+  // The move stick: a see-through ring with four arrow marks, and the knob the thumb drags.
+  Picture base(256, 256);
+  base.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c, 0.55f));
+  base.Fill(Ellipse(128, 128, 118, 118), Hex(0xfff4e0, 0.35f));
+  for (int k = 0; k < 4; ++k)
+    base.Fill(QuarterTurned(k, [](float u, float v) {
+                return u >= 88 && u <= 110 && std::abs(v) <= (110 - u) * 0.8f;
+              }),
+              Hex(0xffffff, 0.9f));
+  ok &= base.Save(dir + "/battle_stick_base.png");
+  Picture knob(128, 128);
+  knob.Fill(Ellipse(64, 64, 63, 63), Hex(0x5a2a0c));
+  knob.Fill(Ellipse(64, 68, 56, 56), Hex(0xb8561c));
+  knob.Fill(Ellipse(64, 62, 56, 56), Hex(0xff9a3c));
+  knob.Fill(Ellipse(64, 42, 36, 20), Hex(0xffffff, 0.3f));
+  ok &= knob.Save(dir + "/battle_stick_knob.png");
   return ok;
 }
 

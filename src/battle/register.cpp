@@ -2,6 +2,7 @@
 
 #include "battle/battle_counters.h"
 #include "battle/blink.h"
+#include "battle/camera_controller.h"
 #include "battle/cat.h"
 #include "battle/cat_attack.h"
 #include "battle/coin.h"
@@ -13,6 +14,7 @@
 #include "battle/floating_text.h"
 #include "battle/joybutton.h"
 #include "battle/room_switch.h"
+#include "battle/screen_touch_controller.h"
 #include "battle/ui_game.h"
 #include "platform/scene/reflect.h"
 
@@ -54,8 +56,15 @@ void RegisterBattle(Registry& r) {
   r.AddComponent<RoomSwitch>("RoomSwitch");
   r.AddComponent<Blink>("Blink");
 
+  // The camera rig and the touch reader that scenes and templates may use.
+  r.AddComponent<CameraController>("CameraController");
+  r.AddComponent<ScreenTouchController>("ScreenTouchController");
+
   r.AddReset(&Dialog::ResetBackKey);
-  r.AddReset([] { UiGame::PlaySavedStage = false; });
+  r.AddReset([] {
+    CameraController::CameraMode = CameraController::CameraModeType::Non;
+    ScreenTouchController::TouchPosition = vec3(0);
+  });
 }
 
 }  // namespace ps

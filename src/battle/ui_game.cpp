@@ -196,8 +196,6 @@ void UiGame::BuildRoom(int room, int stage, const DailyStage* daily) {
   }
 }
 
-bool UiGame::PlaySavedStage = false;
-
 int UiGame::SavedStage() {
   for (int s = 0; s < kStageCount; ++s)
     if (Params::StageStatus[s] == Params::StageStatusType::New) return s;
@@ -206,8 +204,7 @@ int UiGame::SavedStage() {
 
 void UiGame::OnCreate() {
   FindSceneObjects();
-  if (PlaySavedStage) {
-    PlaySavedStage = false;
+  if (world().IsStartScene()) {
     Params::StageNo = SavedStage();
     Params::isStageRnd = false;
   }

@@ -134,10 +134,8 @@ class UiGame : public Component {
   static constexpr const char* kGameOver = "GameOver";
   static constexpr const char* kStageClear = "StageClear";
 
-  // Set when the program starts in the game scene itself: the next stage build plays the
-  // saved stage (SavedStage) instead of a stage handed over by the title.
-  static bool PlaySavedStage;
-  // The first stage still to clear (status New), else stage 0.
+  // The first stage still to clear (status New), else stage 0: what the scene plays when the
+  // program was started in it (--scene Game) rather than reached from the title.
   static int SavedStage();
 
   static void Describe(TypeBuilder<UiGame>& t);

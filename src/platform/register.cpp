@@ -22,6 +22,7 @@
 #include "platform/services/share.h"
 #include "platform/services/video_networks.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/touch_stick.h"
 #include "platform/ui/ui.h"
 
 namespace ps {
@@ -59,6 +60,7 @@ void RegisterPlatform(Registry& r) {
   r.AddComponent<ScrollRect>("ScrollRect");
   r.AddComponent<GridLayoutGroup>("GridLayoutGroup");
   r.AddComponent<InputField>("InputField");
+  r.AddComponent<TouchStick>("TouchStick");
   r.AddComponent<VideoScreen>("VideoScreen");
 
   // Systems with their order in each phase they join (lower first). The game's modules

@@ -1,5 +1,5 @@
 // What the game scene's control screens look like, drawn offscreen: paused, the continue
-// question after a knock-out and the game-over panel.
+// question after a knock-out, the game-over panel and the stage-clear panel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,6 +89,16 @@ TEST_F(GameControlPictureTest, GameOverPanelWithTheCancelButton) {
   const Picture pic = Shot("game_over.png");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_TRUE(test::ColourNear(pic, 1066, 142, {0xe0, 0x5a, 0x4f}, 40)) << "the cancel button";
+}
+
+TEST_F(GameControlPictureTest, StageClearPanelWithTheCancelButtonOnly) {
+  Load(false);
+  Game().OnStageClear();
+  Step(30);
+  const Picture pic = Shot("game_stage_clear.png");
+  ASSERT_EQ(pic.width, 1280);
+  EXPECT_TRUE(test::ColourNear(pic, 1066, 142, {0xe0, 0x5a, 0x4f}, 40)) << "the cancel button";
+  EXPECT_FALSE(test::ColourNear(pic, 1208, 140, {0x4c, 0x8f, 0xe0}, 30)) << "no pause button";
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include "core/localize.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
+#include "platform/app/input.h"
 #include "platform/base/clock.h"
 #include "platform/io/prefs.h"
+#include "platform/ui/touch_stick.h"
 #include "platform/ui/ui.h"
 #include "support/scripted_services.h"
 
@@ -156,6 +158,31 @@ TEST_F(GameControlTest, AppPauseOnTheGameOverPanelChangesNothing) {
   EXPECT_EQ(World::TimeScale(), 1);
   EXPECT_FALSE(Shown("ButtonPlay"));
   EXPECT_TRUE(Shown("ButtonCancel"));
+}
+
+// ---- The move stick ----
+
+TEST_F(GameControlTest, DraggingTheMoveStickWalksTheCatThatWayUntilLetGo) {
+  Load();
+  Object* stick = g.h->Find("CanvasGame/MoveStick");
+  ASSERT_NE(stick, nullptr);
+  const vec2 centre = stick->Get<Rect>()->ScreenCenter();
+  PointerState& p = g.h->world().Input().pointer;
+  PressPointer(p, centre, 1);
+  g.h->Step();
+  ASSERT_TRUE(stick->Get<TouchStick>()->Held());
+  const vec3 start = cat->transform().Position();
+  MovePointer(p, centre + vec2(200, 0));  // to the right, past the ring
+  g.h->StepSeconds(0.5);
+  const vec3 walked = cat->transform().Position();
+  EXPECT_GT(walked.x - start.x, 1) << "stick right walks towards +x";
+  EXPECT_NEAR(walked.z, start.z, 0.2f);
+
+  ReleasePointer(p, centre + vec2(200, 0), 0);
+  g.h->Step(2);
+  const vec3 stopped = cat->transform().Position();
+  g.h->StepSeconds(0.5);
+  EXPECT_NEAR(glm::distance(cat->transform().Position(), stopped), 0, 0.05f) << "let go: stands";
 }
 
 // ---- The back key ----

@@ -251,5 +251,27 @@ TEST(StageBuildTest, WithoutTheSceneObjectsLogsAndStillBuilds) {
   EXPECT_TRUE(Params::isMaskNow) << "no transition to open the screen";
 }
 
+TEST(StageBuildTest, StartedInTheGameSceneItPlaysTheFirstStageNotYetCleared) {
+  test::Harness h({.start_scene = "Game"});  // as `pawstrike --scene Game`
+  Params::StartUp();                         // a save of a player who has played before
+  for (int s = 0; s < 3; ++s) Params::SetStageStatus(s, Params::StageStatusType::Cleared);
+  Params::SetStageStatus(3, Params::StageStatusType::New);
+  Params::StageNo = 40;  // whatever was left from before
+  Params::isStageRnd = true;
+  h.LoadScene("Game");
+  EXPECT_EQ(Params::StageNo, 3);
+  EXPECT_FALSE(Params::isStageRnd);
+  UiGame* game = h.Get<UiGame>("UiGame");
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(static_cast<int>(game->Rooms.size()), UiGame::RoomCount(3));
+
+  // Reached again through the title, it plays the stage handed over.
+  h.LoadScene("Title");
+  Params::StageNo = 5;
+  Params::isStageRnd = false;
+  h.LoadScene("Game");
+  EXPECT_EQ(Params::StageNo, 5);
+}
+
 }  // namespace
 }  // namespace ps

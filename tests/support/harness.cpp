@@ -32,6 +32,7 @@ Harness::Harness(HarnessOptions options) {
   wo.headless = true;
   wo.fixed_delta = options.delta;
   wo.assets_dir = options.assets_dir;
+  wo.start_scene = options.start_scene;
   world_ = std::make_unique<World>(*registry, wo);
 }
 

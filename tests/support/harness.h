@@ -21,6 +21,8 @@ struct HarnessOptions {
   double delta = 1.0 / 60.0;
   std::uint64_t seed = 12345;
   std::string assets_dir;  // empty: the project's assets
+  // As if the program had been started at this scene (--scene NAME).
+  std::string start_scene;
   // Component types of the test itself, registered after the game's.
   std::function<void(Registry&)> test_types;
 };

@@ -102,6 +102,10 @@ void DesktopFrontend::ToggleFullscreen() {
 bool DesktopFrontend::Poll(World& world) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (watch_only_) {
+      if (e.type == SDL_QUIT) return false;
+      continue;
+    }
     switch (input_.Handle(world, e)) {
       case InputTranslator::Action::Quit:
         return false;
@@ -112,7 +116,7 @@ bool DesktopFrontend::Poll(World& world) {
         break;
     }
   }
-  input_.Update(world.Input());
+  if (!watch_only_) input_.Update(world.Input());
   ++polls_;
   if (!options_.screenshot.empty() && polls_ == Config().frames)
     if (auto* r = world.GetSystem<Renderer>()) r->RequestScreenshot(options_.screenshot);

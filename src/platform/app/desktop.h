@@ -27,6 +27,7 @@ class DesktopFrontend : public Frontend {
   bool Open(World& world, std::string* error) override;
   bool Poll(World& world) override;
   double WaitFrame() override;
+  void WatchOnly() override { watch_only_ = true; }
 
   SDL_Window* Window() const { return window_; }
   void ToggleFullscreen();
@@ -39,6 +40,7 @@ class DesktopFrontend : public Frontend {
   bool cap_ = false;  // no vsync: the loop sleeps to 60 frames a second
   Uint64 last_ = 0;
   long long polls_ = 0;
+  bool watch_only_ = false;  // only closing the window counts
   InputTranslator input_;
 };
 

@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "platform/app/desktop.h"
+#include "platform/app/replay.h"
 #include "platform/base/log.h"
+#include "platform/base/random.h"
 #include "platform/io/settings.h"
 
 namespace ps {
@@ -44,6 +47,17 @@ void AddProgramOptions(Registry& r) {
   r.AddOption({"--scene", "NAME", "start at another scene than the boot scene",
                [](const std::string& v, std::string*) {
                  Config().start_scene = v;
+                 Config().scene_named = true;
+                 return true;
+               }});
+  r.AddOption({"--record", "FILE", "write the run's input to FILE (see README, \"Replays\")",
+               [](const std::string& v, std::string*) {
+                 Config().record = v;
+                 return true;
+               }});
+  r.AddOption({"--replay", "FILE", "play the input recorded in FILE (with --headless: no window)",
+               [](const std::string& v, std::string*) {
+                 Config().replay = v;
                  return true;
                }});
 }
@@ -57,8 +71,10 @@ std::string HelpText(const Registry& registry) {
   std::string s = "Usage: pawstrike [options]\n\nOptions:\n";
   for (auto& o : registry.Options()) {
     std::string left = "  " + o.name + (o.value.empty() ? "" : " " + o.value);
-    if (left.size() < 26) left.resize(26, ' ');
-    else left += "  ";
+    if (left.size() < 26)
+      left.resize(26, ' ');
+    else
+      left += "  ";
     s += left + o.help + "\n";
   }
   return s + Settings::HelpText();
@@ -105,29 +121,68 @@ int RunApp(const Registry& registry, int argc, char** argv) {
     return 0;
   }
 
+  // A replay brings its own start; any other run starts now with a seed of the clock.
+  InputReplay replay;
+  ReplayStart start{static_cast<std::uint64_t>(std::time(nullptr)), Clock::Now(), cfg.start_scene};
+  if (!cfg.replay.empty()) {
+    if (std::string error; !replay.Load(cfg.replay, &error)) {
+      std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+      return 2;
+    }
+    start = replay.Start();
+    // A replay runs its frames and no more (a screenshot shows the last).
+    if (cfg.frames < 0 || cfg.frames > static_cast<long long>(replay.FrameCount()))
+      cfg.frames = static_cast<long long>(replay.FrameCount());
+  }
+  InputRecorder recorder;
+  if (!cfg.record.empty()) {
+    if (std::string error; !recorder.Open(cfg.record, start, &error)) {
+      std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  const bool replaying = !cfg.replay.empty();
+  const bool recording = !cfg.record.empty();
+  std::unique_ptr<ReplayClock> clock;
+  if (replaying || recording) clock = std::make_unique<ReplayClock>(start.clock, nullptr);
+
   // Process-wide state starts from its defaults, which may read the settings.
   registry.ResetStatics();
+  Random::Shared().Seed(start.seed);
   std::unique_ptr<Frontend> frontend;
   if (!cfg.headless) frontend = std::make_unique<DesktopFrontend>(DesktopConfig());
   WorldOptions wo;
   wo.headless = !frontend;
   wo.assets_dir = cfg.assets_dir;
+  if (cfg.scene_named || replaying) wo.start_scene = start.scene;
   World world(registry, wo);
+  // The clock stands still again before the world goes.
+  struct Unhook {
+    ReplayClock* clock;
+    ~Unhook() {
+      if (clock) clock->SetWorld(nullptr);
+    }
+  } unhook{clock.get()};
+  if (clock) clock->SetWorld(&world);
+  if (recording) recorder.Attach(world);
   if (frontend) {
     std::string error;
     if (!frontend->Open(world, &error)) {
       std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
       return 1;
     }
+    if (replaying) frontend->WatchOnly();
   }
-  world.LoadSceneNow(cfg.start_scene);
+  world.LoadSceneNow(start.scene);
   for (long long frame = 0; cfg.frames < 0 || frame < cfg.frames; ++frame) {
+    double delta = world.Options().fixed_delta;
     if (frontend) {
       if (!frontend->Poll(world)) break;
-      world.Step(frontend->WaitFrame());
-    } else {
-      world.Step();
+      delta = frontend->WaitFrame();
     }
+    if (replaying && !replay.Next(world, &delta)) break;
+    if (recording) recorder.Frame(world, delta);
+    world.Step(delta);
     if (world.QuitRequested()) break;
   }
   return 0;

@@ -53,6 +53,15 @@ Ray Camera::ScreenPointToRay(const vec2& s) const {
   return r;
 }
 
+vec3 Camera::ScreenToWorldPoint(const vec3& s) const {
+  const Ray r = ScreenPointToRay(vec2(s));
+  const vec3 forward = transform().Forward();
+  // The ray starts on the near plane; walk it to the asked depth.
+  const float start = glm::dot(r.origin - transform().Position(), forward);
+  const float along = glm::dot(r.direction, forward);
+  return r.origin + r.direction * ((s.z - start) / along);
+}
+
 Camera* Camera::Find(World& world, std::string_view name) {
   Object* o = world.FindByName(name);
   return o ? o->Get<Camera>() : nullptr;

@@ -32,6 +32,9 @@ class Camera : public Component {
   vec3 WorldToScreenPoint(const vec3& world) const;
   // The ray from the camera through a screen point.
   Ray ScreenPointToRay(const vec2& screen) const;
+  // The world point under screen pixel (x, y) at distance z in front of the camera (the
+  // inverse of WorldToScreenPoint); at z = 0 a perspective camera gives its own position.
+  vec3 ScreenToWorldPoint(const vec3& screen) const;
 
   // The camera on the active object of that name, or nullptr.
   static Camera* Find(World& world, std::string_view object_name);

@@ -379,6 +379,7 @@ void World::DoLoadScene(const std::string& name) {
   ClearScene();
   for (System* s : systems_in_order_) s->SceneUnloaded(*this);
   scene_.name_ = name;
+  ++scenes_loaded_;
   std::string error;
   if (!Assets::LoadScene(*this, name, &error)) LogError("scene '" + name + "' failed to load: " + error);
   for (System* s : systems_in_order_) s->SceneLoaded(*this);

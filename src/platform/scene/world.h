@@ -129,6 +129,8 @@ struct WorldOptions {
   double fixed_delta = 1.0 / 60.0;  // headless frame time
   double max_delta = 0.1;           // a hitch never moves a body further than this
   std::string assets_dir;           // empty: the built-in default
+  // The scene the program was started at from its command line; empty when none was named.
+  std::string start_scene;
 };
 
 // A loaded scene: the root objects that came from its file and were made while it ran.
@@ -184,6 +186,12 @@ class World {
   Scene& CurrentScene() { return scene_; }
   const std::string& SceneName() const { return scene_.name_; }
   bool HasPendingSceneLoad() const { return !pending_scene_.empty(); }
+  // The scene is the first one loaded and the one named on the command line (a scene tried
+  // alone may start differently from one reached through the others).
+  bool IsStartScene() const {
+    return scenes_loaded_ == 1 && !options_.start_scene.empty() &&
+           scene_.name_ == options_.start_scene;
+  }
 
   // The frame.
   void Step();                      // headless: the fixed delta
@@ -208,6 +216,7 @@ class World {
   }
 
   InputState& Input() { return input_; }
+  const InputState& Input() const { return input_; }
   // The screen (or window) size in pixels; headless runs use 1280 x 720.
   int ScreenWidth() const { return screen_w_; }
   int ScreenHeight() const { return screen_h_; }
@@ -282,6 +291,7 @@ class World {
   std::uint64_t next_serial_ = 1;
   Scene scene_;
   std::string pending_scene_;
+  int scenes_loaded_ = 0;
   std::vector<Object*> pending_destroy_;
   struct TimedDestroy {
     Handle<Object> object;

@@ -1,6 +1,7 @@
 #pragma once
-// ui/: canvases, rectangles, widgets, pointer events and text layout (text_layout.h); the
-// UI fills the renderer's draw list. May use base/, scene/ and render/.
+// ui/: canvases, rectangles, widgets, pointer events, text layout (text_layout.h) and the
+// on-screen move stick (touch_stick.h); the UI fills the renderer's draw list. May use
+// base/, scene/ and render/.
 //
 // The user interface: canvases in screen space, rectangles, widgets, pointer events and
 // the draw list. Canvas units have their origin at the canvas's bottom left with y up; a
