@@ -4,7 +4,11 @@
 // the title into stage 0 and back to the title, where the next stage waits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "battle/cat.h"
 #include "battle/room_switch.h"
@@ -128,6 +132,65 @@ TEST_F(StagePlaythroughTest, FromBootThroughStageZeroBackToTheTitleWithTheNextSt
   EXPECT_EQ(Params::StageNo, 1) << "the next stage starts";
   Settings::Reset();
 }
+
+// Stages with boxes, the box mouse and stones from boxes in their waves, cleared by the same
+// player: each box is counted until what it held has been paid out, so the exits open only
+// once the content is gone too.
+struct ObjectStage {
+  int stage;
+  std::vector<std::string> kinds;  // that must show up in it
+};
+void PrintTo(const ObjectStage& c, std::ostream* os) { *os << "stage " << c.stage; }
+
+class StageWithObjectsTest : public StagePlaythroughTest,
+                             public ::testing::WithParamInterface<ObjectStage> {};
+
+TEST_P(StageWithObjectsTest, IsClearedByTheScriptedPlayer) {
+  Load(GetParam().stage);
+  test::ScriptedPlayer player(h);
+  Cat* cat = h.Get<Cat>("Cat");
+  // What showed up, and whether a room opened its exit while a box, a box mouse, a stone or
+  // a train car was still in it.
+  std::set<std::string> seen;
+  std::string opened_early;
+  const auto look = [&] {
+    const int room = player.Room();
+    Object* r = game->Rooms[room].Get();
+    const bool open = r->Find("RoomSwitch")->Get<RoomSwitch>()->OpenFlg;
+    for (Object* o : h.world().CurrentScene().Roots()) {
+      const std::string& name = o->Name();
+      const bool object = name.rfind("MouseBox", 0) == 0 || name.rfind("Stone", 0) == 0 ||
+                          name.rfind("MouseTrain", 0) == 0;
+      if (!object || o->IsDestroyed() || o->transform().Position().y < -5) continue;
+      seen.insert(name.substr(0, name.find('(')));
+      if (open && std::abs(o->transform().Position().x - r->transform().Position().x) < 16)
+        opened_early = name;
+    }
+  };
+  const bool cleared = player.PlayUntil(
+      [&] {
+        look();
+        return h.Find("CanvasGame/StageClear(Clone)") || cat->Mode == Cat::ModeType::Damage;
+      },
+      400);
+  ASSERT_TRUE(cleared) << "stuck in room " << player.Room() << " going for '" << player.target()
+                       << "', " << Params::TargetCount << " targets left";
+  ASSERT_NE(h.Find("CanvasGame/StageClear(Clone)"), nullptr)
+      << "the cat was knocked out in room " << player.Room() << " by '" << player.target() << "'";
+  EXPECT_EQ(opened_early, "") << "an exit opened with it still there";
+  for (const std::string& kind : GetParam().kinds)
+    EXPECT_TRUE(seen.count(kind)) << kind << " did not show up";
+  EXPECT_EQ(player.Room(), static_cast<int>(game->Rooms.size()) - 1);
+  EXPECT_EQ(Params::TargetCount, 0);
+  EXPECT_EQ(Params::StageStatus[GetParam().stage], Params::StageStatusType::Cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StageWithObjectsTest,
+    ::testing::Values(ObjectStage{7, {"MouseBoxMS", "MouseBoxMouseS", "MouseBoxSS", "StoneDS"}}),
+    [](const ::testing::TestParamInfo<ObjectStage>& info) {
+      return "Stage" + std::to_string(info.param.stage);
+    });
 
 }  // namespace
 }  // namespace ps

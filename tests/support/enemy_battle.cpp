@@ -17,16 +17,22 @@ HarnessOptions Fresh(HarnessOptions options) {
 
 }  // namespace
 
+void ClearWaves(World& world) {
+  Object* o = world.FindByName("UiGame");
+  auto* game = o ? o->Get<UiGame>() : nullptr;
+  if (!game) return;
+  for (const Handle<Object>& room : game->Rooms)
+    if (Object* r = room.Get())
+      if (Object* p = r->Find("EnemyPoint"))
+        if (auto* waves = p->Get<EnemyPoint>())
+          waves->EnemyStartPrefabA = waves->EnemyStartPrefabB = waves->EnemyStartPrefabC = {};
+}
+
 EnemyBattle::EnemyBattle(HarnessOptions options) : h(Fresh(std::move(options))) {
   Params::StageNo = 0;
   Params::isStageRnd = false;
   h.LoadScene("Game");
-  if (auto* game = h.Get<UiGame>("UiGame"))
-    for (const Handle<Object>& room : game->Rooms)
-      if (Object* r = room.Get())
-        if (Object* p = r->Find("EnemyPoint"))
-          if (auto* waves = p->Get<EnemyPoint>())
-            waves->EnemyStartPrefabA = waves->EnemyStartPrefabB = waves->EnemyStartPrefabC = {};
+  ClearWaves(h.world());
   cat_ = h.Get<ps::Cat>("Cat");
   EXPECT_NE(cat_, nullptr) << "the game scene has its cat";
 }

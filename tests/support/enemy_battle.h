@@ -12,6 +12,10 @@
 
 namespace ps::test {
 
+// Empties the waves of every room of the loaded game scene, so that the only enemies are
+// the ones a test puts down.
+void ClearWaves(World& world);
+
 class EnemyBattle {
  public:
   explicit EnemyBattle(HarnessOptions options = {});
