@@ -70,6 +70,21 @@ bool Spinning(const Object& o) {
   return t && t->InDamageMode();
 }
 
+// The ring a train car circles on, or nullptr for anything else.
+Object* RingOf(const Object& o) {
+  const EnemyName* row = RowOf(o);
+  if (!row || row->component != "MouseTrain") return nullptr;
+  Object* ring = nullptr;
+  float best = std::numeric_limits<float>::max();
+  const vec3 at = o.transform().Position();
+  for (Object* r : o.world().CurrentScene().Roots()) {
+    if (r->IsDestroyed() || !r->Name().starts_with("MouseTrainBase")) continue;
+    const float d = Flat(at, r->transform().Position());
+    if (d < best) best = d, ring = r;
+  }
+  return ring;
+}
+
 void Collect(Object& o, std::vector<Object*>& seen_out) {
   if (o.IsDestroyed() || !o.ActiveInHierarchy()) return;
   if (const EnemyName* row = RowOf(o); row && TargetOf(o, *row) &&
@@ -358,12 +373,28 @@ void ScriptedPlayer::Think() {
     goal_ = Goal::Enemy;
     target_ = enemy->object->Name();
     exit_step_ = 0;
-    const vec3 at = At(*enemy->object);
-    // Walk up to it, then stand and turn to it; press while it is in reach.
-    Steer(at, enemy->distance > options_.reach * 0.8f ? 1.0f : 0.05f);
+    vec3 at = At(*enemy->object);
+    float reach = enemy->distance;
+    float facing = Off(me, at);
+    if (Object* ring = RingOf(*enemy->object)) {
+      // A train's cars circle faster than the cat walks: wait just outside the circle,
+      // facing its middle, and paw at the cars as they pass.
+      const vec3 middle = ring->transform().Position();
+      vec3 out = here - middle;
+      out.y = 0;
+      out = glm::length(out) > 1e-3f ? glm::normalize(out) : vec3(1, 0, 0);
+      const vec3 stand = middle + out * (Flat(middle, at) + options_.reach * 0.6f);
+      if (Flat(here, stand) > 0.5f) Steer(stand, 1);
+      else Steer(middle, 0.05f);
+      facing = Off(me, middle);
+      at = middle;
+    } else {
+      // Walk up to it, then stand and turn to it; press while it is in reach.
+      Steer(at, reach > options_.reach * 0.8f ? 1.0f : 0.05f);
+    }
     const double now = w.Time();
-    if (enemy->distance <= options_.reach && at.y - here.y < options_.paw_height &&
-        Off(me, at) <= options_.facing && now - last_press_ >= options_.press_interval) {
+    if (reach <= options_.reach && at.y - here.y < options_.paw_height &&
+        facing <= options_.facing && now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
       last_press_ = now;
