@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/scene_links.h"
+#include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/world.h"

@@ -10,7 +10,6 @@
 // for 0.5 s and hurts the cat that comes into it. Neither is a target.
 #include "battle/enemy_hit.h"
 #include "enemies/enemy_pattern.h"
-#include "platform/anim/tween.h"
 
 namespace ps {
 
