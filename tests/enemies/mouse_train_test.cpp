@@ -16,6 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "support/enemy_battle.h"
+#include "support/scripted_player.h"
 
 namespace ps {
 namespace {
@@ -249,6 +250,29 @@ TEST_F(MouseTrainTest, ACarTakesHitsAsTheWalkingMouseDoes) {
   b.PlaceCat(vec3(ahead.x, 0, ahead.z), 0);
   ASSERT_TRUE(b.h.StepUntil([&] { return b.cat().Mode == Cat::ModeType::Damage; }, 60))
       << "a running car hurts";
+}
+
+// The scripted player against a whole ring in the first room: it knocks out all eight cars
+// unhurt and picks up their coins; the ring goes with the last car. It keeps its paws: the
+// special attack's dash ends among the running cars, and the next car knocks the cat out.
+TEST(MouseTrainPlayTest, TheScriptedPlayerKnocksOutTheWholeTrain) {
+  test::EnemyBattle b;
+  b.PlaceCat({-10, 0, 0}, 90);
+  Handle<MouseTrainBase> ring(b.Spawn<MouseTrainBase>("MouseTrainBaseS", {3, 0, 0}));
+  b.h.Step();
+  ASSERT_EQ(Params::TargetCount, 8);
+  test::ScriptedPlayer::Options options;
+  options.use_special = false;
+  test::ScriptedPlayer player(b.h, options);
+  const bool done =
+      player.PlayUntil([&] { return Params::TargetCount == 0 || b.cat().Power <= 0; }, 120);
+  ASSERT_TRUE(done) << "stuck going for '" << player.target() << "', " << Params::TargetCount
+                    << " targets left";
+  EXPECT_EQ(Params::TargetCount, 0) << "knocked out by '" << player.target() << "'";
+  EXPECT_EQ(b.cat().Power, 1) << "unhurt";
+  EXPECT_EQ(Params::CoinCount, 8) << "a coin from each car";
+  b.h.Step(2);
+  EXPECT_FALSE(ring);
 }
 
 }  // namespace
