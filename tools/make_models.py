@@ -235,9 +235,12 @@ def smooth(e0, e1, x):
 
 # ---------------------------------------------------------------- materials
 
+METAL = 0.35  # bells and coins show a little of the room they are in
 
-def material(path, color, texture=None, lit=True, transparent=False, scale=None):
-    """Writes Materials/<path>.mat; returns its asset path."""
+
+def material(path, color, texture=None, lit=True, transparent=False, scale=None, reflection=0):
+    """Writes Materials/<path>.mat; returns its asset path. `reflection` (0 to 1) is how much
+    of the room around it a shiny part shows."""
     m = {"color": color}
     if texture:
         m["texture"] = texture
@@ -247,6 +250,8 @@ def material(path, color, texture=None, lit=True, transparent=False, scale=None)
         m["transparent"] = True
     if not lit:
         m["lit"] = False
+    if reflection:
+        m["reflection"] = reflection
     rel = f"Materials/{path}"
     OUT.put_json(rel + ".mat", m)
     return rel
@@ -682,9 +687,9 @@ def cat_materials():
     for i, col in enumerate(CAT_ITEMS):
         m["items"].append(material(f"Cat/cat_item{i:02d}", col))
     for i, col in enumerate(CAT_BELLS):
-        m["bells"].append(material(f"Cat/cat_bell{i:02d}", col))
+        m["bells"].append(material(f"Cat/cat_bell{i:02d}", col, reflection=METAL))
     for i, col in enumerate(CAT_COINS):
-        m["coins"].append(material(f"Cat/cat_coin{i:02d}", col))
+        m["coins"].append(material(f"Cat/cat_coin{i:02d}", col, reflection=METAL))
     for i, (col, lit) in enumerate(CAT_STONES):
         m["stones"].append(material(f"Cat/cat_stone{i:02d}", col, lit=lit))
     m["nose"] = material("Cat/cat_nose", "#f08aa0")
@@ -1594,7 +1599,7 @@ def make_coin():
                 c = paw
         return c
     tex = picture("coin_face", (64, 64), face)
-    gold = material("Enemies/coin", "#ffffff", tex, transparent=True)
+    gold = material("Enemies/coin", "#ffffff", tex, transparent=True, reflection=METAL)
     model = Model("Coin")
     model.root.add(cylinder("Coin", (0, 0.26, -0.03), (0, 0.26, 0.03), 0.46, gold))
     model.finish((0, 0.26, 0), 0.25, opacity=0.35)

@@ -1,7 +1,8 @@
 // Draws the game's own pictures: the logo in five languages, the screen transition's mask,
 // the pager's icons, the promotion board's stand-in, the dialogs' and buttons' faces, and the
-// settings and help pictures, and the shop's item icons (their colours and furs read from the
-// cat's materials). The output depends only on this code and the installed fonts.
+// settings and help pictures, the bonus offers' buttons and pictures, and the shop's item
+// icons (their colours and furs read from the cat's materials). The output depends only on
+// this code and the installed fonts.
 //
 //   build/debug/make_pictures assets/Textures
 #include <algorithm>
@@ -458,6 +459,134 @@ bool SettingPictures(const std::string& dir) {
   return ok;
 }
 
+// A star of five points around (cx, cy), outer radius r, one point up.
+std::function<bool(float, float)> Star(float cx, float cy, float r) {
+  std::array<std::array<float, 2>, 10> corner{};
+  for (int k = 0; k < 10; ++k) {
+    const float a = static_cast<float>(k) * kPi / 5, d = k % 2 ? r * 0.45f : r;
+    corner[static_cast<size_t>(k)] = {cx + d * std::sin(a), cy - d * std::cos(a)};
+  }
+  return [corner](float x, float y) {
+    // Even-odd crossings of a ray to the right.
+    bool in = false;
+    for (size_t i = 0, j = corner.size() - 1; i < corner.size(); j = i++) {
+      const auto& a = corner[i];
+      const auto& b = corner[j];
+      if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
+        in = !in;
+    }
+    return in;
+  };
+}
+
+// A gift box seen from the front, filling a square of side s at (x, y): a red box and lid
+// with a yellow ribbon and a bow on top.
+void GiftBox(Picture& p, float x, float y, float s) {
+  const Color rim = Hex(0x5a2a0c), box = Hex(0xe8302a), lid = Hex(0xff5a4a),
+              ribbon = Hex(0xffd23c), shine = Hex(0xffffff, 0.3f);
+  auto at = [&](float u0, float v0, float u1, float v1, float r, Color c) {
+    p.Fill(RoundedRect(x + s * u0, y + s * v0, x + s * u1, y + s * v1, s * r), c);
+  };
+  // The bow: two loops and a knot.
+  p.Fill(Ellipse(x + s * 0.33f, y + s * 0.22f, s * 0.17f, s * 0.12f), rim);
+  p.Fill(Ellipse(x + s * 0.67f, y + s * 0.22f, s * 0.17f, s * 0.12f), rim);
+  p.Fill(Ellipse(x + s * 0.33f, y + s * 0.22f, s * 0.13f, s * 0.08f), ribbon);
+  p.Fill(Ellipse(x + s * 0.67f, y + s * 0.22f, s * 0.13f, s * 0.08f), ribbon);
+  at(0.08f, 0.52f, 0.92f, 0.96f, 0.06f, rim);
+  at(0.11f, 0.54f, 0.89f, 0.93f, 0.04f, box);
+  at(0.03f, 0.32f, 0.97f, 0.56f, 0.06f, rim);
+  at(0.06f, 0.35f, 0.94f, 0.53f, 0.04f, lid);
+  at(0.42f, 0.35f, 0.58f, 0.93f, 0.0f, ribbon);
+  at(0.08f, 0.37f, 0.92f, 0.42f, 0.02f, shine);
+  p.Fill(Ellipse(x + s * 0.5f, y + s * 0.27f, s * 0.09f, s * 0.08f), rim);
+  p.Fill(Ellipse(x + s * 0.5f, y + s * 0.27f, s * 0.06f, s * 0.055f), ribbon);
+}
+
+// The bonus offers: the two round buttons of the title (a gift box; the video one with a
+// play badge), a large gift box and a heap of coins for the dialogs, and the white icons of
+// the three actions (video, share, review).
+bool BonusPictures(const std::string& dir) {
+  bool ok = true;
+  const Color brown = Hex(0x5a2a0c), white = Hex(0xffffff), shade = Hex(0x000000, 0.25f);
+  auto round_face = [&](Picture& p, Color body) {
+    const float w = static_cast<float>(p.t.width), c = w / 2;
+    p.Fill(Ellipse(c, c, c - 1, c - 1), brown);
+    p.Fill(Ellipse(c, c + 3, c - 7, c - 9), Color(body.r * 0.72f, body.g * 0.72f, body.b * 0.72f, 1));
+    p.Fill(Ellipse(c, c - 3, c - 7, c - 9), body);
+    p.Fill(Ellipse(c, c * 0.55f, c * 0.6f, c * 0.3f), Color(1, 1, 1, 0.25f));
+  };
+  auto play_on_screen = [](float cx, float cy, float s) {
+    // A screen with a play triangle cut out of it.
+    return [=](float x, float y) {
+      float u = (x - cx) / s, v = (y - cy) / s;
+      bool screen = std::abs(u) <= 0.5f && std::abs(v) <= 0.36f;
+      bool play = u >= -0.14f && u <= 0.2f && std::abs(v) <= (0.2f - u) * 0.62f;
+      return screen && !play;
+    };
+  };
+  {
+    Picture p(160, 160);
+    round_face(p, Hex(0xff6f9a));
+    GiftBox(p, 30, 26, 100);
+    ok &= p.Save(dir + "/ui_button_present.png");
+  }
+  {
+    Picture p(160, 160);
+    round_face(p, Hex(0x3fa7f0));
+    GiftBox(p, 22, 22, 92);
+    // The play badge at the lower right.
+    p.Fill(Ellipse(112, 112, 34, 34), brown);
+    p.Fill(Ellipse(112, 112, 29, 29), Hex(0x5cc94a));
+    p.Fill(play_on_screen(112, 112, 38), white);
+    ok &= p.Save(dir + "/ui_button_present_movie.png");
+  }
+  {
+    Picture p(192, 192);
+    GiftBox(p, 6, 6, 180);
+    ok &= p.Save(dir + "/ui_present_box.png");
+  }
+  {  // a heap of gold coins with paw faces
+    Picture p(192, 160);
+    const Color gold = Hex(0xffc83c), dark = Hex(0xb8861c), edge = Hex(0x7a5210);
+    const std::array<std::array<float, 2>, 6> coins = {
+        {{52, 118}, {100, 124}, {148, 116}, {76, 84}, {124, 82}, {100, 48}}};
+    for (const auto& c : coins) {
+      p.Fill(Ellipse(c[0], c[1] + 4, 38, 30), edge);
+      p.Fill(Ellipse(c[0], c[1], 36, 28), dark);
+      p.Fill(Ellipse(c[0], c[1] - 2, 33, 25), gold);
+      Paw(p, c[0] - 15, c[1] - 16, 30, dark);
+      p.Fill(Ellipse(c[0] - 12, c[1] - 14, 10, 5), Hex(0xffffff, 0.45f));
+    }
+    ok &= p.Save(dir + "/ui_present_coins.png");
+  }
+  auto both = [&](Picture& p, const std::function<bool(float, float)>& shape) {
+    p.Fill([&](float x, float y) { return shape(x - 3, y - 3); }, shade);
+    p.Fill(shape, white);
+  };
+  {  // video: a screen with a play triangle
+    Picture p(96, 96);
+    both(p, play_on_screen(48, 48, 76));
+    ok &= p.Save(dir + "/ui_icon_movie.png");
+  }
+  {  // share: a speech bubble with a paw in it
+    Picture p(96, 96);
+    auto bubble = [](float x, float y) {
+      bool body = Ellipse(48, 42, 40, 30)(x, y);
+      bool tail = y >= 56 && y <= 84 && x >= 22 && x <= 44 && (x - 22) >= (y - 56) * 0.2f &&
+                  (44 - x) >= (y - 56) * 0.75f;
+      return body || tail;
+    };
+    both(p, bubble);
+    Paw(p, 30, 20, 36, Hex(0x3fa7f0));
+    ok &= p.Save(dir + "/ui_icon_share.png");
+  }
+  {  // review: a star
+    Picture p(96, 96);
+    both(p, Star(48, 50, 42));
+    ok &= p.Save(dir + "/ui_icon_review.png");
+  }
+  return ok;
+}
 
 // ---- The shop ----
 
@@ -749,6 +878,7 @@ int main(int argc, char** argv) {
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
-            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::SettingPictures(dir) && ps::ShopPictures(dir);
+            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::SettingPictures(dir) &&
+            ps::BonusPictures(dir) && ps::ShopPictures(dir);
   return ok ? 0 : 1;
 }

@@ -246,7 +246,7 @@ def page_button(name, pos, size, icon, method, new_mark=True, wide=False):
         kids = [obj("Icon", [rect(pos=[0, 24], size=[112, 112]), image(icon, ray=False)]),
                 label("Text", [0, -58], [250, 48], 34, color=BROWN, rim=None)]
     if new_mark:
-        kids.append(obj("New", [rect(pos=[-6, -2], size=[80, 46], amin=[1, 1], amax=[1, 1]),
+        kids.append(obj("New", [rect(pos=[-16, -2], size=[80, 46], amin=[1, 1], amax=[1, 1]),
                                 image("Textures/ui_new.png", ray=False), {"type": "NewScale"}]))
     return obj(name, [rect(pos=pos, size=size), image(face), button(method)], kids)
 
@@ -261,12 +261,12 @@ def ui_shop():
     sliders = [slider(f"Slider{k}", [70, 26 + 70 * (3 - k)], [500, 24], amin=[0, 0], amax=[0, 0],
                       pivot=[0, 0]) for k in (1, 2, 3)]
     page = obj("Page", [stretch()], [
-        page_button("ButtonGlove", [170, 150], [280, 190], "Textures/Shop/icon_glove00.png", "OnClickGlove"),
-        page_button("ButtonBoots", [470, 150], [280, 190], "Textures/Shop/icon_boots00.png", "OnClickBoots"),
-        page_button("ButtonNecklace", [170, -60], [280, 190], "Textures/Shop/icon_necklace00.png",
+        page_button("ButtonGlove", [150, 150], [280, 190], "Textures/Shop/icon_glove00.png", "OnClickGlove"),
+        page_button("ButtonBoots", [450, 150], [280, 190], "Textures/Shop/icon_boots00.png", "OnClickBoots"),
+        page_button("ButtonNecklace", [150, -60], [280, 190], "Textures/Shop/icon_necklace00.png",
                     "OnClickNecklace"),
-        page_button("ButtonCat", [470, -60], [280, 190], "Textures/Shop/icon_cat00.png", "OnClickCat"),
-        page_button("ButtonAttackPowerCount", [320, -240], [580, 130], "Textures/Shop/icon_pack3.png",
+        page_button("ButtonCat", [450, -60], [280, 190], "Textures/Shop/icon_cat00.png", "OnClickCat"),
+        page_button("ButtonAttackPowerCount", [300, -240], [580, 130], "Textures/Shop/icon_pack3.png",
                     "OnClickAttackPowerCount", new_mark=False, wide=True)])
     children = [header([24, -16], anchors=([0, 1], [0, 1], [0, 1])), cat] + sliders + [
         page, close_button([-20, -16], amin=[1, 1], amax=[1, 1], pivot=[1, 1])]
@@ -490,8 +490,9 @@ def shop_room():
 
 
 def canvas(name, children=None):
-    return obj(name, [{"type": "Canvas"}, {"type": "CanvasScaler", "reference_resolution": [1280, 720],
-                                             "match_width_or_height": 0.5}], children)
+    # The shop's boards are as wide as the reference: they must fit whole in a narrower window.
+    return obj(name, [{"type": "Canvas"}, {"type": "CanvasScaler", "mode": "Expand",
+                                             "reference_resolution": [1280, 720]}], children)
 
 
 def counters():

@@ -27,11 +27,10 @@ void Dialog::ResetBackKey() {
   g_back_frame = 0;
 }
 
-ps::Image* Dialog::FindBackdrop() const { return object().Get<ps::Image>(); }
-
 void Dialog::OnStart() {
-  Image = FindBackdrop();
-  if (!Image) LogError("dialog '" + object().Path() + "' has no backdrop image");
+  Image = object().Get<ps::Image>();
+  backdrop_ = FindBackdrop();
+  if (!backdrop_) LogError("dialog '" + object().Path() + "' has no backdrop image");
   if (Object* o = world().FindByName("SoundController")) SoundController = o->Get<ps::SoundController>();
   if (!SoundController) LogError("dialog '" + object().Path() + "' finds no SoundController");
 }
@@ -47,8 +46,10 @@ void Dialog::OnFrame() {
   if (!closing_) OnBack();
 }
 
+Graphic* Dialog::FindBackdrop() { return Image.Get(); }
+
 void Dialog::SetAlpha(float value) {
-  if (ps::Image* image = Image.Get()) image->SetAlpha(value);
+  if (Graphic* backdrop = backdrop_.Get()) backdrop->SetAlpha(value);
 }
 
 void Dialog::GlideCallback() {

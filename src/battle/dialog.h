@@ -15,6 +15,7 @@
 
 namespace ps {
 
+class Graphic;
 class Image;
 class SoundController;
 class Text;
@@ -60,12 +61,13 @@ class Dialog : public Component {
   }
 
  protected:
+  // The backdrop that the close fades: the image on the dialog's own object, unless a dialog
+  // keeps its backdrop elsewhere. Asked once, by the start step.
+  virtual Graphic* FindBackdrop();
+
   // What the back key does: the dialog's no or cancel (its only button for one-button
   // dialogs).
   virtual void OnBack() = 0;
-  // The backdrop whose alpha the close fades: the image on the dialog's own object, unless a
-  // dialog keeps it on a child.
-  virtual ps::Image* FindBackdrop() const;
   // What the ends of the close do; both destroy the dialog unless a dialog says more.
   virtual void OnGlide();
   virtual void OnGlide2();
@@ -89,6 +91,7 @@ class Dialog : public Component {
   void SetText(std::string_view path, const std::string& value) const;
 
  private:
+  Handle<Graphic> backdrop_;
   bool closing_ = false;
   bool completed_ = false;
 };

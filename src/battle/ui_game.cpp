@@ -14,6 +14,7 @@
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/world.h"
 #include "platform/services/analytics.h"
@@ -228,6 +229,10 @@ void UiGame::OnCreate() {
         LogError("UiGame: no back paper for room theme " + std::to_string(theme));
     }
   }
+  if (static_cast<size_t>(theme) < CubemapRoom.size() && CubemapRoom[theme])
+    SetSceneReflection(CubemapRoom[theme]);
+  else
+    LogError("UiGame: no reflection for room theme " + std::to_string(theme));
   for (int i = 0; i < kRoomCount; ++i) BuildRoom(i, stage, Params::isStageRnd ? &daily : nullptr);
 
   Params::SetTargetCount(0);
@@ -390,6 +395,7 @@ void UiGame::Describe(TypeBuilder<UiGame>& t) {
       .Method("OnStageClear", &UiGame::OnStageClear)
       .Method("onAppLovinEventReceived", &UiGame::onAppLovinEventReceived);
   t.Field("MaterialBackPaper", &UiGame::MaterialBackPaper);
+  t.Field("CubemapRoom", &UiGame::CubemapRoom);
   for (int i = 0; i < kEnemyTemplateCount; ++i) {
     const std::string name = "Prefab" + TemplateNameStore()[i];
     t.Custom(name.c_str(), [i](UiGame& g, const Json& j, FieldContext& c) {

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/cubemap.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
@@ -97,6 +98,8 @@ class UiGame : public Component {
   Handle<ps::SoundController> SoundController;
   // Set in the scene: the back paper of each room theme (8 slots).
   std::vector<MaterialPtr> MaterialBackPaper = std::vector<MaterialPtr>(kThemeCount);
+  // Set in the scene: what shiny things reflect in each room theme (8 slots).
+  std::vector<CubemapPtr> CubemapRoom = std::vector<CubemapPtr>(kThemeCount);
   // The 42 enemy templates (see the top of this file).
   std::array<TemplateRef, kEnemyTemplateCount> PrefabEnemy;
 

@@ -219,7 +219,7 @@ void ShopBuyRefusal::OnClickOk() {
 
 // ---- Completion ----
 
-ps::Image* ShopFinishDialog::FindBackdrop() const {
+Graphic* ShopFinishDialog::FindBackdrop() {
   Object* backdrop = object().Find("RawImage");
   return backdrop ? backdrop->Get<ps::Image>() : nullptr;
 }

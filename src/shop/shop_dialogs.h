@@ -210,7 +210,7 @@ class ShopFinishDialog : public ShopDialog {
   static constexpr float kFinishBackdropAlpha = 0.812f;
 
  protected:
-  ps::Image* FindBackdrop() const override;
+  Graphic* FindBackdrop() override;
   // The close after an answer, with the answer's effect.
   void CloseWith(void (ps::SoundController::*effect)());
 };

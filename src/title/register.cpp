@@ -5,10 +5,13 @@
 #include "title/dialog_message.h"
 #include "title/dialog_migrate.h"
 #include "title/dialog_osusume.h"
+#include "title/dialog_present.h"
+#include "title/dialog_review.h"
 #include "title/dialog_restore.h"
 #include "title/dialog_setting.h"
 #include "title/dialog_start.h"
 #include "title/ui_title.h"
+#include "title/ui_title_button_present.h"
 #include "title/ui_title_stage.h"
 
 namespace ps {
@@ -29,6 +32,11 @@ void RegisterTitle(Registry& r) {
   r.AddComponent<DialogRestore>("DialogRestore");
   r.AddComponent<DialogRestoreError>("DialogRestoreError");
   r.AddComponent<DialogRestoreFinish>("DialogRestoreFinish");
+  r.AddComponent<UiTitleButtonPresent>("UiTitleButtonPresent");
+  r.AddComponent<UiTitleButtonPresentMovie>("UiTitleButtonPresentMovie");
+  r.AddComponent<DialogPresent>("DialogPresent");
+  r.AddComponent<DialogPresentGet>("DialogPresentGet");
+  r.AddComponent<DialogReview>("DialogReview");
 }
 
 }  // namespace ps

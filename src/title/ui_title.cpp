@@ -68,8 +68,13 @@ void UiTitle::OnStart() {
   Params::NewDailyCheck();
   NewIConCheck();
 
-  // 6 to 8. One room stays; the next visit keeps the next one.
+  // 6 to 8. One room stays, reflected in what shines; the next visit keeps the next one.
   KeepTitleRoom();
+  const size_t room = static_cast<size_t>((Params::TitleRoomNo % kRoomCount + kRoomCount) % kRoomCount);
+  if (room < CubemapRoom.size() && CubemapRoom[room])
+    SetSceneReflection(CubemapRoom[room]);
+  else
+    LogError("UiTitle: no reflection for title room " + std::to_string(room));
   Params::TitleRoomNo += 1;
   if (Params::TitleRoomNo == kRoomCount) Params::TitleRoomNo = 0;
 
@@ -239,6 +244,7 @@ Routine UiTitle::IEnumeratorScreenShot() {
 
 void UiTitle::Describe(TypeBuilder<UiTitle>& t) {
   CatWardrobe::Describe(t);
+  t.Field("CubemapRoom", &UiTitle::CubemapRoom);
   t.Method("OnClickShop", &UiTitle::OnClickShop)
       .Method("OnClickSetting", &UiTitle::OnClickSetting)
       .Method("OnClickStage", &UiTitle::OnClickStage)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/cat_dressing.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
@@ -35,6 +36,8 @@ class UiTitle : public Component, public CatWardrobe {
   Handle<MeshRenderer> CatRenderer;
   std::vector<MaterialPtr> CatMaterials;
   Handle<ps::Animation> Animation;
+  // Set in the scene: what shiny things reflect in each title room.
+  std::vector<CubemapPtr> CubemapRoom = std::vector<CubemapPtr>(kRoomCount);
 
   Handle<Object> Canvas;
   Handle<Object> LastCopy;

@@ -13,7 +13,9 @@
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/io/prefs.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "support/scripted_services.h"
 
 namespace ps {
@@ -157,6 +159,17 @@ TEST(StageBuildTest, StagesEightApartShareTheThemeOfRoomsAndBackPaper) {
     g.Load(stage);
     EXPECT_EQ(g.Room(0)->Name(), "room_300(Clone)") << stage;
     EXPECT_EQ(g.h->Get<MeshRenderer>("BackPaper")->SharedMaterial()->name, "snow_backpaper");
+  }
+}
+
+// What shines in a stage reflects its theme's room, also after a stage of another theme.
+TEST(StageBuildTest, TheSceneReflectsTheRoomThemeOfEachStage) {
+  GameScene g;
+  for (int stage : {0, 9, 11, 95, 3}) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    g.Load(stage);
+    ASSERT_NE(SceneReflection(), nullptr);
+    EXPECT_EQ(SceneReflection(), LoadCubemap("Textures/Cubemaps/room_" + std::to_string(stage % 8) + ".png"));
   }
 }
 

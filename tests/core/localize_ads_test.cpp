@@ -59,14 +59,7 @@ class RewardAdTest : public ::testing::Test {
     LT::RewardAdVidmoMax[LT::Sp] = c;
   }
   // Which networks have a video ready.
-  void Ready(bool a, bool b, bool c) {
-    admob->load_succeeds = a;
-    admob->Load("unit");
-    applovin->preload_succeeds = b;
-    applovin->PreloadRewarded();
-    vidmo->ready = c;
-    vidmo->Initialize("game");
-  }
+  void Ready(bool a, bool b, bool c) { test::SetVideosReady(*admob, *applovin, *vidmo, a, b, c); }
   static std::array<int, 3> Counts() {
     return {LT::RewardAdAdMobCount, LT::RewardAdAppLovinCount, LT::RewardAdVidmoCount};
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
@@ -99,6 +102,33 @@ TEST_F(UiTest, RectanglesFollowAnchorsPivotAndTheScaler) {
   corners = c->Find("Panel/Corner")->Get<Rect>()->ScreenCorners();
   EXPECT_FLOAT_EQ(c->Get<Canvas>()->ScaleFactor(), 3);  // matches the width
   EXPECT_EQ(corners[2], vec2(1920 - (20 + 10) * 3, 720 - (240 - 20 - 10 - 50) * 3));
+}
+
+// Expand fits the whole reference area in any window: a centred panel of the reference size
+// lies inside the window and fills it along one axis.
+TEST_F(UiTest, ExpandKeepsTheReferenceAreaWholeInEveryWindow) {
+  Object* c = Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"},
+      {"type": "CanvasScaler", "mode": "Expand", "reference_resolution": [1280, 720]}],
+    "children": [{"name": "Panel", "components": [{"type": "Rect", "size_delta": [1280, 720]}]}]})"));
+  struct Window {
+    int w, h;
+    float factor;
+  };
+  for (const Window& win : {Window{1280, 720, 1}, Window{1024, 768, 0.8f}, Window{2560, 720, 1},
+                            Window{800, 600, 0.625f}, Window{720, 1280, 0.5625f}, Window{1920, 1080, 1.5f}}) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    h.world().SetScreenSize(win.w, win.h);
+    Ui().Layout();
+    EXPECT_FLOAT_EQ(c->Get<Canvas>()->ScaleFactor(), win.factor);
+    auto corners = c->Find("Panel")->Get<Rect>()->ScreenCorners();
+    EXPECT_GE(corners[0].x, -0.01f);
+    EXPECT_GE(corners[0].y, -0.01f);
+    EXPECT_LE(corners[2].x, win.w + 0.01f);
+    EXPECT_LE(corners[2].y, win.h + 0.01f);
+    const bool fills_width = std::abs(corners[2].x - corners[0].x - win.w) < 0.01f;
+    const bool fills_height = std::abs(corners[2].y - corners[0].y - win.h) < 0.01f;
+    EXPECT_TRUE(fills_width || fills_height);
+  }
 }
 
 TEST_F(UiTest, TapGoesToTheTopMostButtonAndNotThroughABackdrop) {
@@ -404,6 +434,12 @@ TEST(TextTest, MarkupWrapAndAlignment) {
   EXPECT_GT(big.extent.x, plain.extent.x);
   EXPECT_GT(big.extent.y, plain.extent.y);
   EXPECT_EQ(text::StripMarkup("Get <size=40>50</size> coins"), "Get 50 coins");
+  // A markup scale grows the marked sizes only.
+  o.tag_scale = 2;
+  text::Layout scaled = text::LayOut("Get <size=20>50</size> coins", o);
+  EXPECT_FLOAT_EQ(scaled.extent.x, big.extent.x);
+  EXPECT_FLOAT_EQ(text::LayOut("Get 50 coins", o).extent.x, plain.extent.x);
+  o.tag_scale = 1;
   o.rich = false;
   EXPECT_GT(text::LayOut("<size=40>50</size>", o).glyphs.size(), 2u);
   o.rich = true;

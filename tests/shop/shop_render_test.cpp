@@ -1,6 +1,6 @@
-// What the shop looks like, drawn offscreen in English and Japanese: the screen with its
-// dressed cat, the four item pages and the pack page for a player some way into the game,
-// and each item dialog on the way to a purchase.
+// What the shop looks like, drawn offscreen in every language at 1280 x 720 and in a window of
+// another shape: the screen with its dressed cat, the four item pages and the pack page for a
+// player some way into the game, and each item dialog on the way to a purchase.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,8 @@
 #include "core/params.h"
 #include "platform/io/settings.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/ui.h"
+#include "support/looks.h"
 #include "support/offscreen.h"
 #include "support/shots.h"
 #include "support/ui_input.h"
@@ -17,20 +19,14 @@
 namespace ps {
 namespace {
 
+using test::Look;
 using test::Picture;
 
-// Item button b (1 to 8) of a page's scroll view, at 1280 x 720: its "Back" just inside the
-// left edge, clear of the model, the name and the marks.
-glm::ivec2 BackOf(int b) {
-  const int col = (b - 1) % 4, row = (b - 1) / 4;
-  return {108 + 266 * col + 22, 154 + 242 * row + 160};
-}
-
-class ShopPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<int> {
+class ShopPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<Look> {
  protected:
-  ShopPictureTest() : OffscreenTest(1280, 720) {}
+  ShopPictureTest() : OffscreenTest(GetParam().width, GetParam().height) {}
   void SetUp() override {
-    Settings::Set("language", GetParam() == Localize::Jp ? "ja" : "en");
+    Settings::Set("language", GetParam().tag);
     OffscreenTest::SetUp();
   }
   void TearDown() override {
@@ -40,12 +36,27 @@ class ShopPictureTest : public test::OffscreenTest, public ::testing::WithParamI
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
   }
-  Picture Shot(const std::string& name) { return OffscreenTest::Shot(name + "_" + Lang() + ".png"); }
+  Picture Shot(const std::string& name) {
+    return OffscreenTest::Shot(name + "_" + test::LookName(GetParam()) + ".png");
+  }
+  // A point given at 1280 x 720 on the screen's centred layout, in this window.
+  glm::ivec2 At(int x, int y) const {
+    const float f = world_->FindByPath("Canvas")->Get<CanvasScaler>()->Factor(GetParam().width, GetParam().height);
+    return test::Place(GetParam(), f, {x, y});
+  }
+  bool Near(const Picture& p, glm::ivec2 at, glm::ivec3 colour, int tolerance) const {
+    return test::ColourNear(p, at.x, at.y, colour, tolerance);
+  }
+  // Item button b (1 to 8) of a page's scroll view: its "Back" just inside the left edge,
+  // clear of the model, the name and the marks.
+  glm::ivec2 BackOf(int b) const {
+    const int col = (b - 1) % 4, row = (b - 1) / 4;
+    return At(108 + 266 * col + 22, 154 + 242 * row + 160);
+  }
   // The scene's own screen, or the copy a page put back.
   std::string Screen() const {
     return world_->FindByPath("Canvas/UiShop") ? "Canvas/UiShop" : "Canvas/UiShop(Clone)";
   }
-  std::string Lang() const { return GetParam() == Localize::Jp ? "jp" : "en"; }
   void Tap(const std::string& path) {
     Object* o = world_->FindByPath(path);
     ASSERT_NE(o, nullptr) << path;
@@ -77,7 +88,7 @@ TEST_P(ShopPictureTest, ScreenAndPages) {
   world_->LoadSceneNow("Shop");
   Frames(70);
   Picture screen = Shot("shop");
-  EXPECT_TRUE(test::ColourNear(screen, 700, 470, {0xff, 0xf4, 0xe0}, 30)) << "a page button";
+  EXPECT_TRUE(Near(screen, At(700, 470), {0xff, 0xf4, 0xe0}, 30)) << "a page button";
 
   struct Page {
     const char* button;
@@ -92,10 +103,10 @@ TEST_P(ShopPictureTest, ScreenAndPages) {
     Picture page = Shot(std::string("shop_") + p.page);
     const std::string name = p.page;
     if (name == "UiShopGlove") {
-      EXPECT_TRUE(test::ColourNear(page, BackOf(1).x, BackOf(1).y, {251, 255, 0}, 30)) << "owned";
-      EXPECT_TRUE(test::ColourNear(page, BackOf(2).x, BackOf(2).y, {0, 255, 203}, 30)) << "worn";
-      EXPECT_TRUE(test::ColourNear(page, BackOf(3).x, BackOf(3).y, {251, 255, 0}, 30)) << "new";
-      EXPECT_TRUE(test::ColourNear(page, BackOf(4).x, BackOf(4).y, {217, 217, 217}, 30)) << "locked";
+      EXPECT_TRUE(Near(page, BackOf(1), {251, 255, 0}, 30)) << "owned";
+      EXPECT_TRUE(Near(page, BackOf(2), {0, 255, 203}, 30)) << "worn";
+      EXPECT_TRUE(Near(page, BackOf(3), {251, 255, 0}, 30)) << "new";
+      EXPECT_TRUE(Near(page, BackOf(4), {217, 217, 217}, 30)) << "locked";
     }
     Tap(std::string("Canvas/") + p.page + "(Clone)/ButtonCancel");
     Frames(2);
@@ -117,12 +128,12 @@ TEST_P(ShopPictureTest, Dialogs) {
   Tap(glove + "Button3");  // a new glove: buy
   pop();
   Picture detail = Shot("dialog_glove_buy");
-  EXPECT_TRUE(test::ColourNear(detail, 790, 510, {0x5c, 0xc9, 0x4a}, 40)) << "the buy button";
+  EXPECT_TRUE(Near(detail, At(668, 528), {0x5c, 0xc9, 0x4a}, 40)) << "the buy button, beside its label";
   Tap(top() + "Line/ButtonBuy");
   pop();
   Picture question = Shot("dialog_glove_question");
-  EXPECT_TRUE(test::ColourNear(question, 390, 495, {0x5c, 0xc9, 0x4a}, 40)) << "yes";
-  EXPECT_TRUE(test::ColourNear(question, 890, 495, {0xf0, 0x5a, 0x4a}, 40)) << "no";
+  EXPECT_TRUE(Near(question, At(390, 495), {0x5c, 0xc9, 0x4a}, 40)) << "yes";
+  EXPECT_TRUE(Near(question, At(890, 495), {0xf0, 0x5a, 0x4a}, 40)) << "no";
   Tap(top() + "Line/ButtonYes");
   pop();
   Shot("dialog_glove_bought");
@@ -170,10 +181,8 @@ TEST_P(ShopPictureTest, Dialogs) {
   Shot("dialog_pack_bought");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShopPictureTest, ::testing::Values(Localize::En, Localize::Jp),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                           return std::string(i.param == Localize::Jp ? "Japanese" : "English");
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, ShopPictureTest, ::testing::ValuesIn(test::kLooks),
+                         [](const ::testing::TestParamInfo<Look>& i) { return test::LookName(i.param); });
 
 }  // namespace
 }  // namespace ps

@@ -23,6 +23,11 @@ void ScriptedAdMob::Show() {
   calls.push_back("Show");
   if (!loaded_) return;
   loaded_ = false;
+  if (watched && close_first) {
+    ReportClose();
+    ReportReward();
+    return;
+  }
   ReportShowEnded(watched);
 }
 
@@ -48,6 +53,16 @@ void ScriptedVidmo::Initialize(const std::string& id) {
 void ScriptedVidmo::Show(ResultReceiver receiver) {
   calls.push_back("Show");
   Report(std::move(receiver), IsReady() ? show_result : VidmoShowResult::Failed);
+}
+
+void SetVideosReady(ScriptedAdMob& first, ScriptedAppLovin& second, ScriptedVidmo& third,
+                    bool first_ready, bool second_ready, bool third_ready) {
+  first.load_succeeds = first_ready;
+  first.Load("unit");
+  second.preload_succeeds = second_ready;
+  second.PreloadRewarded();
+  third.ready = third_ready;
+  if (!third.IsInitialized()) third.Initialize("game");
 }
 
 ScriptedShare& ScriptedShare::Install() { return InstallNew<ScriptedShare, Share>(); }

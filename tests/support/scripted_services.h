@@ -18,6 +18,7 @@ class ScriptedAdMob : public AdMob {
   std::vector<std::string> calls;  // "Initialize <id>", "Load <unit>", "Show"
   bool load_succeeds = true;
   bool watched = true;  // the next shows run to the end (reward, then close)
+  bool close_first = false;  // a watched show reports its close before its reward
 
   void Initialize(const std::string& app_id) override;
   void Load(const std::string& unit_id) override;
@@ -61,6 +62,11 @@ class ScriptedVidmo : public Vidmo {
  private:
   bool initialized_ = false;
 };
+
+// Which of the three networks have a video ready now: the first loads, the second preloads
+// (both succeeding or failing as asked) and the third is initialised if it was not.
+void SetVideosReady(ScriptedAdMob& first, ScriptedAppLovin& second, ScriptedVidmo& third,
+                    bool first_ready, bool second_ready, bool third_ready);
 
 class ScriptedShare : public Share {
  public:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/localize.h"
+#include "core/params.h"
 #include "platform/io/settings.h"
 #include "platform/scene/assets.h"
 #include "platform/ui/ui.h"
@@ -33,6 +34,16 @@ TEST_P(TitleTextsTest, LabelsFitTheirBoxes) {
   for (const char* window : {"UiTitleStage", "DialogStart", "DialogStart2", "DialogTimeOutError",
                              "DialogAppQuit"})
     h.Instantiate(std::string("Prefabs/Ui/") + window, canvas);
+  // The bonus dialogs with the longest amounts, each kind of offer once.
+  Params::LevelNo = 62;
+  for (Params::PresentType kind :
+       {Params::PresentType::Ad, Params::PresentType::Twitter, Params::PresentType::Review}) {
+    Params::PresentConfirmType = kind;
+    h.Instantiate("Prefabs/Ui/DialogPresent", canvas);
+    h.Step();  // its start step reads the kind
+  }
+  h.Instantiate("Prefabs/Ui/DialogPresentGet", canvas);
+  h.Instantiate("Prefabs/Ui/DialogReview", canvas);
   h.StepSeconds(2);  // past every pop-in
   h.world().GetSystem<UiSystem>()->Layout();
   int checked = 0;

@@ -17,7 +17,9 @@
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "title/title_fixture.h"
@@ -207,12 +209,15 @@ TEST_F(TitleTest, EachOfTheTitlesWindowsKeepsTheBackKeyFromOpeningTheQuitDialog)
 
 // ---- Visits ----
 
-TEST_F(TitleTest, EachVisitKeepsTheNextRoom) {
+TEST_F(TitleTest, EachVisitKeepsTheNextRoomAndReflectsIt) {
   const std::vector<int> rooms = {1, 2, 3, 4, 5, 6, 7, 0, 1};
   for (size_t visit = 0; visit < rooms.size(); ++visit) {
     h.LoadScene("Title");
     h.Step();
-    EXPECT_EQ(Room(), "room_title_" + std::to_string(rooms[visit])) << "visit " << visit + 1;
+    const std::string room = std::to_string(rooms[visit]);
+    EXPECT_EQ(Room(), "room_title_" + room) << "visit " << visit + 1;
+    ASSERT_NE(SceneReflection(), nullptr) << "visit " << visit + 1;
+    EXPECT_EQ(SceneReflection(), LoadCubemap("Textures/Cubemaps/room_" + room + ".png")) << "visit " << visit + 1;
   }
 }
 

@@ -112,11 +112,18 @@ void AdMob::SetRewardHandler(std::function<void()> h) { State().admob_reward = s
 void AdMob::SetCloseHandler(std::function<void()> h) { State().admob_close = std::move(h); }
 
 void AdMob::ReportShowEnded(bool watched) {
-  // The handlers are looked up at delivery: one registered meanwhile still hears it.
-  if (watched)
-    PostServiceResult([] {
-      if (State().admob_reward) State().admob_reward();
-    });
+  if (watched) ReportReward();
+  ReportClose();
+}
+
+// The handlers are looked up at delivery: one registered meanwhile still hears it.
+void AdMob::ReportReward() {
+  PostServiceResult([] {
+    if (State().admob_reward) State().admob_reward();
+  });
+}
+
+void AdMob::ReportClose() {
   PostServiceResult([] {
     if (State().admob_close) State().admob_close();
   });

@@ -41,6 +41,9 @@ class AdMob {
  protected:
   // Queues the reports of a show that ended: the reward (if watched), then the close.
   static void ReportShowEnded(bool watched);
+  // Each report on its own, for networks that send them in another order.
+  static void ReportReward();
+  static void ReportClose();
 };
 
 // Second network: initialise, preload, is-ready, show. Every event goes as a text to the

@@ -274,7 +274,7 @@ size_t ReadTag(std::string_view s, size_t i, bool& open, float& value) {
   return end - i + 1;
 }
 
-std::vector<Char> Decode(std::string_view s, float base, bool rich) {
+std::vector<Char> Decode(std::string_view s, float base, bool rich, float tag_scale = 1) {
   std::vector<Char> out;
   std::vector<float> sizes{base};
   for (size_t i = 0; i < s.size();) {
@@ -283,7 +283,7 @@ std::vector<Char> Decode(std::string_view s, float base, bool rich) {
       float v = 0;
       if (size_t n = ReadTag(s, i, open, v)) {
         if (open)
-          sizes.push_back(v);
+          sizes.push_back(v * tag_scale);
         else if (sizes.size() > 1)
           sizes.pop_back();
         i += n;
@@ -355,7 +355,7 @@ Layout LayOut(std::string_view utf8, const Options& o) {
   auto chain = fonts.Chain(o.font, o.cjk);
   const int primary = chain.empty() ? kDejaVu : chain.front();
   const float scale = o.pixel_scale > 0 ? o.pixel_scale : 1;
-  std::vector<Char> chars = Decode(utf8, o.size, o.rich);
+  std::vector<Char> chars = Decode(utf8, o.size, o.rich, o.tag_scale > 0 ? o.tag_scale : 1);
 
   struct Item {
     char32_t cp;

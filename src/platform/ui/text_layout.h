@@ -42,6 +42,7 @@ struct Options {
   vec2 box{0};  // layout units; a width of 0 never wraps
   bool wrap = true;
   bool rich = true;       // <size=N> markup
+  float tag_scale = 1;    // multiplies the N of <size=N> (texts written for a smaller screen)
   float pixel_scale = 1;  // pixels per layout unit (glyphs are rasterised at size x scale)
   std::optional<CjkFace> cjk;  // empty: the current one
 };

@@ -105,7 +105,9 @@ class Rect : public Component {
 // Maps a reference resolution to the screen.
 class CanvasScaler : public Component {
  public:
-  enum class Mode { ConstantPixelSize, ScaleWithScreenSize };
+  // ScaleWithScreenSize blends the width and height ratios by match_width_or_height; Expand
+  // takes the smaller, so the whole reference area fits in any window.
+  enum class Mode { ConstantPixelSize, ScaleWithScreenSize, Expand };
   Mode mode = Mode::ScaleWithScreenSize;
   vec2 reference_resolution{800, 600};
   float match_width_or_height = 0;  // 0 width, 1 height, between: a blend of both
@@ -185,6 +187,9 @@ class Text : public Graphic {
   text::Align alignment = text::Align::UpperLeft;
   float line_spacing = 1;
   bool rich_text = true;
+  // Multiplies the sizes of <size=N> markup, for texts whose sizes were chosen for a smaller
+  // reference screen.
+  float markup_size_scale = 1;
   bool wrap = true;
 
   // The layout in the own rectangle at a pixel scale (cached while nothing changes).
@@ -202,6 +207,7 @@ class Text : public Graphic {
     text::Align align{};
     float spacing = 0;
     bool rich = false, wrap = false;
+    float tag_scale = 1;
     text::CjkFace cjk{};
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;

@@ -21,7 +21,7 @@ struct EnumNames<text::Align> {
 template <>
 struct EnumNames<CanvasScaler::Mode> {
   static const std::vector<std::string>* Names() {
-    static const std::vector<std::string> n{"ConstantPixelSize", "ScaleWithScreenSize"};
+    static const std::vector<std::string> n{"ConstantPixelSize", "ScaleWithScreenSize", "Expand"};
     return &n;
   }
 };
@@ -155,6 +155,7 @@ float CanvasScaler::Factor(float w, float h) const {
   if (mode == Mode::ConstantPixelSize) return scale_factor > 0 ? scale_factor : 1;
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || w <= 0 || h <= 0) return 1;
   // Blends the two ratios in log space so that halving one axis and doubling the other evens out.
+  if (mode == Mode::Expand) return std::min(w / reference_resolution.x, h / reference_resolution.y);
   float lw = std::log2(w / reference_resolution.x), lh = std::log2(h / reference_resolution.y);
   return std::exp2(lw + (lh - lw) * std::clamp(match_width_or_height, 0.0f, 1.0f));
 }
@@ -251,6 +252,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                line_spacing,
                rich_text,
                wrap,
+               markup_size_scale,
                text::CurrentCjkFace(),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
@@ -262,6 +264,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.box = box;
     o.wrap = wrap;
     o.rich = rich_text;
+    o.tag_scale = markup_size_scale;
     o.pixel_scale = pixel_scale;
     cache_ = text::LayOut(text, o);
     key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
@@ -300,6 +303,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("alignment", &Text::alignment)
       .Field("line_spacing", &Text::line_spacing)
       .Field("rich_text", &Text::rich_text)
+      .Field("markup_size_scale", &Text::markup_size_scale)
       .Field("wrap", &Text::wrap);
 }
 
