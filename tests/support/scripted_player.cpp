@@ -11,6 +11,8 @@
 #include "battle/room_switch.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
+#include "platform/anim/animation.h"
+#include "platform/physics/physics.h"
 
 namespace ps::test {
 
@@ -83,6 +85,38 @@ Object* RingOf(const Object& o) {
     if (d < best) best = d, ring = r;
   }
   return ring;
+}
+
+// The flat heading of a direction, in degrees (0 is +z, 90 is +x).
+float Heading(const vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
+vec3 Along(const vec3& from, float heading, float distance) {
+  const float r = heading * kDeg2Rad;
+  return from + vec3(std::sin(r), 0, std::cos(r)) * distance;
+}
+// a - b folded into -180..180.
+float Turn(float a, float b) { return std::remainder(a - b, 360.0f); }
+
+// Whether the enemy plays one of its attack clips.
+bool Striking(Object& e) {
+  const Animation* anim = e.Get<Animation>();
+  if (!anim) return false;
+  for (const ClipPtr& clip : anim->clips)
+    if (clip && clip->name.find("attack") != std::string::npos && anim->IsPlaying(clip->name))
+      return true;
+  return false;
+}
+
+// A shock wave that will run into the cat at `here`: the flat way out of its line, else 0.
+vec3 WayOutOfWave(const Object& wave, const vec3& here) {
+  vec3 f = wave.transform().Forward(), d = here - wave.transform().Position();
+  f.y = d.y = 0;
+  if (glm::length(f) < 1e-4f) return vec3(0);
+  f = glm::normalize(f);
+  const float ahead = glm::dot(d, f);
+  const vec3 side = d - f * ahead;
+  if (ahead < -1 || ahead > 9 || glm::length(side) > 1.7f) return vec3(0);
+  vec3 out(f.z, 0, -f.x);
+  return glm::dot(out, side) >= 0 ? out : -out;
 }
 
 void Collect(Object& o, std::vector<Object*>& seen_out) {
@@ -360,6 +394,34 @@ void ScriptedPlayer::Think() {
     if (!threat && BodyHurts(*s.object) && s.distance < options_.threat_radius) threat = &s;
   }
   if (threat) enemy = threat;
+
+  // A shock wave on its way to the cat: out of its line first.
+  for (Object* o : w.CurrentScene().Roots()) {
+    if (o->IsDestroyed() || o->Name() != "MouseFatAttack(Clone)") continue;
+    const vec3 out = WayOutOfWave(*o, here);
+    if (out == vec3(0)) continue;
+    goal_ = Goal::Wait;
+    target_ = o->Name();
+    SetStick(out.x, out.z);
+    return;
+  }
+  // A boss near goes first, and while it spins the cat keeps clear of where it lands.
+  for (const Seen& s : targets) {
+    if (s.distance >= 6) break;
+    if (IsBoss(*s.object)) {
+      FightBoss(*s.object, Spinning(*s.object));
+      return;
+    }
+  }
+  if (enemy && IsBoss(*enemy->object)) {
+    FightBoss(*enemy->object, false);
+    return;
+  }
+  if (!enemy && spinning && IsBoss(*spinning->object)) {
+    FightBoss(*spinning->object, true);
+    return;
+  }
+
   Seen coin{nullptr, std::numeric_limits<float>::max()};
   // Coins are made at the top of the scene.
   for (Object* o : w.CurrentScene().Roots()) {
@@ -442,6 +504,93 @@ void ScriptedPlayer::Think() {
   if (exit_step_ == 0 && (Flat(here, door) < 1 || (here.x > door.x && std::abs(here.z) < 0.5f)))
     exit_step_ = 1;
   Steer(exit_step_ == 0 ? door : vec3(next_x, 0, 0), 1);
+}
+
+void ScriptedPlayer::Face(const vec3& at) { Steer(at, 0.05f); }
+
+void ScriptedPlayer::PressIfFacing(const vec3& at, float reach) {
+  const Transform& me = w_.FindByName("Cat")->transform();
+  const double now = w_.Time();
+  if (Flat(me.Position(), at) <= reach && Off(me, at) <= options_.facing &&
+      now - last_press_ >= options_.press_interval) {
+    SetAttack(true);
+    holding_ = true;
+    last_press_ = now;
+    ++presses_;
+  }
+}
+
+void ScriptedPlayer::FightBoss(Object& e, bool spinning) {
+  const auto* body = e.Get<CapsuleCollider>();
+  const float scale = e.transform().LossyScale().x;
+  const Transform& me = w_.FindByName("Cat")->transform();
+  const vec3 here = me.Position(), at = e.transform().Position() * vec3(1, 0, 1);
+  const float radius = (body ? body->radius : 1.0f) * scale;
+  const float contact = radius + 0.5f + 0.35f;  // nearer, and its body would touch the cat
+  const float reach = radius + 1.5f;            // the paw's forward volume reaches 1.8
+  const float stand = std::max(contact + 0.15f, (contact + reach) / 2);
+  const float heading = Heading(e.transform().Forward());
+  const float rel = Turn(Heading(here - at), heading);  // 0: in front of it
+  const float dist = Flat(here, at);
+  const double now = w_.Time();
+  const bool striking = !spinning && Striking(e);
+  if (striking && striker_.Get() != &e) {
+    striker_ = Handle<Object>(&e);
+    strike_start_ = now;
+  } else if (!striking && striker_.Get() == &e) {
+    striker_ = {};
+  }
+  goal_ = spinning ? Goal::Wait : Goal::Enemy;
+  target_ = e.Name();
+  exit_step_ = 0;
+  auto go = [&](const vec3& spot) {
+    if (Flat(here, spot) < 0.3f)
+      Face(at);
+    else
+      Steer(spot, 1);
+  };
+  if (spinning) {
+    // Its hits are lost while it spins: keep clear of where it is thrown.
+    if (dist < stand + 1)
+      go(Along(at, heading + rel, stand + 1.2f));
+    else
+      Face(at);
+    return;
+  }
+  // A stamping one sends shock waves along its heading and every 45 degrees from it: till
+  // they are out, stand between two of their lines, far enough out to be clear of both.
+  const bool stamps = e.Name().starts_with("MouseFat");
+  if (striking && stamps && now - strike_start_ < 2.5) {
+    const float between = 22.5f + 45.0f * std::round((rel - 22.5f) / 45.0f);
+    go(Along(at, heading + between, std::clamp(dist, 4.8f, 7.0f)));
+    return;
+  }
+  if (striking) {
+    // It strikes ahead and holds its heading: round its side out of reach, then in behind.
+    if (std::abs(rel) < 115) {
+      const float side = rel >= 0 ? 1.0f : -1.0f;
+      go(Along(at, heading + side * 125, std::max(3.6f, stand)));
+      return;
+    }
+    const vec3 spot = Along(at, heading + (rel >= 0 ? 170.0f : -170.0f), stand);
+    if (dist >= contact && dist <= reach) {
+      Face(at);
+      PressIfFacing(at, reach);
+    } else {
+      go(spot);
+    }
+    return;
+  }
+  // It comes for the cat: meet it in reach, never in touch.
+  if (dist < contact) {
+    go(Along(at, heading + rel, stand + 0.3f));
+  } else if (dist > reach) {
+    Steer(at, dist > reach + 1 ? 1.0f : 0.3f);
+    PressIfFacing(at, reach);
+  } else {
+    Face(at);
+    PressIfFacing(at, reach);
+  }
 }
 
 bool ScriptedPlayer::PlayUntil(const std::function<bool()>& done, double max_seconds) {

@@ -14,8 +14,13 @@
 //   bool cleared = player.PlayUntil([&] { return Params::isStageClear; }, 180);
 //   test::ScriptedPlayer::Outcome how = player.Play(600);  // cleared, knocked out or stuck
 //
-// It reads the scene only through what a player sees: object names and tags, positions, the
-// enemies' Damage mode, the rooms' open exits, the charge count and the gauge.
+// A boss it fights from where the boss cannot strike: while the boss swings or stamps it
+// goes round behind it, keeps between the lines the shock waves will take, and hits it from
+// the back; it never walks into it, and steps out of a shock wave's line.
+//
+// It reads the scene only through what a player sees: object names and tags, positions and
+// headings, sizes, the clip an enemy plays, the enemies' Damage mode, the rooms' open exits,
+// the charge count and the gauge.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -95,6 +100,10 @@ class ScriptedPlayer {
   void SetAttack(bool held);
   void Steer(const vec3& to, float speed);
   void Release();
+  // One frame against a boss.
+  void FightBoss(Object& boss, bool spinning);
+  void Face(const vec3& at);
+  void PressIfFacing(const vec3& at, float reach);
   // Every target standing in the stage, nearest first.
   std::vector<Seen> Look(const vec3& here) const;
   // Begins, holds or lets go of a special attack; true while it has the cat.
@@ -118,6 +127,8 @@ class ScriptedPlayer {
   bool charging_ = false;
   double let_go_ = -1e9;  // of the last special's button
   int exit_step_ = 0;  // of the walk through the current room's exit
+  Handle<Object> striker_;    // the boss seen starting its attack last
+  double strike_start_ = -1;  // when
   // Progress: what it saw last time something moved on, and when.
   std::vector<std::int64_t> progress_;
   double progress_time_ = 0;
