@@ -54,9 +54,14 @@ for b in json.load(open(sys.argv[7]))["benchmarks"]:
     if "Prefs" in name:  # disk writes: no floor measures them
         print(f"{name:32s} {real / 1e6:10.1f} ms  (no floor)")
         continue
-    if "Physics" in name:
+    if "Memory" in name:  # no floor measures memory
+        print(f"{name:32s} {b['peak_MiB']:10.1f} MiB peak (no floor), {real / 1e6:.0f} ms")
+        continue
+    if "PhysicsLoop" in name:  # a whole battle frame: a physics step and the game's loop
+        floor, label = physics + loop, "(physics_limit + loop_limit)"
+    elif "Physics" in name:
         floor, label = physics, "physics_limit"
-    elif "Render" in name:
+    elif "Render" in name or "ColdStart" in name:
         floor, label = render, "render_limit full"
     else:
         floor, label = loop, "loop_limit"

@@ -1,6 +1,7 @@
 // Stage 0 played headless from a fresh save with the real enemies: the scripted player
 // clears both rooms and reaches the stage clear, and what it won is saved; a cat that stands
-// still is knocked out by the walking mouse.
+// still is knocked out by the walking mouse; and the whole road from the boot scene through
+// the title into stage 0 and back to the title, where the next stage waits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "battle/ui_game.h"
 #include "core/params.h"
 #include "platform/io/prefs.h"
+#include "platform/io/settings.h"
+#include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "support/scripted_player.h"
 
@@ -88,6 +91,46 @@ TEST_F(StagePlaythroughTest, ACatThatStandsStillIsKnockedOut) {
   EXPECT_TRUE(h.StepUntil([&] { return cat->ContinueFlg; }, 120)) << "knocked out for good";
   EXPECT_FALSE(Params::isStageClear);
   EXPECT_EQ(Params::StageStatus[0], Params::StageStatusType::New);
+}
+
+TEST_F(StagePlaythroughTest, FromBootThroughStageZeroBackToTheTitleWithTheNextStageOpen) {
+  Settings::Set("network", "on");
+  Settings::Set("language", "en");
+  h.LoadScene("Velquin");
+  ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Title"; }, 600));
+  h.Step();
+  const std::string page = "Canvas/UiTitleStage(Clone)/Line/Scroll View/Scroll Content/Page00/";
+  h.Tap("Canvas/UiTitle/ButtonStage");
+  h.StepSeconds(0.5);
+  h.Tap(page + "Button1");
+  h.StepSeconds(0.5);
+  h.Tap("Canvas/DialogStart(Clone)/Line/ButtonStart");
+  ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Game"; }, 600));
+  h.Step();
+
+  test::ScriptedPlayer player(h);
+  ASSERT_EQ(player.Play(240), test::ScriptedPlayer::Outcome::Cleared)
+      << "in room " << player.Room() << " going for '" << player.target() << "'";
+  ASSERT_TRUE(h.StepUntil([&] { return h.Find("ButtonCancel") != nullptr; }, 120));
+  h.StepSeconds(1);  // the stage-clear panel pops in
+  h.Tap("ButtonCancel");
+  ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Title"; }, 600));
+  h.StepSeconds(1);  // the opening transition of a later visit
+
+  h.Tap("Canvas/UiTitle/ButtonStage");
+  h.StepSeconds(0.5);
+  auto text = [&](const std::string& path) {
+    Object* o = h.Find(page + path);
+    return o && o->Get<Text>() ? o->Get<Text>()->text : "<none>";
+  };
+  EXPECT_EQ(text("Button1/TextCleared"), "cleared");
+  EXPECT_EQ(text("Button2/TextCleared"), "-");
+  h.Tap(page + "Button2");
+  h.StepSeconds(0.5);
+  h.Tap("Canvas/DialogStart(Clone)/Line/ButtonStart");
+  ASSERT_TRUE(h.StepUntil([&] { return h.world().SceneName() == "Game"; }, 600));
+  EXPECT_EQ(Params::StageNo, 1) << "the next stage starts";
+  Settings::Reset();
 }
 
 // Stages with boxes, the box mouse and stones from boxes in their waves, cleared by the same

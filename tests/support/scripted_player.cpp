@@ -47,6 +47,14 @@ EnemyHitTarget* TargetOf(const Object& o, const EnemyName& row) {
 
 const EnemyName* RowOf(const Object& o) { return FindEnemyName(o.Name()); }
 
+// Where a target stands: the daruma's stack sinks into the floor as its blocks go, the
+// tower stays where it is.
+vec3 At(const Object& o) {
+  const EnemyName* row = RowOf(o);
+  const Object* holder = row && row->on_parent && o.Parent() ? o.Parent() : &o;
+  return holder->transform().Position();
+}
+
 bool BodyHurts(const Object& o) {
   const EnemyName* row = RowOf(o);
   return row && row->body_hurts;
@@ -62,6 +70,21 @@ bool Spinning(const Object& o) {
   const EnemyName* row = RowOf(o);
   EnemyHitTarget* t = row ? TargetOf(o, *row) : nullptr;
   return t && t->InDamageMode();
+}
+
+// The ring a train car circles on, or nullptr for anything else.
+Object* RingOf(const Object& o) {
+  const EnemyName* row = RowOf(o);
+  if (!row || row->component != "MouseTrain") return nullptr;
+  Object* ring = nullptr;
+  float best = std::numeric_limits<float>::max();
+  const vec3 at = o.transform().Position();
+  for (Object* r : o.world().CurrentScene().Roots()) {
+    if (r->IsDestroyed() || !r->Name().starts_with("MouseTrainBase")) continue;
+    const float d = Flat(at, r->transform().Position());
+    if (d < best) best = d, ring = r;
+  }
+  return ring;
 }
 
 // The flat heading of a direction, in degrees (0 is +z, 90 is +x).
@@ -99,7 +122,7 @@ vec3 WayOutOfWave(const Object& wave, const vec3& here) {
 void Collect(Object& o, std::vector<Object*>& seen_out) {
   if (o.IsDestroyed() || !o.ActiveInHierarchy()) return;
   if (const EnemyName* row = RowOf(o); row && TargetOf(o, *row) &&
-                                       o.transform().Position().y >= -5)  // not dropped out of sight
+                                       At(o).y >= -5)  // not dropped out of sight
     seen_out.push_back(&o);
   for (Object* c : o.Children()) Collect(*c, seen_out);
 }
@@ -152,7 +175,7 @@ std::vector<ScriptedPlayer::Seen> ScriptedPlayer::Look(const vec3& here) const {
   }
   std::vector<Seen> seen;
   seen.reserve(found.size());
-  for (Object* o : found) seen.push_back({o, Flat(here, o->transform().Position())});
+  for (Object* o : found) seen.push_back({o, Flat(here, At(*o))});
   std::stable_sort(seen.begin(), seen.end(),
                    [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
   return seen;
@@ -201,7 +224,7 @@ Object* ScriptedPlayer::Danger(const vec3& here, const std::vector<Seen>& target
       return o;
   for (const Seen& s : targets) {
     if (s.distance >= options_.hover_clear) break;
-    if (!Spinning(*s.object) && s.object->transform().Position().y - here.y > options_.hover_height)
+    if (!Spinning(*s.object) && At(*s.object).y - here.y > options_.hover_height)
       return s.object;
   }
   return nullptr;
@@ -219,7 +242,7 @@ vec3 ScriptedPlayer::AwayFrom(const vec3& at, const std::vector<Seen>& targets) 
   constexpr float kElbow = 3;
   for (const Seen& s : targets) {
     if (s.distance >= kElbow) break;
-    const vec3 p = s.object->transform().Position();
+    const vec3 p = At(*s.object);
     if (BodyHurts(*s.object) && !Spinning(*s.object) && p.y - here.y < options_.paw_height)
       away += from(p) * (1.5f * (kElbow - s.distance) / kElbow);
   }
@@ -347,7 +370,7 @@ void ScriptedPlayer::Think() {
     const bool pressed = !bomb && !targets.empty() && BodyHurts(*targets.front().object) &&
                          !Spinning(*targets.front().object) &&
                          targets.front().distance <= options_.reach &&
-                         targets.front().object->transform().Position().y - here.y < options_.paw_height;
+                         At(*targets.front().object).y - here.y < options_.paw_height;
     if (!pressed) {
       goal_ = Goal::Dodge;
       target_ = danger->Name();
@@ -413,21 +436,36 @@ void ScriptedPlayer::Think() {
     goal_ = Goal::Enemy;
     target_ = enemy->object->Name();
     exit_step_ = 0;
-    const vec3 at = enemy->object->transform().Position();
-    if (enemy->distance < options_.keep_clear &&
-        at.y - here.y > enemy->object->transform().LocalScale().y) {
+    vec3 at = At(*enemy->object);
+    float reach = enemy->distance;
+    float facing = Off(me, at);
+    if (reach < options_.keep_clear && at.y - here.y > enemy->object->transform().LocalScale().y) {
       // Up in the air (higher than its scale) right by the cat, a balloon coming down, a
       // hop: a step out, so that the paw meets it from the side before it lands on the cat.
       Steer(AwayFrom(at, targets), 1);
       return;
     }
-    // Walk up to it, then stand and turn to it; press while it is in reach.
-    Steer(at, enemy->distance > options_.reach * 0.8f ? 1.0f : 0.05f);
-    const double now = w.Time();
     // Right by the cat the paw's upper reach takes it from any side.
-    const bool facing = Off(me, at) <= options_.facing || enemy->distance < 0.9f;
-    if (enemy->distance <= options_.reach && at.y - here.y < options_.paw_height && facing &&
-        now - last_press_ >= options_.press_interval) {
+    if (reach < 0.9f) facing = 0;
+    if (Object* ring = RingOf(*enemy->object)) {
+      // A train's cars circle faster than the cat walks: wait just outside the circle,
+      // facing its middle, and paw at the cars as they pass.
+      const vec3 middle = ring->transform().Position();
+      vec3 out = here - middle;
+      out.y = 0;
+      out = glm::length(out) > 1e-3f ? glm::normalize(out) : vec3(1, 0, 0);
+      const vec3 stand = middle + out * (Flat(middle, at) + options_.reach * 0.6f);
+      if (Flat(here, stand) > 0.5f) Steer(stand, 1);
+      else Steer(middle, 0.05f);
+      facing = Off(me, middle);
+      at = middle;
+    } else {
+      // Walk up to it, then stand and turn to it; press while it is in reach.
+      Steer(at, reach > options_.reach * 0.8f ? 1.0f : 0.05f);
+    }
+    const double now = w.Time();
+    if (reach <= options_.reach && at.y - here.y < options_.paw_height &&
+        facing <= options_.facing && now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
       last_press_ = now;
@@ -440,7 +478,7 @@ void ScriptedPlayer::Think() {
     // top of the cat.
     goal_ = Goal::Wait;
     target_ = spinning->object->Name();
-    const vec3 at = spinning->object->transform().Position();
+    const vec3 at = At(*spinning->object);
     if (spinning->distance < options_.keep_clear)
       Steer(AwayFrom(at, targets), 0.5f);
     else
@@ -476,7 +514,9 @@ void ScriptedPlayer::Think() {
   // of the next room, until it has seen the cat come in.
   const float next_x = game->Rooms[room + 1]->transform().Position().x;
   const vec3 door(room_object->transform().Position().x + 10, 0, 0);
-  if (exit_step_ == 0 && (Flat(here, door) < 1 || here.x > door.x)) exit_step_ = 1;
+  // Only once on the door's line: from beside it the wall is in the way.
+  if (exit_step_ == 0 && (Flat(here, door) < 1 || (here.x > door.x && std::abs(here.z) < 0.5f)))
+    exit_step_ = 1;
   Steer(exit_step_ == 0 ? door : vec3(next_x, 0, 0), 1);
 }
 
