@@ -14,6 +14,7 @@
 #include "enemies/mouse_daruma.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
+#include "support/enemy_battle.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
@@ -30,11 +31,7 @@ class BirdDarumaPictureTest : public ::testing::Test {
       GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
     Params::StageNo = 0;
     world_->LoadSceneNow("Game");
-    // Only what the test puts down.
-    for (const Handle<Object>& room : world_->FindByName("UiGame")->Get<UiGame>()->Rooms)
-      if (Object* p = room ? room->Find("EnemyPoint") : nullptr)
-        if (auto* waves = p->Get<EnemyPoint>())
-          waves->EnemyStartPrefabA = waves->EnemyStartPrefabB = waves->EnemyStartPrefabC = {};
+    test::ClearWaves(*world_);  // only what the test puts down
     Step(60);  // the opening transition
   }
   void TearDown() override {
