@@ -40,6 +40,9 @@ LARGE = {"h": 20.0, "d": 15.0}
 DOOR = 2.5       # half width of a doorway and of the corridors
 WALL_T = 1.0     # wall thickness
 WALL_H = 3.0     # height of the back and side walls
+# How high the walls' colliders reach: far above what is drawn, since a hopping mouse hit as
+# it jumps flies some 22 up, and nothing may leave a room over its walls.
+BARRIER_H = 42.0
 FRONT_H = 0.6    # the wall nearest the camera stays low
 DOOR_H = 2.2     # height of the door posts
 HALF_GAP = 25.0  # rooms stand 50 apart: each room brings half of the corridor between two
@@ -200,18 +203,33 @@ def up_frame(x, y, z):
 FLOOR, WALL, TRIM, CORRIDOR, RUG = range(5)
 
 
+def wall_collider(size):
+    """The collider of a box scaled to `size`: a room wall's reaches from the floor up to
+    BARRIER_H, any other fills the box."""
+    if size[1] != WALL_H:
+        return {"type": "BoxCollider"}
+    return {"type": "BoxCollider", "size": [1, round(BARRIER_H / WALL_H), 1],
+            "center": [0, (BARRIER_H - WALL_H) / 2 / WALL_H, 0]}
+
+
 def part(name, center, size, slot, collider=False, tag=None, active=None):
     comps = [{"type": "MeshRenderer", "mesh": "Box", "material_owner": "Palette",
               "material_slot": slot}]
     if collider:
-        comps.append({"type": "BoxCollider"})
+        comps.append(wall_collider(size))
     return obj(name, center, scale=size, components=comps, tag=tag, active=active)
 
 
 def blocker(name, center, size, active=None):
     """An invisible wall."""
-    return obj(name, center, scale=size, components=[{"type": "BoxCollider"}], tag="Wall",
+    return obj(name, center, scale=size, components=[wall_collider(size)], tag="Wall",
                active=active)
+
+
+def door_bar():
+    """The collider that closes a doorway, as high as the walls' (in world axes)."""
+    return {"type": "BoxCollider", "size": [WALL_T, BARRIER_H, 2 * DOOR],
+            "center": [0, (BARRIER_H - WALL_H) / 2, 0]}
 
 
 def side_wall(side, h, d):
@@ -320,9 +338,9 @@ def room_switch(size, room_type):
         gate("KeepoutL", -(h - 0.3)),
         gate("KeepoutR", h - 0.3),
         obj("WallL", up_frame(-x_door, WALL_H / 2, 0), rotation=UNTURN, tag="Wall",
-            components=[{"type": "BoxCollider", "size": [WALL_T, WALL_H, 2 * DOOR]}]),
+            components=[door_bar()]),
         obj("WallR", up_frame(x_door, WALL_H / 2, 0), rotation=UNTURN, tag="Wall",
-            components=[{"type": "BoxCollider", "size": [WALL_T, WALL_H, 2 * DOOR]}]),
+            components=[door_bar()]),
         # The cat is well inside, 3 units past the entrance, when the entrance closes.
         trigger_box((1.5, WALL_H / 2, 0), (2 * h - 3, WALL_H, 2 * d)),
     ])

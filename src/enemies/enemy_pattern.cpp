@@ -84,6 +84,13 @@ Object* FindPart(const Component& owner, std::string_view path) {
   return part;
 }
 
+void TakeColour(int& counter, MeshRenderer* renderer, const std::vector<MaterialPtr>& colours) {
+  const int colour = ((counter % 4) + 4) % 4;
+  counter = (colour + 1) % 4;
+  if (renderer && colour < static_cast<int>(colours.size()) && colours[colour])
+    renderer->SetSharedMaterial(colours[colour]);
+}
+
 void MarkCatHit(const Collider& other) {
   Object& o = other.object();
   if (o.Tag() != "Cat") return;
@@ -190,6 +197,13 @@ void EnemyRig::KnockBack(float up, float back) {
   if (!b || !owner_) return;
   const Transform& t = owner_->transform();
   b->AddForce(t.Up() * up - t.Forward() * back, ForceMode::VelocityChange);
+}
+
+void EnemyRig::StopMotion() {
+  if (Rigidbody* b = body.Get()) {
+    b->SetVelocity(vec3(0));
+    b->SetAngularVelocity(vec3(0));
+  }
 }
 
 Object* EnemyRig::EffectAt(const TemplateRef& effect_template, const vec3& at) {

@@ -105,6 +105,11 @@ void HomingStep(Transform& t, const vec3& target, float turn, float distance);
 // A child of an enemy found at its start step by its path; a missing one is logged.
 Object* FindPart(const Component& owner, std::string_view path);
 
+// The colour rotation of the kinds that come in four colours (balls, balloons, hopping toys,
+// boxes), each kind with its counter in Params: `renderer` takes colours[counter] (nothing
+// where the template left it out), and the counter moves on, from 3 back to 0.
+void TakeColour(int& counter, MeshRenderer* renderer, const std::vector<MaterialPtr>& colours);
+
 // What an enemy's attack volume does when a collider enters its trigger: one tagged "Cat"
 // marks its Cat as hit (Cat::DamageFlg 1; the cat takes it only in its Normal mode).
 void MarkCatHit(const Collider& other);
@@ -168,6 +173,8 @@ class EnemyRig {
   // A velocity change of `up` along the owner's up axis and `back` against its forward axis
   // (10 and 8: up and away from the cat it faces), whatever its mass.
   void KnockBack(float up = 10, float back = 8);
+  // The body's velocity and angular velocity 0.
+  void StopMotion();
   // A copy of an effect, unrotated, at a world point / under "Particle" keeping the
   // template's local placement. Remembered as the last effect.
   Object* EffectAt(const TemplateRef& effect_template, const vec3& at);

@@ -1,9 +1,12 @@
 #include "enemies/register.h"
 
+#include "enemies/mouse_ball.h"
+#include "enemies/mouse_balloon_zaco.h"
 #include "enemies/mouse_bird.h"
 #include "enemies/mouse_box.h"
 #include "enemies/mouse_daruma.h"
 #include "enemies/mouse_fat.h"
+#include "enemies/mouse_hoping_zaco.h"
 #include "enemies/mouse_punching.h"
 #include "enemies/mouse_robot.h"
 #include "enemies/mouse_slim.h"
@@ -18,6 +21,10 @@ void RegisterEnemies(Registry& r) {
   // Each under its class name: the cat's hit volumes find the component by that name.
   r.AddComponent<MouseZaco>("MouseZaco");
   r.AddComponent<MousePunching>("MousePunching");
+  r.AddComponent<MouseBall>("MouseBall");
+  r.AddComponent<MouseBallZaco>("MouseBallZaco");
+  r.AddComponent<MouseBalloonZaco>("MouseBalloonZaco");
+  r.AddComponent<MouseHopingZaco>("MouseHopingZaco");
   r.AddComponent<MouseSlim>("MouseSlim");
   r.AddComponent<MouseSlimAttack>("MouseSlimAttack");
   r.AddComponent<MouseRobot>("MouseRobot");

@@ -293,8 +293,9 @@ bool ScriptedPlayer::Special(const std::vector<Seen>& targets) {
       break;
     }
   if (charging_) {
-    // The cat called the charge off (nothing to lock on to), or a walker came too near.
-    if (!button->ButtonPress || walker < options_.reach) {
+    // The cat called the charge off (nothing to lock on to), or a walker came too near: a
+    // step from its reach, so that the cat turns to it before it touches.
+    if (!button->ButtonPress || walker < options_.reach + 1) {
       charging_ = false;
       SetAttack(false);
       return false;
@@ -438,6 +439,14 @@ void ScriptedPlayer::Think() {
     vec3 at = At(*enemy->object);
     float reach = enemy->distance;
     float facing = Off(me, at);
+    if (reach < options_.keep_clear && at.y - here.y > enemy->object->transform().LocalScale().y) {
+      // Up in the air (higher than its scale) right by the cat, a balloon coming down, a
+      // hop: a step out, so that the paw meets it from the side before it lands on the cat.
+      Steer(AwayFrom(at, targets), 1);
+      return;
+    }
+    // Right by the cat the paw's upper reach takes it from any side.
+    if (reach < 0.9f) facing = 0;
     if (Object* ring = RingOf(*enemy->object)) {
       // A train's cars circle faster than the cat walks: wait just outside the circle,
       // facing its middle, and paw at the cars as they pass.
@@ -465,10 +474,15 @@ void ScriptedPlayer::Think() {
     return;
   }
   if (spinning) {
-    // It comes back: face it from where the cat stands.
+    // It comes back: face it from where the cat stands, not so near that it comes back on
+    // top of the cat.
     goal_ = Goal::Wait;
     target_ = spinning->object->Name();
-    Steer(At(*spinning->object), 0.05f);
+    const vec3 at = At(*spinning->object);
+    if (spinning->distance < options_.keep_clear)
+      Steer(AwayFrom(at, targets), 0.5f);
+    else
+      Steer(at, 0.05f);
     return;
   }
   if (coin.object && options_.pick_up_coins) {

@@ -2,10 +2,11 @@
 // A player for headless battles in the game scene: before each frame it looks at the stage
 // and sets the stick and the attack button as a careful player would. It goes for the
 // nearest target the cat can hit (a walking enemy near the cat first, since only those hurt),
-// turns to it and presses attack once it is within reach, waits out an enemy that is
-// spinning from a hit, keeps out of the way of a bomb (falling or bursting) and from under an
-// enemy hanging high right over the cat, fires the special attack when it has a charge and a crowd or a boss
-// is out, walks over the coins left lying, and once the room is empty walks through its open
+// turns to it and presses attack once it is within reach and low enough for the paw, waits
+// out an enemy that is spinning from a hit (out of its way), keeps out of the way of a bomb
+// (falling or bursting) and from under an enemy hanging high right over the cat (a hop, a
+// balloon, a bird), fires the special attack when it has a charge and a crowd or a boss is
+// out, walks over the coins left lying, and once the room is empty walks through its open
 // exit into the next room. It stops once the stage is cleared or the cat is knocked out, and
 // calls itself stuck when nothing has moved on for a while (no target it can go for, or no
 // hit, no new enemy, no coin and no room for `stuck_seconds`).
@@ -45,6 +46,9 @@ class ScriptedPlayer {
     float bomb_clear = 7;
     float hover_clear = 2.5f;
     float hover_height = 3;
+    // Stays this far from an enemy spinning from a hit or up in the air (higher above the
+    // cat than its own scale).
+    float keep_clear = 1.5f;
     bool pick_up_coins = true;
     bool walk_exits = true;
     // The special attack: fired with a charge in hand once this many enemies are out, or at

@@ -1,0 +1,135 @@
+#include "enemies/mouse_balloon_zaco.h"
+
+#include "core/params.h"
+#include "platform/anim/tween.h"
+
+namespace ps {
+
+namespace {
+constexpr const char* kFloat = "mouse_zaco_balloon";
+constexpr const char* kDamage = "mouse_zaco_damage";
+}  // namespace
+
+void MouseBalloonZaco::OnStart() {
+  rig.Take(*this, "mouse_zaco/mouse_zaco_001", Material);
+  if (Object* b = FindPart(*this, "mouse_balloon")) balloon = b->Get<MeshRenderer>();
+  TakeColour(Params::BalloonColor, balloon.Get(), MaterialC);
+  if (Object* mouse = FindPart(*this, "mouse_zaco")) rig.anim = mouse->Get<Animation>();
+  if (Animation* a = rig.anim.Get()) a->Play(kFloat);
+  LinkScene(Cat, EnemyPower, SoundController);
+  PowerValue *= PowerFactor(Size);
+  Coin *= CoinFactor(Size);
+  AngleSpeed *= SpeedFactor(Size);
+  MoveSpeed *= SpeedFactor(Size);
+  Power = PowerValue;
+  rig.EnterTargets();
+  DamageFlg = 0;
+  rig.Appear(InitSmokeParticle, SizeScale(Size));
+  rig.FaceCat();
+  // Wherever it was put, it starts from the floor's height.
+  Transform& t = transform();
+  Position = vec3(t.Position().x, 0, t.Position().z);
+  t.SetPosition(Position);
+  Float(0, kHigh, "GlideCallbackMoveUp");
+  SetGravity(false);
+}
+
+void MouseBalloonZaco::OnFrame() {
+  const float dt = world().DeltaTime();
+  Transform& t = transform();
+  if (Mode == ModeType::Damage) {
+    Spin(t, dt);
+    return;
+  }
+  rig.OfferLockOn(Cat);
+  HomingStep(t, rig.CatPosition(), dt * AngleSpeed, dt * MoveSpeed);
+  // The height the flight gave it lasts only until the height tween's next step.
+  Position = t.Position();
+  if (Power != 0) KeepUpright(t);
+  if (DamageFlg == 0) return;
+  Mode = ModeType::Damage;
+  if (DamageFlg == 1) CountPawHit(ComboTextPrefab, t.Position() + vec3(0, t.LocalScale().y, 0));
+  SetGravity(true);
+  // The float ends here without its callback, and so does an unfinished pop-in.
+  tween::StopAll(object());
+  StartRoutine(coroutineDamage());
+}
+
+Routine MouseBalloonZaco::coroutineDamage() {
+  Power = AfterHit(Power, DamageFlg);
+  rig.SetMaterial(MaterialD);
+  rig.FaceCat();
+  ps::SoundController* sound = SoundController.Get();
+  if (sound) sound->SeEnemyTornadoPlay();
+  const bool alive = Power > 0;
+  if (alive) {
+    // The bar sits on the mouse itself.
+    if (auto* bar = EnemyPower.Get()) bar->ShowPower(&object(), vec3(0), PowerValue, Power);
+    if (sound) {
+      sound->SeBallBalloonDamagePlay();
+      sound->SeMouseDamagePlay();
+    }
+    rig.KnockBack();
+    rig.EffectAt(SmokeParticle, rig.HitPoint());
+  } else {
+    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
+    if (MeshRenderer* b = balloon.Get()) b->SetEnabled(false);
+    rig.Play(kDamage);
+    if (sound) {
+      sound->SeBallBalloonDiePlay();
+      sound->SeMouseDiePlay();
+    }
+    rig.KnockBack();
+    rig.RemoveShadow();
+    rig.EffectUnderAnchor(SparkleParticle);
+  }
+  rig.EffectUnderAnchor(TornadoParticle);
+  // It falls while it spins.
+  co_await WaitSeconds(1);
+  if (alive) {
+    rig.SetMaterial(Material);
+    Mode = ModeType::Normal;
+    DamageFlg = 0;
+    SetGravity(false);
+    Position = transform().Position();
+    Float(Position.y, kHigh, "GlideCallbackMoveUp");
+    co_return;
+  }
+  co_await rig.DropCoinAndGo(characterCoin, Coin, SoundController.Get());
+}
+
+void MouseBalloonZaco::ToMove(float value) {
+  Position.y = value;
+  Transform& t = transform();
+  t.SetPosition(Position);
+  if (Power != 0) KeepUpright(t);
+}
+
+void MouseBalloonZaco::GlideCallbackMoveUp() {
+  rig.StopMotion();
+  Float(kHigh, kLow, "GlideCallbackMoveDown");
+}
+
+void MouseBalloonZaco::GlideCallbackMoveDown() {
+  rig.StopMotion();
+  Float(kLow, kHigh, "GlideCallbackMoveUp");
+}
+
+void MouseBalloonZaco::Float(float from, float to, const char* then) {
+  tween::ValueTo(object(), from, to,
+                 {.time = kFloatTime, .ease = "easeInOutQuad", .on_update = "ToMove",
+                  .on_complete = then});
+}
+
+void MouseBalloonZaco::SetGravity(bool on) {
+  if (Rigidbody* b = rig.body.Get()) b->SetUseGravity(on);
+}
+
+void MouseBalloonZaco::Describe(TypeBuilder<MouseBalloonZaco>& t) {
+  DescribeEnemy(t);
+  t.Method("ToMove", &MouseBalloonZaco::ToMove)
+      .Method("GlideCallbackMoveUp", &MouseBalloonZaco::GlideCallbackMoveUp)
+      .Method("GlideCallbackMoveDown", &MouseBalloonZaco::GlideCallbackMoveDown);
+}
+
+}  // namespace ps

@@ -1,0 +1,119 @@
+#include "enemies/mouse_hoping_zaco.h"
+
+#include "core/params.h"
+#include "platform/base/random.h"
+
+namespace ps {
+
+namespace {
+constexpr const char* kToyJump = "mouse_hoping00";
+constexpr const char* kJump = "mouse_zaco_hopping00";
+constexpr const char* kFall = "mouse_zaco_hopping01";
+constexpr const char* kDamage = "mouse_zaco_damage";
+}  // namespace
+
+void MouseHopingZaco::OnStart() {
+  rig.Take(*this, "mouse_zaco/mouse_zaco_001", Material);
+  if (Object* t = FindPart(*this, "mouse_hoping/mouse_hoping_001")) toy = t->Get<MeshRenderer>();
+  TakeColour(Params::HopingColor, toy.Get(), MaterialC);
+  if (Object* t = FindPart(*this, "mouse_hoping")) toy_anim = t->Get<Animation>();
+  if (Animation* a = toy_anim.Get()) a->SetSpeed(kToyJump, 1.5f);
+  if (Object* mouse = FindPart(*this, "mouse_zaco")) rig.anim = mouse->Get<Animation>();
+  rig.Play(kFall);
+  LinkScene(Cat, EnemyPower, SoundController);
+  PowerValue *= PowerFactor(Size);
+  Coin *= CoinFactor(Size);
+  AngleSpeed *= SpeedFactor(Size);
+  MoveSpeed *= SpeedFactor(Size);
+  Power = PowerValue;
+  rig.EnterTargets();
+  DamageFlg = 0;
+  rig.Appear(InitSmokeParticle, SizeScale(Size));
+  rig.FaceCat();
+  Posision = transform().Position();
+}
+
+void MouseHopingZaco::OnFrame() {
+  const float dt = world().DeltaTime();
+  Transform& t = transform();
+  if (Mode == ModeType::Damage) {
+    Spin(t, dt);
+    return;
+  }
+  rig.OfferLockOn(Cat);
+  WaitCnt += dt;
+  if (WaitCnt >= 0.8f) t.SetPosition(t.Position() + t.Forward() * (dt * MoveSpeed));
+  // Its own colliders are no ground: the ray would start inside them.
+  if (Physics::Raycast(t.Position(), vec3(0, -1, 0), kGroundRay, nullptr, kDefaultRaycastLayers,
+                       &object()))
+    Jump(dt);
+  if (t.Position().y < Posision.y && !DownFlg) {
+    rig.Play(kFall);
+    DownFlg = true;
+  }
+  if (Power != 0) KeepUpright(t);
+  if (DamageFlg != 0) {
+    Mode = ModeType::Damage;
+    if (DamageFlg == 1) CountPawHit(ComboTextPrefab, t.Position() + vec3(0, t.LocalScale().y, 0));
+    StartRoutine(coroutineDamage());
+  }
+  Posision = t.Position();
+}
+
+void MouseHopingZaco::Jump(float dt) {
+  Transform& t = transform();
+  t.SetPosition(t.Position() + t.Up() * kLift);
+  HomingStep(t, rig.CatPosition(), dt * AngleSpeed, 0);
+  rig.StopMotion();
+  const int speed = kJumpMin + Random::Shared().Range(0, kJumpSteps);
+  if (Rigidbody* b = rig.body.Get())
+    b->AddForce(t.Up() * static_cast<float>(speed), ForceMode::VelocityChange);
+  if (Animation* a = toy_anim.Get()) {
+    a->Stop();
+    a->Play(kToyJump);
+  }
+  rig.Play(kJump);
+  DownFlg = false;
+  if (auto* sound = SoundController.Get()) sound->SeHoppingPlay();
+}
+
+Routine MouseHopingZaco::coroutineDamage() {
+  Power = AfterHit(Power, DamageFlg);
+  rig.SetMaterial(MaterialD);
+  rig.FaceCat();
+  ps::SoundController* sound = SoundController.Get();
+  if (sound) {
+    sound->SeEnemyDamagePlay();
+    sound->SeEnemyTornadoPlay();
+  }
+  const bool alive = Power > 0;
+  if (alive) {
+    if (auto* bar = EnemyPower.Get())
+      bar->ShowPower(&object(), vec3(0, 0.2f * SizeScale(Size), 0), PowerValue, Power);
+    if (sound) sound->SeMouseDamagePlay();
+    rig.KnockBack();
+    rig.EffectAt(SmokeParticle, rig.HitPoint());
+  } else {
+    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
+    if (MeshRenderer* r = toy.Get()) r->SetEnabled(false);
+    rig.Play(kDamage);
+    if (sound) sound->SeMouseDiePlay();
+    rig.KnockBack();
+    rig.RemoveShadow();
+    rig.EffectUnderAnchor(SparkleParticle);
+  }
+  rig.EffectUnderAnchor(TornadoParticle);
+  co_await WaitSeconds(1);
+  if (alive) {
+    // The clips go on as they were.
+    rig.SetMaterial(Material);
+    Mode = ModeType::Normal;
+    DamageFlg = 0;
+    co_return;
+  }
+  co_await rig.DropCoinAndGo(characterCoin, Coin, SoundController.Get());
+}
+
+void MouseHopingZaco::Describe(TypeBuilder<MouseHopingZaco>& t) { DescribeEnemy(t); }
+
+}  // namespace ps
