@@ -1,6 +1,6 @@
-// The battle as the all-stages test plays it: the heaviest room of the stages whose enemies
-// are all built, fought by the scripted player, headless and drawn at 1280 x 720; the cold
-// start of the program to its first title frame; and the peak memory of playing a whole stage.
+// The battle as the all-stages test plays it: the heaviest room of all the stages, fought by
+// the scripted player, headless and drawn at 1280 x 720; the cold start of the program to its
+// first title frame; and the peak memory of playing a whole stage.
 #include <SDL2/SDL_opengl.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "battle/cat.h"
 #include "battle/room_switch.h"
@@ -31,37 +34,64 @@ namespace {
 struct RoomChoice {
   int stage = 0, room = 0;
   int enemies = 0;  // spawned by its three waves
+  int objects = 0;  // alive once they are all in (see HeaviestRoom)
 };
 
-// The room whose three waves bring the most enemies (the larger sizes first on a tie) among
-// the stages that can be played.
+int CountObjects(const Object* o) {
+  int n = 1;
+  for (const Object* child : o->Children()) n += CountObjects(child);
+  return n;
+}
+
+// Of all the stages, the room with the most objects alive once its three waves are in: the
+// stage as built (every room, the cat, the canvases) and the room's enemies, each counted
+// with every part of its template; then the most enemies; the later one on a tie.
 RoomChoice HeaviestRoom() {
-  test::Harness h;
-  std::map<std::string, Object*> rooms;  // each room template once
-  RoomChoice best{0, 0, -1};
-  int best_size = -1;
-  for (int s = 0; s < UiGame::kStageCount; ++s) {
-    if (!test::StageRun{.stage = s}.MissingEnemies().empty()) continue;
-    for (int r = 0; r < UiGame::RoomCount(s); ++r) {
-      const std::string path = UiGame::RoomTemplatePath(s, r);
-      Object*& room = rooms[path];
-      if (!room) room = h.Instantiate(path);
-      Object* layout = room ? room->Find("EnemyPoint" + std::to_string(UiGame::EnemyPointTable[r][s]))
-                            : nullptr;
-      if (!layout) continue;
-      int enemies = 0, size = 0;
-      for (int w = 0; w < UiGame::kWaveCount; ++w) {
-        const int code = UiGame::EnemyTable[w][r][s];
-        Object* spots = layout->Find(std::string("Point") + "ABC"[w]);
-        if (code < 0 || !spots) continue;
-        enemies += spots->ChildCount();
-        size += spots->ChildCount() * (code / 100);
-      }
-      if (enemies > best.enemies || (enemies == best.enemies && size >= best_size)) {
-        best = {s, r, enemies};
-        best_size = size;
+  struct Room {
+    RoomChoice choice;
+    std::vector<std::pair<std::string, int>> waves;  // enemy template, spots
+  };
+  std::vector<Room> rooms;
+  {
+    test::MakeFreshSave();
+    test::Harness h;
+    for (int s = 0; s < UiGame::kStageCount; ++s) {
+      Params::StageNo = s;
+      Params::isStageRnd = false;
+      h.world().LoadSceneNow("Game");
+      h.world().Step();
+      const int built = static_cast<int>(h.world().ObjectCount());
+      auto* game = h.world().FindByName("UiGame")->Get<UiGame>();
+      for (size_t r = 0; r < game->Rooms.size(); ++r) {
+        Object* layout = game->Rooms[r] ? game->Rooms[r]->Find("EnemyPoint") : nullptr;
+        auto* points = layout ? layout->Get<EnemyPoint>() : nullptr;
+        if (!points) continue;
+        Room room{{s, static_cast<int>(r), 0, built}, {}};
+        for (auto [name, prefab] : {std::pair{"PointA", &points->EnemyStartPrefabA},
+                                    std::pair{"PointB", &points->EnemyStartPrefabB},
+                                    std::pair{"PointC", &points->EnemyStartPrefabC}}) {
+          Object* spots = layout->Find(name);
+          if (spots && *prefab) room.waves.emplace_back(prefab->path, spots->ChildCount());
+        }
+        rooms.push_back(std::move(room));
       }
     }
+  }
+  // The enemies are counted in a world of their own, after the stages' is gone: the game
+  // code builds into the current world.
+  test::Harness h;
+  std::map<std::string, int> template_objects;
+  RoomChoice best{0, 0, -1, -1};
+  for (Room& room : rooms) {
+    RoomChoice& c = room.choice;
+    for (const auto& [path, spots] : room.waves) {
+      auto [it, added] = template_objects.try_emplace(path, 0);
+      if (added)
+        if (Object* o = h.Instantiate(path)) it->second = CountObjects(o);
+      c.enemies += spots;
+      c.objects += spots * it->second;
+    }
+    if (std::tie(c.objects, c.enemies) >= std::tie(best.objects, best.enemies)) best = c;
   }
   return best;
 }
@@ -112,7 +142,8 @@ class RoomFight {
 
 void Label(benchmark::State& state, const RoomChoice& c) {
   state.SetLabel("stage " + std::to_string(c.stage) + " room " + std::to_string(c.room) + ", " +
-                 std::to_string(c.enemies) + " enemies");
+                 std::to_string(c.enemies) + " enemies, " + std::to_string(c.objects) +
+                 " objects with them all in");
 }
 
 // One headless battle frame of that room (physics, every enemy, the cat, coins, effects);
