@@ -180,6 +180,46 @@ TEST_F(RenderTest, CamerasDrawByDepthAndTheFirstClears) {
   ExpectNear(ReadPng(file).At(5, 5), {0, 255, 0, 255}, 1, "the lowest depth clears");
 }
 
+// Solid meshes drawn as if each went over the ones before it: the nearest shows, of two in
+// the same place the later one, and one that only reaches into the view is not left out.
+TEST_F(RenderTest, SolidMeshesShowTheNearestAndTheLaterOfTwoInOnePlace) {
+  std::string error;
+  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "R", "children": [
+    {"name": "Main Camera", "position": [0, 3, -6], "rotation": [25, 0, 0],
+     "components": [{"type": "Camera", "clear_color": "#000000"}]},
+    {"name": "Mirrored", "position": [0, 1, 0], "scale": [-1, 1, 1], "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#ff0000", "lit": false}}]},
+    {"name": "Wall", "position": [0, 1, 4], "scale": [14, 8, 0.2], "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#0000ff", "lit": false}}]},
+    {"name": "Under", "position": [2.5, 1, 0], "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#00ff00", "lit": false}}]},
+    {"name": "Over", "position": [2.5, 1, 0], "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#ffff00", "lit": false}}]},
+    {"name": "Bar", "position": [-13, 1, 0], "scale": [20, 0.4, 0.4], "components": [
+      {"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#ffffff", "lit": false}}]}
+  ]})"), "solid order", nullptr, &error);
+  ASSERT_NE(root, nullptr) << error;
+  Picture pic = Shot("solid_order.png");
+  Camera* cam = world_->FindByName("Main Camera")->Get<Camera>();
+  struct Case {
+    const char* what;
+    vec3 at;
+    glm::ivec4 colour;
+  };
+  for (const Case& c : {
+           Case{"a mirrored box before the wall drawn after it", {0, 1, -0.5f}, {255, 0, 0, 255}},
+           Case{"the wall round it", {4.5f, 3, 3.9f}, {0, 0, 255, 255}},
+           Case{"the later of two boxes in one place", {2.5f, 1, -0.5f}, {255, 255, 0, 255}},
+           Case{"the end of a bar whose middle is far out of view", {-3.5f, 1, -0.2f},
+                {255, 255, 255, 255}},
+       }) {
+    const vec3 p = cam->WorldToScreenPoint(c.at);
+    ASSERT_GT(p.x, 0) << c.what;
+    ASSERT_LT(p.x, 320) << c.what;
+    ExpectNear(pic.At(vec2(p)), c.colour, 1, c.what);
+  }
+}
+
 TEST_F(RenderTest, PolledEventsReachTheWorld) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;

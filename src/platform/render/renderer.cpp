@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
@@ -22,52 +24,85 @@ namespace ps {
 
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
+// The mesh shaders come in variants (see MeshVariant): a material without a picture samples
+// none, and only a reflecting one carries the reflection's code. On the software renderer the
+// fragment shader is most of a frame, and a branch not taken still costs there.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_mvp;
-uniform mat4 u_model;
 uniform mat3 u_normal;
-uniform vec4 u_uv;
+invariant gl_Position;  // the same depths as the depth pass
 out vec3 v_normal;
-out vec3 v_world;
+#ifdef TEXTURED
+uniform vec4 u_uv;
 out vec2 v_uv;
+#endif
+#ifdef REFLECTIVE
+uniform mat4 u_model;
+out vec3 v_world;
+#endif
 void main() {
   gl_Position = u_mvp * vec4(a_pos, 1.0);
   v_normal = u_normal * a_normal;
-  v_world = (u_model * vec4(a_pos, 1.0)).xyz;
+#ifdef TEXTURED
   v_uv = a_uv * u_uv.xy + u_uv.zw;
+#endif
+#ifdef REFLECTIVE
+  v_world = (u_model * vec4(a_pos, 1.0)).xyz;
+#endif
 })";
 
 // Normals, light and reflections in world directions. The reflection mixes the scene's cube
 // map over the lit colour; u_view_dir, when not zero, is the one direction of view of a
 // parallel projection (the UI's models).
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
 in vec3 v_normal;
-in vec3 v_world;
-in vec2 v_uv;
-uniform sampler2D u_tex;
-uniform samplerCube u_env;
 uniform vec4 u_color;
 uniform int u_lit;
 uniform vec3 u_to_light;
 uniform vec3 u_light;
 uniform vec3 u_ambient;
+#ifdef TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_tex;
+#endif
+#ifdef REFLECTIVE
+in vec3 v_world;
+uniform samplerCube u_env;
 uniform float u_reflect;
 uniform vec3 u_eye;
 uniform vec3 u_view_dir;
+#endif
 out vec4 o_color;
 void main() {
+#ifdef TEXTURED
   vec4 c = u_color * texture(u_tex, v_uv);
+#else
+  vec4 c = u_color;
+#endif
   vec3 n = normalize(v_normal);
   if (u_lit == 1) c.rgb *= u_ambient + u_light * max(dot(n, u_to_light), 0.0);
-  if (u_reflect > 0.0) {
-    vec3 view = u_view_dir != vec3(0.0) ? u_view_dir : normalize(v_world - u_eye);
-    c.rgb = mix(c.rgb, texture(u_env, reflect(view, n)).rgb, u_reflect);
-  }
+#ifdef REFLECTIVE
+  vec3 view = u_view_dir != vec3(0.0) ? u_view_dir : normalize(v_world - u_eye);
+  c.rgb = mix(c.rgb, texture(u_env, reflect(view, n)).rgb, u_reflect);
+#endif
   o_color = c;
 })";
+
+// The depth pass: only where each solid mesh lies, so that the colour pass shades each pixel
+// about once instead of once for every surface drawn over it.
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+uniform mat4 u_mvp;
+invariant gl_Position;
+void main() { gl_Position = u_mvp * vec4(a_pos, 1.0); })";
+const char* kDepthFs = R"(#version 330 core
+void main() {})";
+
+// Bits of a mesh shader variant.
+enum MeshVariant { kTextured = 1, kReflective = 2, kMeshVariants = 4 };
 
 const char* kBatchVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
@@ -158,13 +193,37 @@ struct Lighting {
   bool on = false;
 };
 
+// The six planes of a view's clip volume, to leave out what lies wholly outside it.
+struct Frustum {
+  vec4 planes[6];
+  explicit Frustum(const mat4& view_proj) {
+    const glm::mat4 t = glm::transpose(view_proj);  // rows of the matrix
+    for (int i = 0; i < 3; ++i) {
+      planes[2 * i] = t[3] + t[i];
+      planes[2 * i + 1] = t[3] - t[i];
+    }
+  }
+  // A sphere round every vertex of the mesh: its centre, and its radius in mesh units, which
+  // the model scales by at most its matrix's Frobenius norm (a bound for any turn, scale or
+  // shear).
+  bool Outside(const mat4& model, float radius) const {
+    const glm::mat3 m(model);
+    const float r =
+        radius * std::sqrt(glm::dot(m[0], m[0]) + glm::dot(m[1], m[1]) + glm::dot(m[2], m[2]));
+    for (const vec4& p : planes)
+      if (glm::dot(p, model[3]) < -r * glm::length(vec3(p))) return true;
+    return false;
+  }
+};
+
 // Each model in the UI gets its own slice of the depth range, nearer than the one before: its
 // parts hide each other, and it covers every model drawn before it whatever their depths.
 constexpr float kUiDepth = 4096;  // canvas units either side of the canvas
 
-GLuint Compile(GLenum type, const char* source) {
+GLuint Compile(GLenum type, const std::string& source) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -176,7 +235,7 @@ GLuint Compile(GLenum type, const char* source) {
   return s;
 }
 
-GLuint Program(const char* vs, const char* fs) {
+GLuint Program(const std::string& vs, const std::string& fs) {
   GLuint p = glCreateProgram();
   GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
   glAttachShader(p, v);
@@ -214,6 +273,7 @@ struct Renderer::Gl {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    float radius = 0;  // of the sphere round the origin that holds every vertex
   };
   struct GpuTexture {
     GLuint id = 0;
@@ -222,10 +282,18 @@ struct Renderer::Gl {
     std::uint64_t last_used = 0;
   };
 
-  GLuint mesh_program = 0, batch_program = 0;
-  GLint u_mvp = -1, u_model = -1, u_normal = -1, u_uv = -1, u_color = -1, u_lit = -1,
-        u_to_light = -1, u_light = -1, u_ambient = -1, u_reflect = -1, u_eye = -1, u_view_dir = -1,
-        u_env = -1, u_matrix = -1;
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint u_mvp = -1, u_model = -1, u_normal = -1, u_uv = -1, u_color = -1, u_lit = -1,
+          u_to_light = -1, u_light = -1, u_ambient = -1, u_reflect = -1, u_eye = -1,
+          u_view_dir = -1;
+  };
+  MeshProgram mesh_programs[kMeshVariants];
+  int mesh_program = -1;  // the variant in use since BeginMeshes, or -1
+  GLuint depth_program = 0;
+  GLint u_depth_mvp = -1;
+  GLuint batch_program = 0;
+  GLint u_matrix = -1;
   // The scene's reflection, uploaded while it is the one set.
   CubemapPtr cube;
   std::uint64_t cube_version = 0;
@@ -241,24 +309,25 @@ struct Renderer::Gl {
   std::vector<Run> runs;
 
   Gl() {
-    mesh_program = Program(kMeshVs, kMeshFs);
-    u_mvp = glGetUniformLocation(mesh_program, "u_mvp");
-    u_model = glGetUniformLocation(mesh_program, "u_model");
-    u_reflect = glGetUniformLocation(mesh_program, "u_reflect");
-    u_eye = glGetUniformLocation(mesh_program, "u_eye");
-    u_view_dir = glGetUniformLocation(mesh_program, "u_view_dir");
-    u_env = glGetUniformLocation(mesh_program, "u_env");
-    glUseProgram(mesh_program);
-    glUniform1i(glGetUniformLocation(mesh_program, "u_tex"), 0);
-    glUniform1i(u_env, 1);
+    for (int v = 0; v < kMeshVariants; ++v) {
+      std::string defines = "#version 330 core\n";
+      if (v & kTextured) defines += "#define TEXTURED\n";
+      if (v & kReflective) defines += "#define REFLECTIVE\n";
+      MeshProgram& p = mesh_programs[v];
+      p.id = Program(defines + kMeshVs, defines + kMeshFs);
+      for (auto [location, name] :
+           {std::pair{&p.u_mvp, "u_mvp"}, {&p.u_model, "u_model"}, {&p.u_normal, "u_normal"},
+            {&p.u_uv, "u_uv"}, {&p.u_color, "u_color"}, {&p.u_lit, "u_lit"},
+            {&p.u_to_light, "u_to_light"}, {&p.u_light, "u_light"}, {&p.u_ambient, "u_ambient"},
+            {&p.u_reflect, "u_reflect"}, {&p.u_eye, "u_eye"}, {&p.u_view_dir, "u_view_dir"}})
+        *location = glGetUniformLocation(p.id, name);
+      glUseProgram(p.id);
+      glUniform1i(glGetUniformLocation(p.id, "u_tex"), 0);
+      glUniform1i(glGetUniformLocation(p.id, "u_env"), 1);
+    }
     glUseProgram(0);
-    u_normal = glGetUniformLocation(mesh_program, "u_normal");
-    u_uv = glGetUniformLocation(mesh_program, "u_uv");
-    u_color = glGetUniformLocation(mesh_program, "u_color");
-    u_lit = glGetUniformLocation(mesh_program, "u_lit");
-    u_to_light = glGetUniformLocation(mesh_program, "u_to_light");
-    u_light = glGetUniformLocation(mesh_program, "u_light");
-    u_ambient = glGetUniformLocation(mesh_program, "u_ambient");
+    depth_program = Program(kDepthVs, kDepthFs);
+    u_depth_mvp = glGetUniformLocation(depth_program, "u_mvp");
     batch_program = Program(kBatchVs, kBatchFs);
     u_matrix = glGetUniformLocation(batch_program, "u_matrix");
 
@@ -291,6 +360,7 @@ struct Renderer::Gl {
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(6 * sizeof(float)));
       g.count = static_cast<GLsizei>(m.indices.size());
+      for (const vec3& p : m.positions) g.radius = std::max(g.radius, glm::length(p));
     }
 
     glGenVertexArrays(1, &batch_vao);
@@ -336,15 +406,20 @@ struct Renderer::Gl {
     glDeleteSamplers(4, samplers);
     for (auto& [t, g] : textures) glDeleteTextures(1, &g.id);
     if (cube_id) glDeleteTextures(1, &cube_id);
-    glDeleteProgram(mesh_program);
+    for (const MeshProgram& p : mesh_programs) glDeleteProgram(p.id);
+    glDeleteProgram(depth_program);
     glDeleteProgram(batch_program);
+  }
+
+  // A picture with pixels to upload; any other draws as white.
+  static bool Drawable(const Texture* t) {
+    return t && t->width > 0 && t->height > 0 &&
+           t->rgba.size() >= static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
   }
 
   // Binds a picture (nullptr: white) to unit 0, uploading it when new or changed.
   void Bind(const Texture* t, bool clamp) {
-    if (!t || t->width <= 0 || t->height <= 0 ||
-        t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-      t = white.get();
+    if (!Drawable(t)) t = white.get();
     GpuTexture& g = textures[t];
     if (!g.id) glGenTextures(1, &g.id);
     glActiveTexture(GL_TEXTURE0);
@@ -391,28 +466,54 @@ struct Renderer::Gl {
   // The mesh shader's per-pass values: the light, and where the view comes from (an eye point,
   // or one direction for a parallel view).
   void BeginMeshes(const Lighting& l, const vec3& eye, const vec3& view_dir) {
-    glUseProgram(mesh_program);
-    glUniform3fv(u_to_light, 1, &l.to_light.x);
-    glUniform3fv(u_light, 1, &l.light.x);
-    glUniform3fv(u_ambient, 1, &l.ambient.x);
-    glUniform3fv(u_eye, 1, &eye.x);
-    glUniform3fv(u_view_dir, 1, &view_dir.x);
+    for (const MeshProgram& p : mesh_programs) {
+      glUseProgram(p.id);
+      glUniform3fv(p.u_to_light, 1, &l.to_light.x);
+      glUniform3fv(p.u_light, 1, &l.light.x);
+      glUniform3fv(p.u_ambient, 1, &l.ambient.x);
+      glUniform3fv(p.u_eye, 1, &eye.x);
+      glUniform3fv(p.u_view_dir, 1, &view_dir.x);
+    }
+    mesh_program = -1;
   }
 
   // One mesh; `model` places it in the world (for the eye's direction), `normal` turns its
   // normals into world directions.
   void DrawMesh(MeshKind kind, const Material& m, const mat4& mvp, const mat4& model,
                 const glm::mat3& normal, bool lit, bool reflect) {
-    vec4 uv(m.texture_scale, m.texture_offset);
-    glUniformMatrix4fv(u_mvp, 1, GL_FALSE, &mvp[0][0]);
-    glUniformMatrix4fv(u_model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
-    glUniform4fv(u_uv, 1, &uv.x);
-    glUniform4fv(u_color, 1, &m.color.x);
-    glUniform1i(u_lit, m.lit && lit ? 1 : 0);
-    glUniform1f(u_reflect, reflect ? m.reflection : 0.0f);
-    Bind(m.texture.get(), false);
+    // Without a picture the colour is drawn as with a white one, and without a reflection
+    // the lit colour is left as it is: the variants draw the same pixels.
+    const Texture* picture = Drawable(m.texture.get()) ? m.texture.get() : nullptr;
+    const int variant = (picture ? kTextured : 0) | (reflect && m.reflection > 0 ? kReflective : 0);
+    const MeshProgram& p = mesh_programs[variant];
+    if (variant != mesh_program) {
+      glUseProgram(p.id);
+      mesh_program = variant;
+    }
+    glUniformMatrix4fv(p.u_mvp, 1, GL_FALSE, &mvp[0][0]);
+    glUniformMatrix3fv(p.u_normal, 1, GL_FALSE, &normal[0][0]);
+    glUniform4fv(p.u_color, 1, &m.color.x);
+    glUniform1i(p.u_lit, m.lit && lit ? 1 : 0);
+    if (picture) {
+      const vec4 uv(m.texture_scale, m.texture_offset);
+      glUniform4fv(p.u_uv, 1, &uv.x);
+      Bind(picture, false);
+    }
+    if (variant & kReflective) {
+      glUniformMatrix4fv(p.u_model, 1, GL_FALSE, &model[0][0]);
+      glUniform1f(p.u_reflect, m.reflection);
+    }
     // A mirrored model winds its faces the other way round.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CW : GL_CCW);
+    const GpuMesh& mesh = meshes[static_cast<int>(kind)];
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+    glFrontFace(GL_CCW);
+  }
+
+  // One mesh into the depth buffer only, with its faces culled as DrawMesh culls them.
+  void DrawDepth(MeshKind kind, const mat4& mvp, const mat4& model) {
+    glUniformMatrix4fv(u_depth_mvp, 1, GL_FALSE, &mvp[0][0]);
     glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CW : GL_CCW);
     const GpuMesh& mesh = meshes[static_cast<int>(kind)];
     glBindVertexArray(mesh.vao);
@@ -603,16 +704,18 @@ void Renderer::Render(World& world) {
     struct Item {
       MeshRenderer* r;
       const Material* m;
-      mat4 model;
+      mat4 model, mvp;
       float depth;
     };
     std::vector<Item> solid, transparent;
+    const Frustum frustum(view_proj);
     for (MeshRenderer* r : v.meshes) {
       const Material* m = r->DrawMaterial();
       if (!m || r->mesh == MeshKind::None) continue;
       mat4 model = r->transform().WorldMatrix();
+      if (frustum.Outside(model, g.meshes[static_cast<int>(r->mesh)].radius)) continue;
       float depth = (view * model[3]).z;
-      (m->transparent ? transparent : solid).push_back({r, m, model, depth});
+      (m->transparent ? transparent : solid).push_back({r, m, model, view_proj * model, depth});
     }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -622,10 +725,17 @@ void Renderer::Render(World& world) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    // Depths first. Then a solid mesh's pixel is drawn only where it is the nearest; where
+    // several are equally near the last one drawn still wins, so the picture is the same
+    // as drawing them over each other in order.
+    glUseProgram(g.depth_program);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const Item& it : solid) g.DrawDepth(it.r->mesh, it.mvp, it.model);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const vec3 eye = cam->transform().Position();
     g.BeginMeshes(lighting, eye, cam->orthographic ? cam->transform().Forward() : vec3(0));
     auto draw = [&](const Item& it) {
-      g.DrawMesh(it.r->mesh, *it.m, view_proj * it.model, it.model,
+      g.DrawMesh(it.r->mesh, *it.m, it.mvp, it.model,
                  glm::transpose(glm::inverse(glm::mat3(it.model))), lighting.on, reflect);
       ++draw_calls_;
     };
