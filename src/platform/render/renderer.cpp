@@ -91,8 +91,8 @@ void main() {
   o_color = c;
 })";
 
-// The depth pass: only where each solid mesh lies, so that the colour pass shades each pixel
-// about once instead of once for every surface drawn over it.
+// The depth pass: only where solid meshes lie, so that the colour pass shades a pixel about
+// once instead of once for every surface drawn over it.
 const char* kDepthVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 uniform mat4 u_mvp;
@@ -725,12 +725,16 @@ void Renderer::Render(World& world) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    // Depths first. Then a solid mesh's pixel is drawn only where it is the nearest; where
-    // several are equally near the last one drawn still wins, so the picture is the same
-    // as drawing them over each other in order.
+    // Depths of the boxes and planes first: the floors, walls and backdrops that hide most
+    // of the picture, at a few vertices each (the vertices are the drawing thread's work, the
+    // pixels the others'). Then a pixel hidden by one of them is not shaded. Whatever the
+    // depth pass holds, the nearest surface shows and of equally near ones the last drawn,
+    // so the picture is the same as drawing every mesh over the ones before it.
     glUseProgram(g.depth_program);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Item& it : solid) g.DrawDepth(it.r->mesh, it.mvp, it.model);
+    for (const Item& it : solid)
+      if (it.r->mesh == MeshKind::Box || it.r->mesh == MeshKind::Plane)
+        g.DrawDepth(it.r->mesh, it.mvp, it.model);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const vec3 eye = cam->transform().Position();
     g.BeginMeshes(lighting, eye, cam->orthographic ? cam->transform().Forward() : vec3(0));
