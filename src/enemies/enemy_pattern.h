@@ -318,6 +318,24 @@ Routine RiderDamage(T& e, Handle<MeshRenderer> carrier, RiderLook look, Back bac
   co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());
 }
 
+// ---- The moving kinds' start step ----
+
+// The numbers of a kind that walks or flies scaled by its size (power, coins, turn and
+// move speeds), full power, into the target count, DamageFlg 0, its pop-in and the cat
+// faced: the part of the start step after it has taken its parts and the scene's objects.
+template <typename T>
+void StartBySize(T& e) {
+  e.PowerValue *= PowerFactor(e.Size);
+  e.Coin *= CoinFactor(e.Size);
+  e.AngleSpeed *= SpeedFactor(e.Size);
+  e.MoveSpeed *= SpeedFactor(e.Size);
+  e.Power = e.PowerValue;
+  e.rig.EnterTargets();
+  e.DamageFlg = 0;
+  e.rig.Appear(e.InitSmokeParticle, SizeScale(e.Size));
+  e.rig.FaceCat();
+}
+
 // ---- DescribeEnemy ----
 
 template <typename T>

@@ -16,15 +16,7 @@ void MouseBalloonZaco::OnStart() {
   if (Object* mouse = FindPart(*this, "mouse_zaco")) rig.anim = mouse->Get<Animation>();
   if (Animation* a = rig.anim.Get()) a->Play(kFloat);
   LinkScene(Cat, EnemyPower, SoundController);
-  PowerValue *= PowerFactor(Size);
-  Coin *= CoinFactor(Size);
-  AngleSpeed *= SpeedFactor(Size);
-  MoveSpeed *= SpeedFactor(Size);
-  Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
-  rig.FaceCat();
+  StartBySize(*this);
   // Wherever it was put, it starts from the floor's height.
   Transform& t = transform();
   Position = vec3(t.Position().x, 0, t.Position().z);
