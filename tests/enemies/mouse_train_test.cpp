@@ -16,7 +16,6 @@
 #include "battle/enemy_power.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
-#include "platform/io/prefs.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/assets.h"
 #include "platform/ui/ui.h"
@@ -301,12 +300,7 @@ std::vector<TrainRoom> TrainRooms() {
 
 class MouseTrainStagesTest : public ::testing::TestWithParam<TrainRoom> {
  protected:
-  static test::HarnessOptions Fresh() {
-    test::ResetStatics();
-    Prefs::DeleteAll();
-    return {};
-  }
-  test::Harness h{Fresh()};
+  test::Harness h{test::FreshSave()};
 };
 
 // Where the wave brings it, in the stage's own room: all eight cars start on the floor inside
