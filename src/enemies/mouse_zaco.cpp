@@ -11,26 +11,13 @@ void MouseZaco::OnStart() {
   rig.Take(*this, "mouse_zaco_001", Material);
   rig.Play(kWalk, 1.5f);
   LinkScene(Cat, EnemyPower, SoundController);
-  PowerValue *= PowerFactor(Size);
-  Coin *= CoinFactor(Size);
-  AngleSpeed *= SpeedFactor(Size);
-  MoveSpeed *= SpeedFactor(Size);
-  Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
-  rig.FaceCat();
+  StartBySize(*this);
 }
 
 void MouseZaco::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (Mode == ModeType::Damage) {
-    Spin(t, dt);
-    return;
-  }
-  rig.OfferLockOn(Cat);
-  WaitCnt += dt;
+  if (SpinWhileDamaged(*this, dt)) return;
   if (WaitCnt >= 0.8f) HomingStep(t, rig.CatPosition(), dt * AngleSpeed, dt * MoveSpeed);
   if (Power != 0) KeepUpright(t);
   if (DamageFlg == 0) return;

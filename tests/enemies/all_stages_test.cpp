@@ -1,7 +1,7 @@
 // Every stage and the daily stages of three fixed dates, each played from a fresh save with a
 // generous equipment set by the scripted player: each must be cleared, or at worst the cat is
-// knocked out with its continues spent; never stuck, never out of time. A stage whose enemy
-// kinds have no templates yet is skipped with the kinds it waits for.
+// knocked out with its continues spent; never stuck, never out of time. A wave naming an enemy
+// template that does not exist fails its stage: in the game that wave would bring nobody.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,8 +33,8 @@ class AllStagesTest : public ::testing::TestWithParam<test::StageRun> {};
 TEST_P(AllStagesTest, PlayedThrough) {
   const test::StageRun& run = GetParam();
   const std::vector<std::string> missing = run.MissingEnemies();
-  if (!missing.empty())
-    GTEST_SKIP() << test::RunName(run) << " is not yet playable: no " << Joined(missing);
+  ASSERT_TRUE(missing.empty()) << test::RunName(run) << " names enemies without a template: "
+                               << Joined(missing);
   const test::StageReport r = test::PlayStage(run);
   const std::string line = test::Summary(r);
   std::printf("%s, %.1f s wall\n", line.c_str(), r.wall_seconds);
