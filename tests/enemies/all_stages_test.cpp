@@ -1,10 +1,12 @@
 // Every stage and the daily stages of three fixed dates, each played from a fresh save with a
 // generous equipment set by the scripted player: each must be cleared, or at worst the cat is
 // knocked out with its continues spent; never stuck, never out of time. A stage whose enemy
-// kinds have no templates yet is skipped with the kinds it waits for.
+// kinds have no templates yet is skipped with the kinds it waits for. Each run is recorded;
+// one that fails keeps its replay and save in replays/ of the folder the tests run in.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,16 +30,50 @@ std::string Joined(const std::vector<std::string>& names) {
   return s;
 }
 
+// "Stage03", "Daily20270101".
+std::string FileName(const test::StageRun& run) {
+  char name[32];
+  if (run.Daily())
+    std::snprintf(name, sizeof name, "Daily%d", run.daily);
+  else
+    std::snprintf(name, sizeof name, "Stage%02d", run.stage);
+  return name;
+}
+
+// A run recorded into `folder`, whose replay and save are removed again unless the test
+// failed.
+class RecordedRun {
+ public:
+  RecordedRun(test::StageRun run, const std::filesystem::path& folder) : run_(std::move(run)) {
+    std::filesystem::create_directories(folder);
+    run_.record = (folder / (FileName(run_) + ".replay")).string();
+  }
+  ~RecordedRun() {
+    if (::testing::Test::HasFailure()) return;
+    std::error_code ec;
+    std::filesystem::remove(run_.record, ec);
+    std::filesystem::remove_all(test::ReplaySaveFolder(run_.record), ec);
+  }
+  const test::StageRun& run() const { return run_; }
+
+ private:
+  test::StageRun run_;
+};
+
+std::filesystem::path ReplayFolder() { return std::filesystem::current_path() / "replays"; }
+
 class AllStagesTest : public ::testing::TestWithParam<test::StageRun> {};
 
 TEST_P(AllStagesTest, PlayedThrough) {
-  const test::StageRun& run = GetParam();
-  const std::vector<std::string> missing = run.MissingEnemies();
+  const std::vector<std::string> missing = GetParam().MissingEnemies();
   if (!missing.empty())
-    GTEST_SKIP() << test::RunName(run) << " is not yet playable: no " << Joined(missing);
+    GTEST_SKIP() << test::RunName(GetParam()) << " is not yet playable: no " << Joined(missing);
+  const RecordedRun recorded(GetParam(), ReplayFolder());
+  const test::StageRun& run = recorded.run();
   const test::StageReport r = test::PlayStage(run);
-  const std::string line = test::Summary(r);
-  std::printf("%s, %.1f s wall\n", line.c_str(), r.wall_seconds);
+  ASSERT_EQ(r.record_error, "");
+  const std::string line = test::Summary(r) + "\n" + test::ReplayHint(run);
+  std::printf("%s, %.1f s wall\n", test::Summary(r).c_str(), r.wall_seconds);
   RecordProperty("rooms", r.rooms);
   RecordProperty("outcome", test::OutcomeName(r.outcome));
   RecordProperty("frames", static_cast<int>(r.frames));
@@ -54,13 +90,7 @@ TEST_P(AllStagesTest, PlayedThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, AllStagesTest, ::testing::ValuesIn(AllRuns()),
                          [](const ::testing::TestParamInfo<test::StageRun>& info) {
-                           const test::StageRun& run = info.param;
-                           char name[32];
-                           if (run.Daily())
-                             std::snprintf(name, sizeof name, "Daily%d", run.daily);
-                           else
-                             std::snprintf(name, sizeof name, "Stage%02d", run.stage);
-                           return std::string(name);
+                           return FileName(info.param);
                          });
 
 }  // namespace
