@@ -255,6 +255,87 @@ Routine WalkerDamage(T& e, WalkerLook look) {
   co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());
 }
 
+// ---- The riding mice's damage routine ----
+
+// What differs between the mice that ride something that keeps them up (a balloon, a
+// hopping toy) in their damage routine: the bar's height factor k over them (0, k x c, 0),
+// whether a hit also sounds SeEnemyDamagePlay, and whether it sounds the carrier's
+// SeBallBalloonDamagePlay / SeBallBalloonDiePlay.
+struct RiderLook {
+  float bar_factor;
+  bool enemy_damage_sound;
+  bool carrier_sounds;
+};
+
+// The damage routine of a riding mouse: the hit's cost, the damage material, facing the cat
+// and SeEnemyTornadoPlay; for a hit survived the bar, SeMouseDamagePlay, the knock-back and
+// smoke at the hit point (no clip changes); for the last one the bar's end, the carrier's
+// renderer off, the clip "mouse_zaco_damage", SeMouseDiePlay, the knock-back, no shadow and
+// the sparkle; in both the whirl. After 1 s, survived: its material, Normal, DamageFlg 0,
+// then `back` (what the kind does to go on); else it drops its coin and goes.
+template <typename T, typename Back>
+Routine RiderDamage(T& e, Handle<MeshRenderer> carrier, RiderLook look, Back back) {
+  e.Power = AfterHit(e.Power, e.DamageFlg);
+  e.rig.SetMaterial(e.MaterialD);
+  e.rig.FaceCat();
+  SoundController* sound = e.SoundController.Get();
+  if (sound) {
+    if (look.enemy_damage_sound) sound->SeEnemyDamagePlay();
+    sound->SeEnemyTornadoPlay();
+  }
+  const bool alive = e.Power > 0;
+  EnemyPower* bar = e.EnemyPower.Get();
+  if (alive) {
+    if (bar) bar->ShowPower(&e.object(), vec3(0, look.bar_factor * SizeScale(e.Size), 0),
+                            e.PowerValue, e.Power);
+    if (sound) {
+      if (look.carrier_sounds) sound->SeBallBalloonDamagePlay();
+      sound->SeMouseDamagePlay();
+    }
+    e.rig.KnockBack();
+    e.rig.EffectAt(e.SmokeParticle, e.rig.HitPoint());
+  } else {
+    if (bar) bar->DisablePower(&e.object());
+    if (MeshRenderer* r = carrier.Get()) r->SetEnabled(false);
+    e.rig.Play("mouse_zaco_damage");
+    if (sound) {
+      if (look.carrier_sounds) sound->SeBallBalloonDiePlay();
+      sound->SeMouseDiePlay();
+    }
+    e.rig.KnockBack();
+    e.rig.RemoveShadow();
+    e.rig.EffectUnderAnchor(e.SparkleParticle);
+  }
+  e.rig.EffectUnderAnchor(e.TornadoParticle);
+  co_await WaitSeconds(1);
+  if (alive) {
+    e.rig.SetMaterial(e.Material);
+    e.Mode = T::ModeType::Normal;
+    e.DamageFlg = 0;
+    back();
+    co_return;
+  }
+  co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());
+}
+
+// ---- The moving kinds' start step ----
+
+// The numbers of a kind that walks or flies scaled by its size (power, coins, turn and
+// move speeds), full power, into the target count, DamageFlg 0, its pop-in and the cat
+// faced: the part of the start step after it has taken its parts and the scene's objects.
+template <typename T>
+void StartBySize(T& e) {
+  e.PowerValue *= PowerFactor(e.Size);
+  e.Coin *= CoinFactor(e.Size);
+  e.AngleSpeed *= SpeedFactor(e.Size);
+  e.MoveSpeed *= SpeedFactor(e.Size);
+  e.Power = e.PowerValue;
+  e.rig.EnterTargets();
+  e.DamageFlg = 0;
+  e.rig.Appear(e.InitSmokeParticle, SizeScale(e.Size));
+  e.rig.FaceCat();
+}
+
 // ---- DescribeEnemy ----
 
 template <typename T>

@@ -7,7 +7,6 @@ namespace ps {
 
 namespace {
 constexpr const char* kFloat = "mouse_zaco_balloon";
-constexpr const char* kDamage = "mouse_zaco_damage";
 }  // namespace
 
 void MouseBalloonZaco::OnStart() {
@@ -17,15 +16,7 @@ void MouseBalloonZaco::OnStart() {
   if (Object* mouse = FindPart(*this, "mouse_zaco")) rig.anim = mouse->Get<Animation>();
   if (Animation* a = rig.anim.Get()) a->Play(kFloat);
   LinkScene(Cat, EnemyPower, SoundController);
-  PowerValue *= PowerFactor(Size);
-  Coin *= CoinFactor(Size);
-  AngleSpeed *= SpeedFactor(Size);
-  MoveSpeed *= SpeedFactor(Size);
-  Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
-  rig.FaceCat();
+  StartBySize(*this);
   // Wherever it was put, it starts from the floor's height.
   Transform& t = transform();
   Position = vec3(t.Position().x, 0, t.Position().z);
@@ -56,46 +47,13 @@ void MouseBalloonZaco::OnFrame() {
 }
 
 Routine MouseBalloonZaco::coroutineDamage() {
-  Power = AfterHit(Power, DamageFlg);
-  rig.SetMaterial(MaterialD);
-  rig.FaceCat();
-  ps::SoundController* sound = SoundController.Get();
-  if (sound) sound->SeEnemyTornadoPlay();
-  const bool alive = Power > 0;
-  if (alive) {
-    // The bar sits on the mouse itself.
-    if (auto* bar = EnemyPower.Get()) bar->ShowPower(&object(), vec3(0), PowerValue, Power);
-    if (sound) {
-      sound->SeBallBalloonDamagePlay();
-      sound->SeMouseDamagePlay();
-    }
-    rig.KnockBack();
-    rig.EffectAt(SmokeParticle, rig.HitPoint());
-  } else {
-    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
-    if (MeshRenderer* b = balloon.Get()) b->SetEnabled(false);
-    rig.Play(kDamage);
-    if (sound) {
-      sound->SeBallBalloonDiePlay();
-      sound->SeMouseDiePlay();
-    }
-    rig.KnockBack();
-    rig.RemoveShadow();
-    rig.EffectUnderAnchor(SparkleParticle);
-  }
-  rig.EffectUnderAnchor(TornadoParticle);
-  // It falls while it spins.
-  co_await WaitSeconds(1);
-  if (alive) {
-    rig.SetMaterial(Material);
-    Mode = ModeType::Normal;
-    DamageFlg = 0;
+  // It falls while it spins; afterwards it climbs from where it is back to the top.
+  constexpr RiderLook kLook{.bar_factor = 0, .enemy_damage_sound = false, .carrier_sounds = true};
+  return RiderDamage(*this, balloon, kLook, [this] {
     SetGravity(false);
     Position = transform().Position();
     Float(Position.y, kHigh, "GlideCallbackMoveUp");
-    co_return;
-  }
-  co_await rig.DropCoinAndGo(characterCoin, Coin, SoundController.Get());
+  });
 }
 
 void MouseBalloonZaco::ToMove(float value) {
@@ -116,9 +74,9 @@ void MouseBalloonZaco::GlideCallbackMoveDown() {
 }
 
 void MouseBalloonZaco::Float(float from, float to, const char* then) {
-  tween::ValueTo(object(), from, to,
-                 {.time = kFloatTime, .ease = "easeInOutQuad", .on_update = "ToMove",
-                  .on_complete = then});
+  tween::ValueTo(
+      object(), from, to,
+      {.time = kFloatTime, .ease = "easeInOutQuad", .on_update = "ToMove", .on_complete = then});
 }
 
 void MouseBalloonZaco::SetGravity(bool on) {

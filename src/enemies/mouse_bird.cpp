@@ -33,15 +33,7 @@ void MouseBird::OnStart() {
   rig.Take(*this, "mouse_bird_001", Material);
   rig.Play(kFly, kFlySpeed);
   LinkScene(Cat, EnemyPower, SoundController);
-  PowerValue *= PowerFactor(Size);
-  Coin *= CoinFactor(Size);
-  AngleSpeed *= SpeedFactor(Size);
-  MoveSpeed *= SpeedFactor(Size);
-  Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
-  rig.FaceCat();
+  StartBySize(*this);
   // It takes off from the ground.
   const vec3 at = transform().Position();
   Position = vec3(at.x, 0, at.z);

@@ -9,7 +9,6 @@ namespace {
 constexpr const char* kToyJump = "mouse_hoping00";
 constexpr const char* kJump = "mouse_zaco_hopping00";
 constexpr const char* kFall = "mouse_zaco_hopping01";
-constexpr const char* kDamage = "mouse_zaco_damage";
 }  // namespace
 
 void MouseHopingZaco::OnStart() {
@@ -21,15 +20,7 @@ void MouseHopingZaco::OnStart() {
   if (Object* mouse = FindPart(*this, "mouse_zaco")) rig.anim = mouse->Get<Animation>();
   rig.Play(kFall);
   LinkScene(Cat, EnemyPower, SoundController);
-  PowerValue *= PowerFactor(Size);
-  Coin *= CoinFactor(Size);
-  AngleSpeed *= SpeedFactor(Size);
-  MoveSpeed *= SpeedFactor(Size);
-  Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
-  rig.FaceCat();
+  StartBySize(*this);
   Posision = transform().Position();
 }
 
@@ -78,40 +69,10 @@ void MouseHopingZaco::Jump(float dt) {
 }
 
 Routine MouseHopingZaco::coroutineDamage() {
-  Power = AfterHit(Power, DamageFlg);
-  rig.SetMaterial(MaterialD);
-  rig.FaceCat();
-  ps::SoundController* sound = SoundController.Get();
-  if (sound) {
-    sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
-  const bool alive = Power > 0;
-  if (alive) {
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, 0.2f * SizeScale(Size), 0), PowerValue, Power);
-    if (sound) sound->SeMouseDamagePlay();
-    rig.KnockBack();
-    rig.EffectAt(SmokeParticle, rig.HitPoint());
-  } else {
-    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
-    if (MeshRenderer* r = toy.Get()) r->SetEnabled(false);
-    rig.Play(kDamage);
-    if (sound) sound->SeMouseDiePlay();
-    rig.KnockBack();
-    rig.RemoveShadow();
-    rig.EffectUnderAnchor(SparkleParticle);
-  }
-  rig.EffectUnderAnchor(TornadoParticle);
-  co_await WaitSeconds(1);
-  if (alive) {
-    // The clips go on as they were.
-    rig.SetMaterial(Material);
-    Mode = ModeType::Normal;
-    DamageFlg = 0;
-    co_return;
-  }
-  co_await rig.DropCoinAndGo(characterCoin, Coin, SoundController.Get());
+  // The clips go on as they were.
+  constexpr RiderLook kLook{
+      .bar_factor = 0.2f, .enemy_damage_sound = true, .carrier_sounds = false};
+  return RiderDamage(*this, toy, kLook, [] {});
 }
 
 void MouseHopingZaco::Describe(TypeBuilder<MouseHopingZaco>& t) { DescribeEnemy(t); }

@@ -11,15 +11,7 @@ void MouseZaco::OnStart() {
   rig.Take(*this, "mouse_zaco_001", Material);
   rig.Play(kWalk, 1.5f);
   LinkScene(Cat, EnemyPower, SoundController);
-  PowerValue *= PowerFactor(Size);
-  Coin *= CoinFactor(Size);
-  AngleSpeed *= SpeedFactor(Size);
-  MoveSpeed *= SpeedFactor(Size);
-  Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
-  rig.FaceCat();
+  StartBySize(*this);
 }
 
 void MouseZaco::OnFrame() {

@@ -1,8 +1,9 @@
 // Every stage and the daily stages of three fixed dates, each played from a fresh save with a
 // generous equipment set by the scripted player: each must be cleared, or at worst the cat is
-// knocked out with its continues spent; never stuck, never out of time. A stage whose enemy
-// kinds have no templates yet is skipped with the kinds it waits for. Each run is recorded;
-// one that fails keeps its replay and save in replays/ of the folder the tests run in.
+// knocked out with its continues spent; never stuck, never out of time. A wave naming an enemy
+// template that does not exist fails its stage: in the game that wave would bring nobody.
+// Each run is recorded; one that fails keeps its replay and save in replays/ of the folder
+// the tests run in.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,8 +67,8 @@ class AllStagesTest : public ::testing::TestWithParam<test::StageRun> {};
 
 TEST_P(AllStagesTest, PlayedThrough) {
   const std::vector<std::string> missing = GetParam().MissingEnemies();
-  if (!missing.empty())
-    GTEST_SKIP() << test::RunName(GetParam()) << " is not yet playable: no " << Joined(missing);
+  ASSERT_TRUE(missing.empty()) << test::RunName(GetParam())
+                               << " names enemies without a template: " << Joined(missing);
   const RecordedRun recorded(GetParam(), ReplayFolder());
   const test::StageRun& run = recorded.run();
   const test::StageReport r = test::PlayStage(run);

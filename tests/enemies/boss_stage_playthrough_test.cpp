@@ -13,7 +13,6 @@
 #include "battle/ui_game.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
-#include "platform/io/prefs.h"
 #include "support/harness.h"
 #include "support/scripted_player.h"
 
@@ -28,14 +27,9 @@ void PrintTo(const BossStage& s, std::ostream* os) { *os << "stage " << s.stage 
 
 class BossStagePlaythroughTest : public ::testing::TestWithParam<BossStage> {
  protected:
-  static test::HarnessOptions Fresh() {
-    test::ResetStatics();
-    Prefs::DeleteAll();
-    return {};
-  }
   ~BossStagePlaythroughTest() override { World::SetTimeScale(1); }
 
-  test::Harness h{Fresh()};
+  test::Harness h{test::FreshSave()};
 };
 
 TEST_P(BossStagePlaythroughTest, TheScriptedPlayerKnocksTheBossOutAndClearsTheStage) {

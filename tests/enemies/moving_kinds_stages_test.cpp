@@ -8,7 +8,6 @@
 #include "battle/cat.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
-#include "platform/io/prefs.h"
 #include "support/harness.h"
 #include "support/scripted_player.h"
 
@@ -24,14 +23,9 @@ void PrintTo(const Stage& s, std::ostream* os) { *os << "stage " << s.number << 
 
 class MovingKindsStagesTest : public ::testing::TestWithParam<Stage> {
  protected:
-  static test::HarnessOptions Fresh() {
-    test::ResetStatics();
-    Prefs::DeleteAll();
-    return {};
-  }
   ~MovingKindsStagesTest() override { World::SetTimeScale(1); }
 
-  test::Harness h{Fresh()};
+  test::Harness h{test::FreshSave()};
 };
 
 TEST_P(MovingKindsStagesTest, TheScriptedPlayerClearsIt) {

@@ -25,11 +25,6 @@ namespace {
 
 class StagePlaythroughTest : public ::testing::Test {
  protected:
-  static test::HarnessOptions Fresh() {
-    test::ResetStatics();
-    Prefs::DeleteAll();
-    return {};
-  }
   void Load(int stage) {
     Params::StageNo = stage;
     Params::isStageRnd = false;
@@ -39,7 +34,7 @@ class StagePlaythroughTest : public ::testing::Test {
   }
   ~StagePlaythroughTest() override { World::SetTimeScale(1); }
 
-  test::Harness h{Fresh()};
+  test::Harness h{test::FreshSave()};
   UiGame* game = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/register.h"
 #include "platform/audio/audio.h"
+#include "platform/io/prefs.h"
 #include "support/ui_input.h"
 
 namespace ps::test {
@@ -16,6 +17,12 @@ const Registry& GameRegistry() {
 }
 
 void ResetStatics() { GameRegistry().ResetStatics(); }
+
+HarnessOptions FreshSave() {
+  ResetStatics();
+  Prefs::DeleteAll();
+  return {};
+}
 
 Harness::Harness(HarnessOptions options) {
   const Registry* registry = &GameRegistry();

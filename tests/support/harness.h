@@ -27,6 +27,10 @@ struct HarnessOptions {
   std::function<void(Registry&)> test_types;
 };
 
+// The options of a harness that starts on a fresh save: the statics reset and every saved
+// key deleted first (`Harness h{FreshSave()};` as a fixture member).
+HarnessOptions FreshSave();
+
 class Harness {
  public:
   explicit Harness(HarnessOptions options = {});

@@ -464,8 +464,19 @@ void ScriptedPlayer::Think() {
       Steer(at, reach > options_.reach * 0.8f ? 1.0f : 0.05f);
     }
     const double now = w.Time();
-    if (reach <= options_.reach && at.y - here.y < options_.paw_height &&
-        facing <= options_.facing && now - last_press_ >= options_.press_interval) {
+    bool in_reach = reach <= options_.reach && at.y - here.y < options_.paw_height &&
+                    facing <= options_.facing;
+    // A walker just out of reach behind a tower, circling it with the cat: hit the tower.
+    for (const Seen& s : targets) {
+      if (in_reach || s.distance > options_.reach || !BodyHurts(*enemy->object) ||
+          enemy->distance > options_.reach + 0.5f)
+        break;
+      const vec3 p = At(*s.object);
+      in_reach = !BodyHurts(*s.object) && !Spinning(*s.object) &&
+                 p.y - here.y < options_.paw_height &&
+                 (s.distance < 0.9f || Off(me, p) <= options_.facing);
+    }
+    if (in_reach && now - last_press_ >= options_.press_interval) {
       SetAttack(true);
       holding_ = true;
       last_press_ = now;
@@ -547,6 +558,9 @@ void ScriptedPlayer::FightBoss(Object& e, bool spinning) {
   const float rel = Turn(Heading(here - at), heading);  // 0: in front of it
   const float dist = Flat(here, at);
   const double now = w_.Time();
+  // Still coming down from a throw: it turns and strikes as it lands, so keep clear of it
+  // as of a spinning one.
+  spinning = spinning || e.transform().Position().y > 0.2f;
   const bool striking = !spinning && Striking(e);
   if (striking && striker_.Get() != &e) {
     striker_ = Handle<Object>(&e);
@@ -595,10 +609,12 @@ void ScriptedPlayer::FightBoss(Object& e, bool spinning) {
     }
     return;
   }
-  // It comes for the cat: meet it in reach, never in touch.
+  // It comes for the cat: meet it in reach, never in touch. Walking in while it walks up
+  // closes faster than the cat can stop, so once it heads for the cat, let it come.
+  const bool coming = std::abs(rel) < 30 && dist < reach + 2;
   if (dist < contact) {
     go(Along(at, heading + rel, stand + 0.3f));
-  } else if (dist > reach) {
+  } else if (dist > reach && !coming) {
     Steer(at, dist > reach + 1 ? 1.0f : 0.3f);
     PressIfFacing(at, reach);
   } else {

@@ -24,6 +24,7 @@
 // the charge count and the gauge.
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,5 +141,6 @@ class ScriptedPlayer {
 };
 
 const char* OutcomeName(ScriptedPlayer::Outcome outcome);
+inline void PrintTo(ScriptedPlayer::Outcome outcome, std::ostream* os) { *os << OutcomeName(outcome); }
 
 }  // namespace ps::test
