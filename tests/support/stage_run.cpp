@@ -10,6 +10,7 @@
 #include "battle/cat.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
+#include "platform/app/replay.h"
 #include "platform/base/clock.h"
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
@@ -32,6 +33,12 @@ UiGame::DailyStage Draw(int yyyymmdd) { return UiGame::DrawDailyStage(yyyymmdd, 
 
 LocalTime Noon(int yyyymmdd) {
   return Clock::Make(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100, 12);
+}
+
+// The start of a run, as its replay's header gives it.
+ReplayStart RunStart(const StageRun& run) {
+  return {HarnessOptions{}.seed, Noon(run.Daily() ? run.daily : kStageDay),
+          run.Daily() ? "Title" : "Game"};
 }
 
 // Taps the button through the input once it is there and its dialog stands (a button
@@ -110,11 +117,6 @@ void MakeFreshSave(int stage) {
   }
   Prefs::Flush();
   ResetStatics();
-}
-
-ReplayStart RunStart(const StageRun& run) {
-  return {HarnessOptions{}.seed, Noon(run.Daily() ? run.daily : kStageDay),
-          run.Daily() ? "Title" : "Game"};
 }
 
 std::string ReplaySaveFolder(const std::string& replay) {

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/replay.h"
 #include "platform/base/math.h"
 #include "support/harness.h"
 #include "support/scripted_player.h"
@@ -60,9 +59,9 @@ struct StageReport {
   int targets = 0;                        // the stage's count at the end
   std::vector<std::string> targets_left;  // nearest first
   std::string stuck_reason;
-  int coins = 0;                // the coin count at the end
-  vec3 cat{0};                  // where the cat stood at the end
-  std::string record_error;     // the replay could not be written: nothing was played
+  int coins = 0;             // the coin count at the end
+  vec3 cat{0};               // where the cat stood at the end
+  std::string record_error;  // the replay could not be written: nothing was played
 };
 
 // Fresh save: every saved key deleted, the game's first start, then the best glove, socks
@@ -71,8 +70,6 @@ struct StageReport {
 void MakeFreshSave(int stage = 0);
 // Plays the stage in a harness of its own.
 StageReport PlayStage(const StageRun& run);
-// The start of a run (its replay's seed, clock and scene).
-ReplayStart RunStart(const StageRun& run);
 // The folder a replay's save goes to: "replays/Stage03.replay" -> "replays/Stage03.save",
 // another name gets ".save" added.
 std::string ReplaySaveFolder(const std::string& replay);
