@@ -41,12 +41,12 @@ std::string FileName(const test::StageRun& run) {
   return name;
 }
 
-// A run recorded into `folder`, whose replay and save are removed again unless the test
-// failed.
+// A run recorded into `folder` (made by the run), whose replay and save are removed again
+// unless the test failed, and the folder with them once it is empty.
 class RecordedRun {
  public:
-  RecordedRun(test::StageRun run, const std::filesystem::path& folder) : run_(std::move(run)) {
-    std::filesystem::create_directories(folder);
+  RecordedRun(test::StageRun run, const std::filesystem::path& folder)
+      : run_(std::move(run)), folder_(folder) {
     run_.record = (folder / (FileName(run_) + ".replay")).string();
   }
   ~RecordedRun() {
@@ -54,11 +54,13 @@ class RecordedRun {
     std::error_code ec;
     std::filesystem::remove(run_.record, ec);
     std::filesystem::remove_all(test::ReplaySaveFolder(run_.record), ec);
+    std::filesystem::remove(folder_, ec);  // only while empty
   }
   const test::StageRun& run() const { return run_; }
 
  private:
   test::StageRun run_;
+  std::filesystem::path folder_;
 };
 
 std::filesystem::path ReplayFolder() { return std::filesystem::current_path() / "replays"; }
