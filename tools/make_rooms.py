@@ -47,6 +47,10 @@ FRONT_H = 0.6    # the wall nearest the camera stays low
 DOOR_H = 2.2     # height of the door posts
 HALF_GAP = 25.0  # rooms stand 50 apart: each room brings half of the corridor between two
 GATE_SINK = 0.05  # a flat barricade lies just under the floor
+# Wave C brings one enemy, and the stages send their train rings in it: its point keeps a
+# ring's radius and a large car's length from the walls, or cars would start in a wall or
+# beyond it, fall out of the room and never be knocked out.
+RING_CLEAR = 5.0 + 1.5
 
 # Spawn delays of waves A, B and C after the entry, and how many enemies each wave brings.
 LAYOUTS = [
@@ -365,7 +369,10 @@ def layout_points(k, size):
                (0.25, -0.2, 0.6)][k]
     waves = []
     for w, name in enumerate(("PointA", "PointB", "PointC")):
-        pts = spread(counts[w], columns[w] * h, d, k + w)
+        x = columns[w] * h
+        if name == "PointC":
+            x = max(-(h - RING_CLEAR), min(h - RING_CLEAR, x))
+        pts = spread(counts[w], x, d, k + w)
         waves.append(obj(name, children=[
             obj("Point%d" % i, (px, 0, pz)) for i, (px, pz) in enumerate(pts)]))
     return waves

@@ -336,6 +336,19 @@ void StartBySize(T& e) {
   e.rig.FaceCat();
 }
 
+// The first lines of a moving kind's frame step: while damaged it spins and the step ends
+// there (true); otherwise it offers the lock-on and counts its wait on.
+template <typename T>
+bool SpinWhileDamaged(T& e, float dt) {
+  if (e.Mode == T::ModeType::Damage) {
+    Spin(e.transform(), dt);
+    return true;
+  }
+  e.rig.OfferLockOn(e.Cat);
+  e.WaitCnt += dt;
+  return false;
+}
+
 // ---- DescribeEnemy ----
 
 template <typename T>

@@ -113,12 +113,7 @@ Routine MouseBird::coroutineMissile() {
 void MouseBird::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (Mode == ModeType::Damage) {
-    Spin(t, dt);
-    return;
-  }
-  rig.OfferLockOn(Cat);
-  WaitCnt += dt;
+  if (SpinWhileDamaged(*this, dt)) return;
   if (WaitCnt >= 0.8f && !MissileNow) {
     HomingStep(t, rig.CatPosition(), dt * AngleSpeed, dt * MoveSpeed);
     Position = t.Position();

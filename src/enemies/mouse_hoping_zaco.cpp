@@ -27,12 +27,7 @@ void MouseHopingZaco::OnStart() {
 void MouseHopingZaco::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (Mode == ModeType::Damage) {
-    Spin(t, dt);
-    return;
-  }
-  rig.OfferLockOn(Cat);
-  WaitCnt += dt;
+  if (SpinWhileDamaged(*this, dt)) return;
   if (WaitCnt >= 0.8f) t.SetPosition(t.Position() + t.Forward() * (dt * MoveSpeed));
   // Its own colliders are no ground: the ray would start inside them.
   if (Physics::Raycast(t.Position(), vec3(0, -1, 0), kGroundRay, nullptr, kDefaultRaycastLayers,

@@ -33,12 +33,7 @@ void MouseTrain::OnStart() {
 void MouseTrain::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (Mode == ModeType::Damage) {
-    Spin(t, dt);
-    return;
-  }
-  rig.OfferLockOn(Cat);
-  WaitCnt += dt;
+  if (SpinWhileDamaged(*this, dt)) return;
   if (WaitCnt >= 0.8f) {
     // Straight at the waypoint, whatever lies between; on the point itself it keeps its heading.
     if (Object* w = Waypoint.Get()) Face(t, w->transform().Position());

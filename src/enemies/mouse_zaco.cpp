@@ -17,12 +17,7 @@ void MouseZaco::OnStart() {
 void MouseZaco::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (Mode == ModeType::Damage) {
-    Spin(t, dt);
-    return;
-  }
-  rig.OfferLockOn(Cat);
-  WaitCnt += dt;
+  if (SpinWhileDamaged(*this, dt)) return;
   if (WaitCnt >= 0.8f) HomingStep(t, rig.CatPosition(), dt * AngleSpeed, dt * MoveSpeed);
   if (Power != 0) KeepUpright(t);
   if (DamageFlg == 0) return;

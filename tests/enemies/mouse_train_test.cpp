@@ -1,19 +1,23 @@
 // The train ring in the game scene: where its eight cars start and how they face, the circle
 // of waypoints turning from 0.8 s on with the cars chasing them, a car knocked out while the
-// other seven go on, and the ring's end once the last car is gone.
+// other seven go on, and the ring's end once the last car is gone; and every ring the stages
+// send, in the room the stage builds for it.
 #include "enemies/mouse_train.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "battle/coin.h"
 #include "battle/enemy_hit.h"
 #include "battle/enemy_power.h"
+#include "battle/ui_game.h"
 #include "core/params.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/assets.h"
 #include "platform/ui/ui.h"
 #include "support/enemy_battle.h"
 #include "support/scripted_player.h"
@@ -274,6 +278,87 @@ TEST(MouseTrainPlayTest, TheScriptedPlayerKnocksOutTheWholeTrain) {
   b.h.Step(2);
   EXPECT_FALSE(ring);
 }
+
+// A room of a stage whose waves send a train ring, as the stage tables have it.
+struct TrainRoom {
+  int stage, room, wave, code;
+};
+void PrintTo(const TrainRoom& t, std::ostream* os) {
+  *os << "stage " << t.stage << " room " << t.room << " wave " << "ABC"[t.wave] << " code "
+      << t.code;
+}
+
+std::vector<TrainRoom> TrainRooms() {
+  std::vector<TrainRoom> out;
+  for (int s = 0; s < UiGame::kStageCount; ++s)
+    for (int r = 0; r < UiGame::RoomCount(s); ++r)
+      for (int w = 0; w < UiGame::kWaveCount; ++w)
+        if (const int code = UiGame::EnemyTable[w][r][s]; code >= 0 && code % 100 == 10)
+          out.push_back({s, r, w, code});
+  return out;
+}
+
+class MouseTrainStagesTest : public ::testing::TestWithParam<TrainRoom> {
+ protected:
+  test::Harness h{test::FreshSave()};
+};
+
+// Where the wave brings it, in the stage's own room: all eight cars start on the floor inside
+// the walls and stay there through more than a full turn of the ring. A car that starts in a
+// wall or beyond it drops out of the room and can never be knocked out, and the stage can
+// never be cleared.
+TEST_P(MouseTrainStagesTest, EveryCarRunsInsideTheRoom) {
+  const TrainRoom t = GetParam();
+  Params::StageNo = t.stage;
+  Params::isStageRnd = false;
+  h.LoadScene("Game");
+  test::ClearWaves(h.world());
+  auto* game = h.Get<UiGame>("UiGame");
+  ASSERT_NE(game, nullptr);
+  ASSERT_LT(t.room, static_cast<int>(game->Rooms.size()));
+  Object* room = game->Rooms[t.room].Get();
+  const char* wave[] = {"EnemyPoint/PointA", "EnemyPoint/PointB", "EnemyPoint/PointC"};
+  Object* points = room->Find(wave[t.wave]);
+  ASSERT_NE(points, nullptr);
+  const bool large = UiGame::RoomSizeTable[t.room][t.stage] == 1;
+  const float half_x = large ? 20 : 15, half_z = large ? 15 : 10;  // inside the walls
+  const vec3 centre = room->transform().Position();
+  std::vector<Handle<MouseTrainBase>> rings;
+  for (Object* p : points->Children()) {
+    Object* o = Assets::Instantiate(h.world(), UiGame::EnemyTemplatePath(t.code),
+                                    p->transform().Position(), kIdentity);
+    ASSERT_NE(o, nullptr);
+    rings.emplace_back(o->Get<MouseTrainBase>());
+  }
+  h.Step();
+  float lowest = 0, highest = 0, widest_x = 0, widest_z = 0;
+  for (int frame = 0; frame < 60 * 5; ++frame) {
+    for (const Handle<MouseTrainBase>& ring : rings)
+      for (int i = 0; i < MouseTrainBase::kCars; ++i) {
+        Object* car = ring->Cars[i].Get();
+        ASSERT_NE(car, nullptr) << "car " << i;
+        const vec3 at = car->transform().Position() - centre;
+        lowest = std::min(lowest, at.y);
+        highest = std::max(highest, at.y);
+        widest_x = std::max(widest_x, std::abs(at.x));
+        widest_z = std::max(widest_z, std::abs(at.z));
+      }
+    h.Step();
+  }
+  EXPECT_GT(lowest, -0.1f) << "a car sank through the floor";
+  EXPECT_LT(highest, 0.1f) << "a car was thrown up";
+  EXPECT_LT(widest_x, half_x - 0.5f) << "a car ran into or past a side wall";
+  EXPECT_LT(widest_z, half_z - 0.5f) << "a car ran into or past the back or front wall";
+  EXPECT_EQ(Params::TargetCount, MouseTrainBase::kCars * static_cast<int>(rings.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, MouseTrainStagesTest, ::testing::ValuesIn(TrainRooms()),
+                         [](const ::testing::TestParamInfo<TrainRoom>& i) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "Stage%02dRoom%d", i.param.stage,
+                                         i.param.room);
+                           return std::string(name);
+                         });
 
 }  // namespace
 }  // namespace ps
