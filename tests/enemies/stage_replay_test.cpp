@@ -89,9 +89,9 @@ End ReplayHere(const std::string& file, const fs::path& save, bool daily) {
 
 // The program's exit code for the README's command line.
 int ReplayByProgram(const std::string& file, const fs::path& save, bool daily) {
-  const std::string command = std::string(PS_BINARY) + " --headless --data-dir '" +
-                              save.string() + "' --replay '" + file + "'" +
-                              (daily ? " --set network=on" : "") + " > /dev/null 2>&1";
+  const std::string command = std::string(PS_BINARY) + " --headless --data-dir '" + save.string() +
+                              "' --replay '" + file + "'" + (daily ? " --set network=on" : "") +
+                              " > /dev/null 2>&1";
   return std::system(command.c_str());
 }
 
@@ -123,7 +123,8 @@ TEST_P(StageReplayTest, PlayedAgainFromItsFileAndSaveItEndsTheSame) {
   ASSERT_EQ(r.record_error, "");
   ASSERT_STREQ(test::OutcomeName(r.outcome), test::OutcomeName(c.outcome)) << test::Summary(r);
   EXPECT_EQ(r.continues, c.continues) << test::Summary(r);
-  const End ran{r.coins, r.room, r.cat, r.targets, FileText(fs::path(Files::DataDir()) / "prefs.json")};
+  const End ran{r.coins, r.room, r.cat, r.targets,
+                FileText(fs::path(Files::DataDir()) / "prefs.json")};
   const std::string save = test::ReplaySaveFolder(run.record);
   ASSERT_EQ(save, dir.File("Run.save"));
   ASSERT_TRUE(fs::exists(fs::path(save) / "prefs.json")) << "no save beside the replay";
@@ -153,9 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedCase{"StageOneCutShort", {.stage = 1, .max_seconds = 8}, Outcome::OutOfTime, 0},
         RecordedCase{"GoesOnAfterAContinue",
                      {.stage = 0, .continues = 1, .max_seconds = 40, .player = Harmless()},
-                     Outcome::OutOfTime, 1},
-        RecordedCase{"DailyCutShort", {.daily = 20270615, .max_seconds = 8}, Outcome::OutOfTime,
-                     0}),
+                     Outcome::OutOfTime,
+                     1},
+        RecordedCase{
+            "DailyCutShort", {.daily = 20270615, .max_seconds = 8}, Outcome::OutOfTime, 0}),
     [](const ::testing::TestParamInfo<RecordedCase>& info) { return info.param.name; });
 
 }  // namespace
