@@ -10,7 +10,7 @@
 // --record, the replay goes to FILE as it plays and the save it started from to FILE's
 // folder of the same name ending in .save (see README, "Replays"). Exit code 0 when cleared,
 // 1 otherwise, 2 for a bad command line or a replay that cannot be written, 3 for a stage
-// whose enemies are not built yet.
+// whose waves name an enemy template that does not exist.
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   if (const auto missing = run.MissingEnemies(); !missing.empty()) {
     std::string names;
     for (const std::string& n : missing) names += (names.empty() ? "" : ", ") + n;
-    std::printf("%s: not yet playable, no %s\n", ps::test::RunName(run).c_str(), names.c_str());
+    std::printf("%s: cannot be played, no enemy template %s\n", ps::test::RunName(run).c_str(),
+                names.c_str());
     return 3;
   }
   const ps::test::StageReport report = ps::test::PlayStage(run);
