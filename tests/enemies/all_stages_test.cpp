@@ -2,9 +2,12 @@
 // generous equipment set by the scripted player: each must be cleared, or at worst the cat is
 // knocked out with its continues spent; never stuck, never out of time. A wave naming an enemy
 // template that does not exist fails its stage: in the game that wave would bring nobody.
+// Each run is recorded; one that fails keeps its replay and save in replays/ of the folder
+// the tests run in.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,16 +31,52 @@ std::string Joined(const std::vector<std::string>& names) {
   return s;
 }
 
+// "Stage03", "Daily20270101".
+std::string FileName(const test::StageRun& run) {
+  char name[32];
+  if (run.Daily())
+    std::snprintf(name, sizeof name, "Daily%d", run.daily);
+  else
+    std::snprintf(name, sizeof name, "Stage%02d", run.stage);
+  return name;
+}
+
+// A run recorded into `folder` (made by the run), whose replay and save are removed again
+// unless the test failed, and the folder with them once it is empty.
+class RecordedRun {
+ public:
+  RecordedRun(test::StageRun run, const std::filesystem::path& folder)
+      : run_(std::move(run)), folder_(folder) {
+    run_.record = (folder / (FileName(run_) + ".replay")).string();
+  }
+  ~RecordedRun() {
+    if (::testing::Test::HasFailure()) return;
+    std::error_code ec;
+    std::filesystem::remove(run_.record, ec);
+    std::filesystem::remove_all(test::ReplaySaveFolder(run_.record), ec);
+    std::filesystem::remove(folder_, ec);  // only while empty
+  }
+  const test::StageRun& run() const { return run_; }
+
+ private:
+  test::StageRun run_;
+  std::filesystem::path folder_;
+};
+
+std::filesystem::path ReplayFolder() { return std::filesystem::current_path() / "replays"; }
+
 class AllStagesTest : public ::testing::TestWithParam<test::StageRun> {};
 
 TEST_P(AllStagesTest, PlayedThrough) {
-  const test::StageRun& run = GetParam();
-  const std::vector<std::string> missing = run.MissingEnemies();
-  ASSERT_TRUE(missing.empty()) << test::RunName(run) << " names enemies without a template: "
-                               << Joined(missing);
+  const std::vector<std::string> missing = GetParam().MissingEnemies();
+  ASSERT_TRUE(missing.empty()) << test::RunName(GetParam())
+                               << " names enemies without a template: " << Joined(missing);
+  const RecordedRun recorded(GetParam(), ReplayFolder());
+  const test::StageRun& run = recorded.run();
   const test::StageReport r = test::PlayStage(run);
-  const std::string line = test::Summary(r);
-  std::printf("%s, %.1f s wall\n", line.c_str(), r.wall_seconds);
+  ASSERT_EQ(r.record_error, "");
+  const std::string line = test::Summary(r) + "\n" + test::ReplayHint(run);
+  std::printf("%s, %.1f s wall\n", test::Summary(r).c_str(), r.wall_seconds);
   RecordProperty("rooms", r.rooms);
   RecordProperty("outcome", test::OutcomeName(r.outcome));
   RecordProperty("frames", static_cast<int>(r.frames));
@@ -54,13 +93,7 @@ TEST_P(AllStagesTest, PlayedThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, AllStagesTest, ::testing::ValuesIn(AllRuns()),
                          [](const ::testing::TestParamInfo<test::StageRun>& info) {
-                           const test::StageRun& run = info.param;
-                           char name[32];
-                           if (run.Daily())
-                             std::snprintf(name, sizeof name, "Daily%d", run.daily);
-                           else
-                             std::snprintf(name, sizeof name, "Stage%02d", run.stage);
-                           return std::string(name);
+                           return FileName(info.param);
                          });
 
 }  // namespace

@@ -2,12 +2,15 @@
 //
 //   pawstrike_playthrough --stage N          stage N (0 to 95)
 //   pawstrike_playthrough --daily yyyyMMdd   the daily stage of that date
+//   ... --record FILE                        also write the run's replay to FILE
 //
 // It plays on a fresh save of its own in a temporary folder (removed at the end) with a
 // generous equipment set, from any folder, and prints how it ended as its last line:
-// cleared, knocked out or stuck, with the room, the frame and the targets left. Exit code 0
-// when cleared, 1 otherwise, 2 for a bad command line, 3 for a stage whose enemies are not
-// built yet.
+// cleared, knocked out or stuck, with the room, the frame and the targets left. With
+// --record, the replay goes to FILE as it plays and the save it started from to FILE's
+// folder of the same name ending in .save (see README, "Replays"). Exit code 0 when cleared,
+// 1 otherwise, 2 for a bad command line or a replay that cannot be written, 3 for a stage
+// whose waves name an enemy template that does not exist.
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -22,9 +25,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pawstrike_playthrough --stage N | --daily yyyyMMdd\n"
+    "usage: pawstrike_playthrough --stage N | --daily yyyyMMdd [--record FILE]\n"
     "  --stage N          play stage N (0 to 95)\n"
-    "  --daily yyyyMMdd   play the daily stage of that date\n";
+    "  --daily yyyyMMdd   play the daily stage of that date\n"
+    "  --record FILE      write the run's replay to FILE and the save it started from\n"
+    "                     to the folder FILE.save (for x.replay: x.save); play it again\n"
+    "                     on a copy of that folder with\n"
+    "                     pawstrike --headless --data-dir COPY --replay FILE\n"
+    "                     (a daily run also with --set network=on)\n";
 
 bool Whole(std::string_view text, int& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -60,8 +68,12 @@ int main(int argc, char** argv) {
       return Fail("unknown option '" + std::string(arg) + "'");
     if (i + 1 >= argc) return Fail(std::string(arg) + " needs a value");
     const std::string_view value = argv[++i];
-    if (arg == "--record")
-      return Fail("--record: this build cannot record replays yet");
+    if (arg == "--record") {
+      if (!run.record.empty()) return Fail("give --record once");
+      if (value.empty()) return Fail("--record takes a file name");
+      run.record = value;
+      continue;
+    }
     if (chosen) return Fail("give one of --stage and --daily, once");
     chosen = true;
     if (arg == "--stage") {
@@ -79,10 +91,16 @@ int main(int argc, char** argv) {
   if (const auto missing = run.MissingEnemies(); !missing.empty()) {
     std::string names;
     for (const std::string& n : missing) names += (names.empty() ? "" : ", ") + n;
-    std::printf("%s: not yet playable, no %s\n", ps::test::RunName(run).c_str(), names.c_str());
+    std::printf("%s: cannot be played, no enemy template %s\n", ps::test::RunName(run).c_str(),
+                names.c_str());
     return 3;
   }
   const ps::test::StageReport report = ps::test::PlayStage(run);
+  if (!report.record_error.empty()) {
+    std::fprintf(stderr, "pawstrike_playthrough: %s\n", report.record_error.c_str());
+    return 2;
+  }
+  if (!run.record.empty()) std::printf("%s\n", ps::test::ReplayHint(run).c_str());
   std::printf("%s, %.1f s wall\n", ps::test::Summary(report).c_str(), report.wall_seconds);
   return report.outcome == ps::test::ScriptedPlayer::Outcome::Cleared ? 0 : 1;
 }

@@ -4,14 +4,20 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "battle/cat.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
+#include "platform/app/replay.h"
 #include "platform/base/clock.h"
+#include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/scene/assets.h"
 #include "support/scripted_services.h"
+#include "support/test_env.h"
+#include "support/ui_input.h"
 
 namespace ps::test {
 
@@ -19,12 +25,29 @@ namespace {
 
 constexpr int kBestItem = Params::kItemCount - 1;
 constexpr int kCharges = 20;
+// A stage run's clock: noon of this day (a daily run's: noon of its date).
+constexpr int kStageDay = 20270101;
 
 // The daily stage of a date, as the game scene draws it (with the fresh save's stage level).
 UiGame::DailyStage Draw(int yyyymmdd) { return UiGame::DrawDailyStage(yyyymmdd, 0); }
 
 LocalTime Noon(int yyyymmdd) {
   return Clock::Make(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100, 12);
+}
+
+// The start of a run, as its replay's header gives it.
+ReplayStart RunStart(const StageRun& run) {
+  return {HarnessOptions{}.seed, Noon(run.Daily() ? run.daily : kStageDay),
+          run.Daily() ? "Title" : "Game"};
+}
+
+// Taps the button through the input once it is there and its dialog stands (a button
+// answers once its pop-in is over).
+bool TapWhenShown(Harness& h, const std::string& path, int max_frames) {
+  if (!h.StepUntil([&] { return h.Find(path) != nullptr; }, max_frames)) return false;
+  h.StepSeconds(1);
+  Object* button = h.Find(path);
+  return button && TapInFrames(h, *button);
 }
 
 // Takes the continue offer the knock-out brings, if one comes: true when the cat is back.
@@ -34,11 +57,27 @@ bool TakeContinue(Harness& h, ScriptedPlayer& player) {
                    60 * 5) ||
       !h.Find(yes))
     return false;
-  // Its pop-in first: the button answers once the dialog stands.
-  h.StepSeconds(1);
-  if (!h.Find(yes)) return false;
-  h.Tap(yes);
-  return h.StepUntil([&] { return !player.KnockedOut(); }, 60 * 10);
+  return TapWhenShown(h, yes, 1) && h.StepUntil([&] { return !player.KnockedOut(); }, 60 * 10);
+}
+
+// From the title into the day's stage, as a player goes: the daily button, then the start
+// button of its dialog. False when the game scene did not come.
+bool EnterDaily(Harness& h) {
+  return TapWhenShown(h, "Canvas/UiTitle/ButtonDaily", 60) &&
+         TapWhenShown(h, "Canvas/DialogStart2(Clone)/Line/ButtonStart", 60 * 2) &&
+         h.StepUntil([&] { return h.world().SceneName() == "Game"; }, 60 * 10);
+}
+
+// The save as it is now, copied into `folder` (made if need be).
+bool CopySave(const std::string& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!ec)
+    fs::copy(Files::DataDir(), folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) *error = "cannot copy the save to " + folder + ": " + ec.message();
+  return !ec;
 }
 
 }  // namespace
@@ -60,9 +99,11 @@ std::vector<std::string> StageRun::MissingEnemies() const {
   return missing;
 }
 
-void MakeFreshSave() {
+void MakeFreshSave(int stage) {
   ResetStatics();
   Prefs::DeleteAll();
+  // What the game writes at its first start, so that what follows is not written over.
+  Params::StartUp();
   {
     Prefs::Batch batch;
     const std::string best = std::to_string(kBestItem);
@@ -71,34 +112,64 @@ void MakeFreshSave() {
       Prefs::SetInt(std::string(kind) + "No", kBestItem);
     }
     Prefs::SetInt("AttackPowerCount", kCharges);
+    for (int s = 0; s < stage; ++s) Params::SetStageStatus(s, Params::StageStatusType::Cleared);
+    if (stage > 0) Params::SetStageStatus(stage, Params::StageStatusType::New);
   }
   Prefs::Flush();
+  ResetStatics();
+}
+
+std::string ReplaySaveFolder(const std::string& replay) {
+  constexpr std::string_view kReplay = ".replay";
+  const std::string_view name(replay);
+  if (name.size() > kReplay.size() && name.ends_with(kReplay))
+    return std::string(name.substr(0, name.size() - kReplay.size())) + ".save";
+  return replay + ".save";
 }
 
 StageReport PlayStage(const StageRun& run) {
-  MakeFreshSave();
-  Harness h;
-  return PlayStage(run, h);
-}
-
-StageReport PlayStage(const StageRun& run, Harness& h) {
   const auto wall_start = std::chrono::steady_clock::now();
-  // A video is always ready, so every knock-out brings the continue offer.
-  ScriptedVidmo::Install();
-  if (run.Daily()) Clock::SetFixed(Noon(run.daily));
-  Params::StageNo = run.stage;
-  Params::isStageRnd = run.Daily();
-  h.LoadScene("Game");
-
   StageReport r;
   r.run = run;
+  MakeFreshSave(run.Daily() ? 0 : run.stage);
+  const ReplayStart start = RunStart(run);
+  InputRecorder recorder;
+  if (!run.record.empty() && !(CopySave(ReplaySaveFolder(run.record), &r.record_error) &&
+                               recorder.Open(run.record, start, &r.record_error)))
+    return r;
+  // The title lets a player in only with a network.
+  std::optional<ScopedEnv> network;
+  if (run.Daily()) network.emplace("PAWSTRIKE_NETWORK", "on");
+  ReplayClock clock(start.clock, nullptr);
+  Harness h({.seed = start.seed, .start_scene = start.scene});
+  World& w = h.world();
+  struct Unhook {
+    World& w;
+    ReplayClock& clock;
+    ~Unhook() {
+      w.SetStepListener({});
+      clock.SetWorld(nullptr);
+    }
+  } unhook{w, clock};
+  clock.SetWorld(&w);
+  if (!run.record.empty()) {
+    recorder.Attach(w);
+    w.SetStepListener([&](double delta) { recorder.Frame(w, delta); });
+  }
+  // A video is always ready, so every knock-out brings the continue offer.
+  ScriptedVidmo::Install();
+  h.LoadScene(start.scene);
+  if (run.Daily() && !EnterDaily(h)) r.stuck_reason = "the title did not start the daily stage";
   r.stage = Params::StageNo;
   r.rooms = UiGame::RoomCount(r.stage);
+  if (!run.Daily() && r.stage != run.stage)
+    r.stuck_reason = "the save started stage " + std::to_string(r.stage);
   ScriptedPlayer player(h, run.player);
-  const std::uint64_t first_frame = h.world().FrameCount();
-  const double start = h.world().Time();
-  for (;;) {
-    const double left = run.max_seconds - (h.world().Time() - start);
+  const std::uint64_t first_frame = w.FrameCount();
+  const double begin = w.Time();
+  if (!r.stuck_reason.empty()) r.outcome = ScriptedPlayer::Outcome::Stuck;
+  while (r.stuck_reason.empty()) {
+    const double left = run.max_seconds - (w.Time() - begin);
     r.outcome = player.Play(left);
     if (r.outcome != ScriptedPlayer::Outcome::KnockedOut || r.continues >= run.continues ||
         !TakeContinue(h, player))
@@ -106,16 +177,26 @@ StageReport PlayStage(const StageRun& run, Harness& h) {
     ++r.continues;
   }
   r.room = player.Room();
-  r.frames = h.world().FrameCount() - first_frame;
-  r.game_seconds = h.world().Time() - start;
+  r.frames = w.FrameCount() - first_frame;
+  r.game_seconds = w.Time() - begin;
   r.specials = player.specials();
   r.targets = Params::TargetCount;
   r.targets_left = player.TargetsLeft();
-  if (r.outcome == ScriptedPlayer::Outcome::Stuck) r.stuck_reason = player.StuckReason();
-  if (run.Daily()) Clock::SetSource({});
+  if (r.outcome == ScriptedPlayer::Outcome::Stuck && r.stuck_reason.empty())
+    r.stuck_reason = player.StuckReason();
+  r.coins = Params::CoinCount;
+  if (Object* cat = h.Find("Cat")) r.cat = cat->transform().Position();
   r.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   return r;
+}
+
+std::string ReplayHint(const StageRun& run) {
+  const std::string save = ReplaySaveFolder(run.record);
+  // The game writes to its save as it plays: a replay runs on a copy.
+  return "replay " + run.record + ", from the save in " + save +
+         "/ (play it on a copy of that folder: pawstrike --headless --data-dir COPY --replay " +
+         run.record + (run.Daily() ? " --set network=on" : "") + ")";
 }
 
 std::string RunName(const StageRun& run) {

@@ -5,6 +5,12 @@
 // player going until the stage is cleared, the cat is knocked out with no continue left, or
 // it is stuck. A knock-out takes the continue offer while one is offered.
 //
+// A run can be recorded as a replay (see README, "Replays"): its frames go to a file as they
+// are played, and the save it started from goes beside it, so that
+// `pawstrike --headless --data-dir <copy of the save> --replay FILE` plays it again. A stage
+// starts at the game scene, which plays the first stage of the save not yet cleared; a daily
+// stage starts at the title, and the player taps its way in.
+//
 //   test::StageRun run{.stage = 12};
 //   if (run.MissingEnemies().empty()) {
 //     test::StageReport r = test::PlayStage(run);
@@ -15,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/math.h"
 #include "support/harness.h"
 #include "support/scripted_player.h"
 
@@ -26,6 +33,9 @@ struct StageRun {
   int continues = 3;         // continues taken at most
   double max_seconds = 900;  // of game time
   ScriptedPlayer::Options player;
+  // Where its replay is written as it plays (empty: nowhere); its save goes beside it, in
+  // ReplaySaveFolder(record).
+  std::string record;
 
   bool Daily() const { return daily != 0; }
   // The stage the run plays (for a daily run, the one its date draws).
@@ -49,17 +59,25 @@ struct StageReport {
   int targets = 0;                        // the stage's count at the end
   std::vector<std::string> targets_left;  // nearest first
   std::string stuck_reason;
+  int coins = 0;             // the coin count at the end
+  vec3 cat{0};               // where the cat stood at the end
+  std::string record_error;  // the replay could not be written: nothing was played
 };
 
-// Fresh save: every saved key deleted, then the best glove, socks and necklace owned and
-// worn and a stock of special-attack charges.
-void MakeFreshSave();
+// Fresh save: every saved key deleted, the game's first start, then the best glove, socks
+// and necklace owned and worn, a stock of special-attack charges, and every stage before
+// `stage` cleared (so that a game scene the program starts at plays `stage`).
+void MakeFreshSave(int stage = 0);
 // Plays the stage in a harness of its own.
 StageReport PlayStage(const StageRun& run);
-// Plays it in the given harness (a fresh one; its scene is loaded here).
-StageReport PlayStage(const StageRun& run, Harness& h);
+// The folder a replay's save goes to: "replays/Stage03.replay" -> "replays/Stage03.save",
+// another name gets ".save" added.
+std::string ReplaySaveFolder(const std::string& replay);
 // One line: what was played and how it ended, with the room, the frame and what is left.
 std::string Summary(const StageReport& report);
+// How to play a recorded run again, for a message: its replay, the save it started from and
+// the program's command line.
+std::string ReplayHint(const StageRun& run);
 // "stage 12" or "daily 20270101".
 std::string RunName(const StageRun& run);
 // For parameterised tests: the run's name.

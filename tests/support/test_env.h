@@ -13,21 +13,30 @@ void UseTestFolders();
 // Gives each test its own data and config folders.
 void UseFreshFoldersPerTest();
 
-class ScopedUnsetEnv {
+// Unsets an environment variable (or sets it to `value`) for its lifetime, then puts back
+// what was there.
+class ScopedEnv {
  public:
-  explicit ScopedUnsetEnv(const char* name) : name_(name) {
+  explicit ScopedEnv(const char* name, const char* value = nullptr) : name_(name) {
     if (const char* v = std::getenv(name)) old_ = v;
-    unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
-  ~ScopedUnsetEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
-  ScopedUnsetEnv(const ScopedUnsetEnv&) = delete;
-  ScopedUnsetEnv& operator=(const ScopedUnsetEnv&) = delete;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
   const char* name_;
   std::optional<std::string> old_;
 };
+using ScopedUnsetEnv = ScopedEnv;
 
 }  // namespace ps::test

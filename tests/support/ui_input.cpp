@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/input.h"
 #include "platform/ui/ui.h"
 
 namespace ps::test {
@@ -27,6 +28,20 @@ bool TapObject(World& world, Object& object) {
   Object* clicked = TapAt(world, r->ScreenCenter());
   return clicked &&
          (clicked == &object || object.IsChildOf(clicked) || clicked->IsChildOf(&object));
+}
+
+bool TapInFrames(Harness& h, Object& object) {
+  World& w = h.world();
+  w.GetSystem<UiSystem>()->Layout();
+  Rect* r = object.Get<Rect>();
+  if (!r || !r->GetCanvas()) return false;
+  const vec2 at = r->ScreenCenter();
+  PointerState& p = w.Input().pointer;
+  PressPointer(p, at, 1);
+  h.Step();
+  ReleasePointer(p, at, 0);
+  h.Step();
+  return true;
 }
 
 void Drag(Harness& h, const vec2& from, const vec2& to, int frames) {

@@ -394,6 +394,7 @@ void World::StepFrames(int frames) {
 }
 
 void World::Step(double real_delta) {
+  if (step_listener_) step_listener_(real_delta);
   World* prev = CurrentWorld();
   CurrentWorld() = this;
   in_frame_ = true;

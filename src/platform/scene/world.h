@@ -214,6 +214,11 @@ class World {
   void SetAppPauseListener(std::function<void(bool paused)> listener) {
     app_pause_listener_ = std::move(listener);
   }
+  // Told of every frame right before it runs, with the real delta it was given (an input
+  // recorder of a run whose frames are stepped from more than one place).
+  void SetStepListener(std::function<void(double real_delta)> listener) {
+    step_listener_ = std::move(listener);
+  }
 
   InputState& Input() { return input_; }
   const InputState& Input() const { return input_; }
@@ -323,6 +328,7 @@ class World {
   bool quit_ = false;
   bool paused_ = false;
   std::function<void(bool)> app_pause_listener_;
+  std::function<void(double)> step_listener_;
   World* previous_ = nullptr;
 };
 
