@@ -93,7 +93,7 @@ TEST(LocalizeTest, ExactEntries) {
 }
 
 TEST(LocalizeTest, PictureAddressesFollowTheServerSetting) {
-  test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
+  test::ScopedEnv built_in("PAWSTRIKE_SERVER_BASE");
   Settings::Reset();
   LT::LoadServerAddresses();
   EXPECT_EQ(LT::VelquinAdTextuerUrl[LT::Jp],

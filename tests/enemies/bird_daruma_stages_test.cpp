@@ -8,7 +8,6 @@
 #include "battle/cat.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
-#include "platform/scene/assets.h"
 #include "support/harness.h"
 #include "support/scripted_player.h"
 
@@ -32,13 +31,6 @@ class BirdDarumaStagesTest : public ::testing::TestWithParam<Stage> {
 
 TEST_P(BirdDarumaStagesTest, TheScriptedPlayerClearsIt) {
   const Stage& s = GetParam();
-  // A stage plays only once every kind of its waves is built.
-  for (int wave = 0; wave < UiGame::kWaveCount; ++wave)
-    for (int room = 0; room < UiGame::RoomCount(s.number); ++room) {
-      const std::string path = UiGame::EnemyTemplatePath(UiGame::EnemyTable[wave][room][s.number]);
-      if (!path.empty() && !Assets::Exists(h.world(), path))
-        GTEST_SKIP() << "stage " << s.number << " waits for " << path;
-    }
   Params::StageNo = s.number;
   Params::isStageRnd = false;
   h.LoadScene("Game");
@@ -58,16 +50,19 @@ TEST_P(BirdDarumaStagesTest, TheScriptedPlayerClearsIt) {
       },
       400);
   ASSERT_TRUE(Params::isStageClear)
-      << (player.KnockedOut() ? "knocked out" : player.Stuck() ? "stuck" : "out of time") << " in room "
-      << player.Room() << " going for '" << player.target() << "', " << Params::TargetCount
-      << " targets left";
+      << (player.KnockedOut() ? "knocked out"
+          : player.Stuck()    ? "stuck"
+                              : "out of time")
+      << " in room " << player.Room() << " going for '" << player.target() << "', "
+      << Params::TargetCount << " targets left";
   EXPECT_GT(seen, 0) << "no " << s.mine << " came";
   EXPECT_EQ(player.Room(), static_cast<int>(s.rooms) - 1);
   EXPECT_EQ(Params::TargetCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, BirdDarumaStagesTest,
-                         ::testing::Values(Stage{2, 2, "punching, walking mice, a tower, ball mice", "MouseDaruma"}),
+                         ::testing::Values(Stage{2, 2, "punching, walking mice, a tower, ball mice",
+                                                 "MouseDaruma"}),
                          [](const ::testing::TestParamInfo<Stage>& i) {
                            return "Stage" + std::to_string(i.param.number);
                          });

@@ -357,7 +357,7 @@ TEST(HttpLifetimeTest, RequestsStillRunningEndWithTheService) {
 }
 
 TEST(HttpServerSettingTest, DefaultsAndCommandLine) {
-  test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
+  test::ScopedEnv built_in("PAWSTRIKE_SERVER_BASE");
   Settings::Reset();
   EXPECT_EQ(Http::ServerUrl("/pawstrike_v2.dat"), "https://www.velquin.example/pawstrike_v2.dat");
   const OptionSpec* server = nullptr;

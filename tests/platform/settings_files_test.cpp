@@ -36,7 +36,7 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, CommandLineBeatsEnvironmentBeatsFileBeatsDefault) {
-  test::ScopedUnsetEnv built_in("PAWSTRIKE_SERVER_BASE");
+  test::ScopedEnv built_in("PAWSTRIKE_SERVER_BASE");
   EXPECT_EQ(Settings::Get("server_base"), "https://www.velquin.example");
   std::string error;
   ASSERT_TRUE(Settings::LoadFile(WriteFile("# comment\n\n server_base = http://file.test \n"

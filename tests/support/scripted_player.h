@@ -141,6 +141,8 @@ class ScriptedPlayer {
 };
 
 const char* OutcomeName(ScriptedPlayer::Outcome outcome);
-inline void PrintTo(ScriptedPlayer::Outcome outcome, std::ostream* os) { *os << OutcomeName(outcome); }
+inline void PrintTo(ScriptedPlayer::Outcome outcome, std::ostream* os) {
+  *os << OutcomeName(outcome);
+}
 
 }  // namespace ps::test

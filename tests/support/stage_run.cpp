@@ -100,8 +100,7 @@ std::vector<std::string> StageRun::MissingEnemies() const {
 }
 
 void MakeFreshSave(int stage) {
-  ResetStatics();
-  Prefs::DeleteAll();
+  FreshSave();
   // What the game writes at its first start, so that what follows is not written over.
   Params::StartUp();
   {

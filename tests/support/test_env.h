@@ -37,6 +37,5 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
-using ScopedUnsetEnv = ScopedEnv;
 
 }  // namespace ps::test
