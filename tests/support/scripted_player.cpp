@@ -68,9 +68,9 @@ bool IsBoss(const Object& o) {
                  row->component == "MouseFat");
 }
 
-// A boss's full size by the size letter of its name: it pops in from nothing, and a player
-// knows how big it will be.
-float BossScale(const Object& o) {
+// An enemy's size by the size letter of its name, at least its size now: it pops in from
+// nothing, and a player knows how big it will be.
+float FullScale(const Object& o) {
   std::string_view name = o.Name();
   if (name.ends_with("(Clone)")) name.remove_suffix(7);
   const float now = o.transform().LossyScale().x;
@@ -168,11 +168,11 @@ constexpr float kLetGo = 3.0f / 60;
 
 using Extent = ScriptedPlayer::Extent;
 
-// The room a target's body takes, from its solid colliders.
+// The room a target's body takes, from its solid colliders, at its full size.
 Extent ExtentOf(const Object& o) {
   Extent e;
   const Transform& t = o.transform();
-  const vec3 s = glm::abs(t.LossyScale());
+  const vec3 s = glm::max(glm::abs(t.LossyScale()), vec3(FullScale(o)));
   const float flat = std::max(s.x, s.z);
   bool any = false;
   auto add = [&](const vec3& c, float radius, float half_height) {
@@ -187,7 +187,7 @@ Extent ExtentOf(const Object& o) {
   };
   for (Collider* c : o.GetAll<Collider>()) {
     if (c->is_trigger || !c->Enabled()) continue;
-    const vec3 at = t.TransformPoint(c->center);
+    const vec3 at = t.Position() + t.Rotation() * (c->center * s);
     if (const auto* sphere = dynamic_cast<const SphereCollider*>(c)) {
       const float r = sphere->radius * std::max(flat, s.y);
       add(at, r, r);
@@ -340,7 +340,7 @@ std::vector<ScriptedPlayer::Seen> ScriptedPlayer::Look(const vec3& here) const {
   }
   std::vector<Seen> seen;
   seen.reserve(found.size());
-  for (Object* o : found) seen.push_back({o, Flat(here, At(*o)), vec3(0), -1, ExtentOf(*o)});
+  for (Object* o : found) seen.push_back({.object = o, .distance = Flat(here, At(*o)), .body = ExtentOf(*o)});
   std::stable_sort(seen.begin(), seen.end(),
                    [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
   return seen;
@@ -362,13 +362,17 @@ void ScriptedPlayer::Follow(std::vector<Seen>& targets) {
     const vec3 at = At(*s.object);
     const auto was = tracks_.find(s.object);
     const bool known = was != tracks_.end() && was->second.object.Get() == s.object;
-    if (known && dt > 0 && dt < 0.1) s.velocity = (at - was->second.at) / static_cast<float>(dt);
+    const float scale = s.object->transform().LossyScale().x;
+    if (known && dt > 0 && dt < 0.1) {
+      s.velocity = (at - was->second.at) / static_cast<float>(dt);
+      s.growing = scale > was->second.scale + 1e-4f;
+    }
     // A boss's attack, timed from the frame its attack clip was first seen playing.
     double strike_start = -1;
     if (IsBoss(*s.object) && Striking(*s.object))
       strike_start = known && was->second.strike_start >= 0 ? was->second.strike_start : now;
     if (strike_start >= 0) s.strike = static_cast<float>(now - strike_start);
-    next[s.object] = {Handle<Object>(s.object), at, strike_start};
+    next[s.object] = {Handle<Object>(s.object), at, scale, strike_start};
   }
   tracks_ = std::move(next);
   tracks_time_ = now;
@@ -509,6 +513,8 @@ float ScriptedPlayer::SafeFor(const vec3& here, const std::vector<Seen>& targets
   constexpr float kLook = 3;
   float safe = kLook;
   auto within = [&](float t) { safe = std::min(safe, std::max(t, 0.0f)); };
+  // A bomb falling or bursting near, or a flyer hanging over the cat to drop one.
+  if (Danger(here, targets)) within(0);
   for (const Object* o : Waves())
     if (const float ahead = WaveAhead(*o, here, 1e9f); ahead >= 0) within((ahead - 1) / kWaveSpeed);
   for (const Seen& s : targets) {
@@ -735,10 +741,22 @@ void ScriptedPlayer::Think() {
       Steer(to, 1);
     return;
   }
+  // In the sweep of a boss's weapon that is live or about to be: out of it first.
+  for (const Seen& s : targets) {
+    if (s.distance > 8) break;
+    if (s.strike < 0 || Spinning(*s.object) || s.object->Name().starts_with("MouseFat") ||
+        (!SlimBoss(*s.object) && s.strike >= kBatOff))
+      continue;
+    if (const std::optional<Weapon> weapon = WeaponOf(*s.object);
+        weapon && InSweep(*s.object, *weapon, here)) {
+      FightBoss(s, false);
+      return;
+    }
+  }
   // What is about to touch the cat, as things move. One walking or floating up is fought as
   // any enemy near (before a boss). One that comes down on the cat, flies at it or rolls in
   // under an upward paw: the paw for it where the paw reaches it and there is time to turn
-  // to it, else aside, out of its way.
+  // to it, else aside, out of its way. One popping in by the cat: away from it.
   float touch = 0;
   const Seen* urgent = Soonest(me, targets, touch);
   if (urgent) {
@@ -753,9 +771,11 @@ void ScriptedPlayer::Think() {
         !bobs && e.bottom > here.y + kCatTop - 0.2f && urgent->velocity.y < -0.5f;
     const bool flying = !bobs && e.bottom > here.y + 0.3f && speed > 4;
     const bool under = up && up != urgent->object && e.top < here.y + kTopPawBottom;
-    if (!from_above && !flying && !under) {
+    // Popping in right by the cat, growing into it.
+    const bool appearing = urgent->growing;
+    if (!from_above && !flying && !under && !appearing) {
       // Fought below.
-    } else if (PawTakes(me, *urgent, up != nullptr) &&
+    } else if (!appearing && PawTakes(me, *urgent, up != nullptr) &&
                (touch > kTurnAndPaw || Off(me, at) <= options_.facing)) {
       goal_ = Goal::Enemy;
       target_ = urgent->object->Name();
@@ -857,12 +877,13 @@ void ScriptedPlayer::Think() {
     if (reach < 0.9f) facing = 0;
     if (Object* ring = RingOf(*enemy->object)) {
       // A train's cars circle faster than the cat walks: wait just outside the circle,
-      // facing its middle, and paw at the cars as they pass.
+      // clear of the cars, facing its middle, and paw at the cars as they pass.
       const vec3 middle = ring->transform().Position();
       vec3 out = here - middle;
       out.y = 0;
       out = glm::length(out) > 1e-3f ? glm::normalize(out) : vec3(1, 0, 0);
-      const vec3 stand = middle + out * (Flat(middle, at) + options_.reach * 0.6f);
+      const vec3 stand =
+          middle + out * (Flat(middle, at) + enemy->body.radius + kCatRadius + 0.3f);
       if (Flat(here, stand) > 0.5f) Steer(stand, 1);
       else Steer(middle, 0.05f);
       facing = Off(me, middle);
@@ -962,7 +983,7 @@ void ScriptedPlayer::PressIfFacing(const vec3& at, float reach) {
 void ScriptedPlayer::FightBoss(const Seen& boss, bool spinning) {
   Object& e = *boss.object;
   const auto* body = e.Get<CapsuleCollider>();
-  const float scale = BossScale(e);
+  const float scale = FullScale(e);
   const Transform& me = w_.FindByName("Cat")->transform();
   const vec3 here = me.Position(), at = e.transform().Position() * vec3(1, 0, 1);
   const float radius = (body ? body->radius : 1.0f) * scale;

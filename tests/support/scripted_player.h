@@ -110,6 +110,7 @@ class ScriptedPlayer {
     float distance = 0;
     vec3 velocity{0};  // as it moved since the last frame
     float strike = -1;  // a boss: seconds since its attack began (-1 while it does not attack)
+    bool growing = false;  // popping in: bigger than last frame
     Extent body;
   };
   void SetStick(float x, float z);
@@ -175,6 +176,7 @@ class ScriptedPlayer {
   struct Track {
     Handle<Object> object;
     vec3 at{0};
+    float scale = 0;
     double strike_start = -1;
   };
   std::unordered_map<const Object*, Track> tracks_;
