@@ -562,15 +562,25 @@ vec3 ScriptedPlayer::SafestStep(const vec3& to, const std::vector<Seen>& targets
     }
     return soonest;
   };
+  // A wall, a stone or a box a step that way stops the cat.
+  auto blocked = [&](const vec3& way) {
+    RaycastHit hit;
+    if (!Physics::Raycast(here + vec3(0, 0.7f, 0), way, kCatRadius + 0.6f, &hit,
+                          kDefaultRaycastLayers, cat_object))
+      return false;
+    const Object* o = hit.object();
+    return o && (o->Tag() == "Wall" || o->Tag() == "Stone" || o->Tag() == "EnemyObject");
+  };
   vec3 wanted = to - here;
   wanted.y = 0;
   wanted = glm::length(wanted) > 1e-3f ? glm::normalize(wanted) : vec3(0);
   // The way wanted unless another way keeps clear longer; among those as good, the nearest
   // to the way wanted.
   vec3 best = wanted;
-  float best_score = meets(wanted * speed) + 0.1f;
+  float best_score = wanted == vec3(0) || !blocked(wanted) ? meets(wanted * speed) + 0.1f : -1;
   for (int k = 0; k < kWays; ++k) {
     const vec3 way = Along(vec3(0), 360.0f * static_cast<float>(k) / kWays, 1);
+    if (blocked(way)) continue;
     const float score = meets(way * speed) + 0.05f * glm::dot(way, wanted);
     if (score > best_score) best = way, best_score = score;
   }
