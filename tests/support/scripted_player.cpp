@@ -128,8 +128,10 @@ bool Striking(Object& e) {
   return false;
 }
 
-// A shock wave flies straight on at this speed (units a second).
+// A shock wave flies straight on at this speed (units a second); a cat this far from its
+// line is clear of it.
 constexpr float kWaveSpeed = 15;
+constexpr float kWaveClear = 1.6f;
 
 // How far ahead of a shock wave the cat at `here` stands on its line (within `side_reach` of
 // it), up to `max_ahead`; negative when off its line, behind it, or the wave has ended and
@@ -202,9 +204,17 @@ Extent ExtentOf(const Object& o) {
   return e;
 }
 
-// When a body moving on as it moves now first touches the cat standing at `here`, within
-// `horizon` seconds; a negative number when it does not. It does not sink into the floor.
-float TouchIn(const Extent& e, const vec3& velocity, const vec3& here, float horizon) {
+// How fast a body up in the air falls faster: gravity, but not for a flyer (a bird or a
+// balloon, which bob up and down as they please) nor for one on the floor.
+float FallOf(const Object& o, const Extent& e, const vec3& here) {
+  return !Bobs(o) && e.bottom > here.y + 0.05f ? -Physics::Gravity().y : 0;
+}
+
+// When a body moving on as it moves now (falling faster by `fall`) first touches the cat
+// standing at `here`, within `horizon` seconds; a negative number when it does not. It does
+// not sink into the floor.
+float TouchIn(const Extent& e, const vec3& velocity, const vec3& here, float horizon,
+              float fall) {
   const float reach = e.radius + kCatRadius + 0.25f;
   vec3 off = e.middle - here;
   off.y = 0;
@@ -224,7 +234,7 @@ float TouchIn(const Extent& e, const vec3& velocity, const vec3& here, float hor
   // ... and at the cat's height.
   constexpr float kStep = 1.0f / 30;
   for (float t = from; t <= to; t += kStep) {
-    const float lift = std::max(velocity.y * t, here.y - e.bottom);
+    const float lift = std::max(velocity.y * t - fall * t * t / 2, here.y - e.bottom);
     if (e.bottom + lift < here.y + kCatTop + 0.2f && e.top + lift > here.y) return t;
   }
   return -1;
@@ -429,7 +439,7 @@ const ScriptedPlayer::Seen* ScriptedPlayer::Soonest(const Transform& me,
     if (s.distance > 8) break;
     // Bosses are fought as bosses, also as they come down from a throw.
     if (!BodyHurts(*s.object) || Spinning(*s.object) || IsBoss(*s.object)) continue;
-    const float t = TouchIn(s.body, s.velocity, here, kHorizon);
+    const float t = TouchIn(s.body, s.velocity, here, kHorizon, FallOf(*s.object, s.body, here));
     if (t >= 0 && (!soonest || t < when)) soonest = &s, when = t;
   }
   return soonest;
@@ -467,20 +477,38 @@ const Object* ScriptedPlayer::WaveOnItsWay(const vec3& here) const {
   return nullptr;
 }
 
+std::vector<ScriptedPlayer::Line> ScriptedPlayer::WaveLines(
+    const std::vector<Seen>& targets) const {
+  std::vector<Line> lines;
+  auto add = [&](const vec3& from, float heading) {
+    lines.push_back({from * vec3(1, 0, 1), Along(vec3(0), heading, 1)});
+  };
+  for (const Object* o : Waves()) add(o->transform().Position(), Heading(o->transform().Forward()));
+  // A stamping boss sends its star along its heading, which it holds, and every 45 degrees.
+  constexpr float kWavesOut = 2.1f;
+  for (const Seen& s : targets)
+    if (s.object->Name().starts_with("MouseFat") && s.strike >= 0 && s.strike < kWavesOut + 0.2f)
+      for (int k = 0; k < 8; ++k)
+        add(s.object->transform().Position(), Heading(s.object->transform().Forward()) + 45.0f * k);
+  return lines;
+}
+
+float ScriptedPlayer::LineClearance(const std::vector<Line>& lines, const vec3& p) {
+  float clear = 3;
+  for (const Line& l : lines) {
+    const vec3 d = (p - l.from) * vec3(1, 0, 1);
+    const float ahead = glm::dot(d, l.way);
+    if (ahead >= -1) clear = std::min(clear, glm::length(d - l.way * ahead));
+  }
+  return clear;
+}
+
 vec3 ScriptedPlayer::OffWaveLines(const vec3& here, const std::vector<Seen>& targets) const {
-  const std::vector<const Object*> waves = Waves();
+  const std::vector<Line> lines = WaveLines(targets);
   // How far a point is from the nearest line of a wave still to pass it, less how near it is
   // to an enemy that could touch the cat there.
   auto score = [&](const vec3& p) {
-    float clear = 3;
-    for (const Object* o : waves) {
-      vec3 f = o->transform().Forward(), d = p - o->transform().Position();
-      f.y = d.y = 0;
-      if (glm::length(f) < 1e-4f) continue;
-      f = glm::normalize(f);
-      const float ahead = glm::dot(d, f);
-      if (ahead >= -1) clear = std::min(clear, glm::length(d - f * ahead));
-    }
+    float clear = LineClearance(lines, p);
     for (const Seen& s : targets) {
       if (s.distance > 4) break;
       if (BodyHurts(*s.object) && !Spinning(*s.object))
@@ -539,7 +567,10 @@ float ScriptedPlayer::SafeFor(const vec3& here, const std::vector<Seen>& targets
         within(kWavesOut + fly);
     }
     if (BodyHurts(*s.object))
-      if (const float t = TouchIn(s.body, s.velocity, here, kLook); t >= 0) within(t);
+      if (const float t =
+              TouchIn(s.body, s.velocity, here, kLook, FallOf(*s.object, s.body, here));
+          t >= 0)
+        within(t);
   }
   return safe;
 }
@@ -557,7 +588,9 @@ vec3 ScriptedPlayer::SafestStep(const vec3& to, const std::vector<Seen>& targets
     for (const Seen& s : targets) {
       if (s.distance > 8) break;
       if (!BodyHurts(*s.object) || Spinning(*s.object)) continue;
-      if (const float t = TouchIn(s.body, s.velocity - run, here, kHorizon); t >= 0)
+      if (const float t = TouchIn(s.body, s.velocity - run, here, kHorizon,
+                                  FallOf(*s.object, s.body, here));
+          t >= 0)
         soonest = std::min(soonest, t);
     }
     return soonest;
@@ -571,17 +604,24 @@ vec3 ScriptedPlayer::SafestStep(const vec3& to, const std::vector<Seen>& targets
     const Object* o = hit.object();
     return o && (o->Tag() == "Wall" || o->Tag() == "Stone" || o->Tag() == "EnemyObject");
   };
+  // Nor onto the line of a shock wave on its way or about to be sent.
+  const std::vector<Line> lines = WaveLines(targets);
+  auto off_lines = [&](const vec3& way) {
+    return std::min(0.0f, LineClearance(lines, here + way * 0.8f) - kWaveClear);
+  };
   vec3 wanted = to - here;
   wanted.y = 0;
   wanted = glm::length(wanted) > 1e-3f ? glm::normalize(wanted) : vec3(0);
   // The way wanted unless another way keeps clear longer; among those as good, the nearest
   // to the way wanted.
   vec3 best = wanted;
-  float best_score = wanted == vec3(0) || !blocked(wanted) ? meets(wanted * speed) + 0.1f : -1;
+  float best_score = wanted == vec3(0) || !blocked(wanted)
+                         ? meets(wanted * speed) + off_lines(wanted) + 0.1f
+                         : -10;
   for (int k = 0; k < kWays; ++k) {
     const vec3 way = Along(vec3(0), 360.0f * static_cast<float>(k) / kWays, 1);
     if (blocked(way)) continue;
-    const float score = meets(way * speed) + 0.05f * glm::dot(way, wanted);
+    const float score = meets(way * speed) + off_lines(way) + 0.05f * glm::dot(way, wanted);
     if (score > best_score) best = way, best_score = score;
   }
   return here + best;
@@ -707,6 +747,28 @@ bool ScriptedPlayer::Special(const std::vector<Seen>& targets, float safe) {
 }
 
 void ScriptedPlayer::Think() {
+  targets_.clear();
+  Decide();
+  KeepOffWaveLines();
+}
+
+void ScriptedPlayer::KeepOffWaveLines() {
+  const vec3 stick(w_.Input().horizontal, 0, w_.Input().vertical);
+  if (glm::length(stick) < 1e-3f || goal_ == Goal::Wait || targets_.empty()) return;
+  const std::vector<Line> lines = WaveLines(targets_);
+  if (lines.empty()) return;
+  // A step onto the line of a wave flying or about to be sent: off the lines instead.
+  const vec3 here = w_.FindByName("Cat")->transform().Position();
+  const float next = LineClearance(lines, here + glm::normalize(stick) * 0.6f);
+  if (next >= kWaveClear || next >= LineClearance(lines, here)) return;
+  const vec3 to = OffWaveLines(here, targets_);
+  if (to == here)
+    SetStick(0, 0);
+  else
+    Steer(to, 1);
+}
+
+void ScriptedPlayer::Decide() {
   World& w = w_;
   Object* cat_object = w.FindByName("Cat");
   Cat* cat = cat_object ? cat_object->Get<Cat>() : nullptr;
@@ -723,7 +785,8 @@ void ScriptedPlayer::Think() {
   }
   const Transform& me = cat_object->transform();
   const vec3 here = me.Position();
-  std::vector<Seen> targets = Look(here);
+  targets_ = Look(here);
+  std::vector<Seen>& targets = targets_;
   Follow(targets);
   WatchProgress(targets);
   switch (cat->Mode) {
@@ -795,16 +858,15 @@ void ScriptedPlayer::Think() {
     } else {
       goal_ = Goal::Dodge;
       target_ = urgent->object->Name();
-      // Out of its line; from under one coming down also away from it.
-      vec3 away = here - at;
-      away.y = 0;
-      away = glm::length(away) > 1e-3f ? glm::normalize(away) : vec3(1, 0, 0);
-      vec3 way = away;
+      // Out of its line, to the side the cat is on; from under one coming straight down,
+      // away from it.
+      vec3 way = here - at;
+      way.y = 0;
+      way = glm::length(way) > 1e-3f ? glm::normalize(way) : vec3(1, 0, 0);
       if (speed > 1) {
         const vec3 along = urgent->velocity * vec3(1, 0, 1) / speed;
         way -= along * glm::dot(way, along);
         way = glm::length(way) > 0.2f ? glm::normalize(way) : vec3(along.z, 0, -along.x);
-        if (from_above) way = glm::normalize(way + away);
       }
       Steer(SafestStep(Escape(way, targets, urgent->object), targets), 1);
       return;

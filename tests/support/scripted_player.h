@@ -113,6 +113,9 @@ class ScriptedPlayer {
     bool growing = false;  // popping in: bigger than last frame
     Extent body;
   };
+  // Think: what to do this frame, then never onto a shock wave's line.
+  void Decide();
+  void KeepOffWaveLines();
   void SetStick(float x, float z);
   void SetAttack(bool held);
   void Steer(const vec3& to, float speed);
@@ -137,6 +140,14 @@ class ScriptedPlayer {
   const Seen* Soonest(const Transform& me, const std::vector<Seen>& targets, float& when) const;
   // The shock waves flying (not ended).
   std::vector<const Object*> Waves() const;
+  // A shock wave's way: from where it is (or will be sent) along its flat heading.
+  struct Line {
+    vec3 from{0}, way{0};
+  };
+  // The lines of the waves flying and of those a stamping boss is about to send.
+  std::vector<Line> WaveLines(const std::vector<Seen>& targets) const;
+  // How far a point is from the nearest of the lines still ahead of it (at most 3).
+  static float LineClearance(const std::vector<Line>& lines, const vec3& p);
   // A shock wave whose line the cat at `here` stands on, coming soon; nullptr when none.
   const Object* WaveOnItsWay(const vec3& here) const;
   // The point a step away (or `here`) farthest off the lines of the shock waves still to
@@ -180,6 +191,7 @@ class ScriptedPlayer {
     double strike_start = -1;
   };
   std::unordered_map<const Object*, Track> tracks_;
+  std::vector<Seen> targets_;  // seen this frame
   double tracks_time_ = -1;
   // Progress: what it saw last time something moved on, and when.
   std::vector<std::int64_t> progress_;
