@@ -613,18 +613,19 @@ vec3 ScriptedPlayer::SafestStep(const vec3& to, const std::vector<Seen>& targets
   wanted.y = 0;
   wanted = glm::length(wanted) > 1e-3f ? glm::normalize(wanted) : vec3(0);
   // The way wanted unless another way keeps clear longer; among those as good, the nearest
-  // to the way wanted.
-  vec3 best = wanted;
-  float best_score = wanted == vec3(0) || !blocked(wanted)
-                         ? meets(wanted * speed) + off_lines(wanted) + 0.1f
-                         : -10;
+  // to the way wanted. Standing (no way wanted) is never blocked.
+  std::vector<std::pair<float, vec3>> ways;
+  ways.reserve(kWays + 1);
+  ways.emplace_back(meets(wanted * speed) + off_lines(wanted) + 0.1f, wanted);
   for (int k = 0; k < kWays; ++k) {
     const vec3 way = Along(vec3(0), 360.0f * static_cast<float>(k) / kWays, 1);
-    if (blocked(way)) continue;
-    const float score = meets(way * speed) + off_lines(way) + 0.05f * glm::dot(way, wanted);
-    if (score > best_score) best = way, best_score = score;
+    ways.emplace_back(meets(way * speed) + off_lines(way) + 0.05f * glm::dot(way, wanted), way);
   }
-  return here + best;
+  std::stable_sort(ways.begin(), ways.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [score, way] : ways)
+    if (way == vec3(0) || !blocked(way)) return here + way;
+  return here;
 }
 
 vec3 ScriptedPlayer::AwayFrom(const vec3& at, const std::vector<Seen>& targets) const {
