@@ -133,30 +133,17 @@ bool Striking(Object& e) {
 constexpr float kWaveSpeed = 15;
 constexpr float kWaveClear = 1.6f;
 
-// How far ahead of a shock wave the cat at `here` stands on its line (within `side_reach` of
-// it), up to `max_ahead`; negative when off its line, behind it, or the wave has ended and
-// dropped out of sight.
-float WaveAhead(const Object& wave, const vec3& here, float max_ahead, float side_reach = 1.7f) {
+// How far ahead of a shock wave the cat at `here` stands on its line, up to `max_ahead`;
+// negative when off its line, behind it, or the wave has ended and dropped out of sight.
+float WaveAhead(const Object& wave, const vec3& here, float max_ahead) {
   vec3 f = wave.transform().Forward(), d = here - wave.transform().Position();
   if (d.y > 50) return -1;
   f.y = d.y = 0;
   if (glm::length(f) < 1e-4f) return -1;
   f = glm::normalize(f);
   const float ahead = glm::dot(d, f);
-  if (ahead < -1 || ahead > max_ahead || glm::length(d - f * ahead) > side_reach) return -1;
+  if (ahead < -1 || ahead > max_ahead || glm::length(d - f * ahead) > 1.7f) return -1;
   return std::max(ahead, 0.0f);
-}
-
-// A shock wave that will run into the cat at `here` soon, or pass within `side` of it: the
-// flat way out of its line, else 0.
-vec3 WayOutOfWave(const Object& wave, const vec3& here, float side_reach = 1.7f) {
-  if (WaveAhead(wave, here, 9, side_reach) < 0) return vec3(0);
-  vec3 f = wave.transform().Forward(), d = here - wave.transform().Position();
-  f.y = d.y = 0;
-  f = glm::normalize(f);
-  const vec3 side = d - f * glm::dot(d, f);
-  vec3 out(f.z, 0, -f.x);
-  return glm::dot(out, side) >= 0 ? out : -out;
 }
 
 // The cat's body: a capsule of this radius from its feet up to this height. Its upward paw
@@ -241,10 +228,10 @@ float TouchIn(const Extent& e, const vec3& velocity, const vec3& here, float hor
 }
 
 // A boss's weapon: the trigger volume that hurts the cat while it strikes, in the boss's own
-// flat frame (x to its right, z ahead): its nearest and farthest z, its half width, and how
-// far out from the boss's middle it reaches at most.
+// flat frame (x to its right, z ahead): its nearest z, its half width, and how far out from
+// the boss's middle it reaches.
 struct Weapon {
-  float near = 0, far = 0, half = 0, reach = 0;
+  float near = 0, half = 0, reach = 0;
 };
 
 std::optional<Weapon> WeaponOf(const Object& boss) {
@@ -265,11 +252,10 @@ std::optional<Weapon> WeaponOf(const Object& boss) {
         corners.push_back(mid + t.TransformDirection(d));
     }
     if (corners.empty()) continue;
-    Weapon w{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 0, 0};
+    Weapon w{std::numeric_limits<float>::max(), 0, 0};
     for (const vec3& corner : corners) {
       const vec3 local = glm::inverse(t.Rotation()) * (corner - t.Position());
       w.near = std::min(w.near, local.z);
-      w.far = std::max(w.far, local.z);
       w.half = std::max(w.half, std::abs(local.x));
       w.reach = std::max(w.reach, std::hypot(local.x, local.z));
     }
@@ -661,9 +647,6 @@ vec3 ScriptedPlayer::Escape(const vec3& way, const std::vector<Seen>& targets,
     middle.y = 0;
     if (glm::length(middle) > 1) away += 0.7f * glm::normalize(middle);
   }
-  // Nor into the line of a shock wave on its way.
-  for (const Object* o : Waves())
-    if (o != from_what) away += 1.5f * WayOutOfWave(*o, here, 2.5f);
   return here + away;
 }
 

@@ -15,13 +15,20 @@
 //   bool cleared = player.PlayUntil([&] { return Params::isStageClear; }, 180);
 //   test::ScriptedPlayer::Outcome how = player.Play(600);  // cleared, knocked out or stuck
 //
-// A boss it fights from where the boss cannot strike: while the boss swings or stamps it
-// goes round behind it, keeps between the lines the shock waves will take, and hits it from
-// the back; it never walks into it, and steps out of a shock wave's line.
+// A boss it fights from where the boss cannot strike: while a boss swings it goes round it on
+// a circle outside its weapon's reach, never across its body, and hits it once the weapon is
+// done; while one stamps it stands between the lines the shock waves will take. It never
+// steps onto the line of a shock wave flying or about to be sent, and begins a special charge
+// (which holds the cat still) only when nothing will reach the cat before it is full.
 //
-// It reads the scene only through what a player sees: object names and tags, positions and
-// headings, sizes, the clip an enemy plays, the enemies' Damage mode, the rooms' open exits,
-// the charge count and the gauge.
+// It sees how things move, from where they were the frame before: it keeps clear of an enemy
+// that comes down on the cat or flies at it, steps aside from a ball rolling in where the paw
+// would go up over it (by a tower), from one popping in beside it, and dodges the way that
+// keeps the cat clear longest, never into a wall.
+//
+// It reads the scene only through what a player sees: object names and tags, positions,
+// headings and how they change, sizes, the clip an enemy plays, the enemies' Damage mode,
+// the rooms' open exits and walls, the charge count and the gauge.
 #include <cstdint>
 #include <functional>
 #include <ostream>
