@@ -15,6 +15,8 @@
 #include "core/params.h"
 #include "platform/anim/animation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
 
 namespace ps::test {
 
@@ -276,8 +278,9 @@ bool InSweep(const Object& boss, const Weapon& w, const vec3& here) {
          std::hypot(local.x, local.z) < w.reach + kCatRadius + kWeaponMargin;
 }
 
-// A robot's bat is live from 1.1 s to 1.3 s into its attack; a slim's arm all through it.
-constexpr float kBatOn = 1.1f, kBatOff = 1.35f;
+// A robot's bat is live from 1.1 s to 1.3 s into its attack; a slim's arm all through it and
+// a moment after.
+constexpr float kBatOn = 1.1f, kBatOff = 1.35f, kArmAfter = 0.2f;
 bool SlimBoss(const Object& boss) { return boss.Name().starts_with("MouseSlim"); }
 
 void Collect(Object& o, std::vector<Object*>& seen_out) {
@@ -358,17 +361,23 @@ void ScriptedPlayer::Follow(std::vector<Seen>& targets) {
     const vec3 at = At(*s.object);
     const auto was = tracks_.find(s.object);
     const bool known = was != tracks_.end() && was->second.object.Get() == s.object;
-    const float scale = s.object->transform().LossyScale().x;
-    if (known && dt > 0 && dt < 0.1) {
+    if (known && dt > 0 && dt < 0.1)
       s.velocity = (at - was->second.at) / static_cast<float>(dt);
-      s.growing = scale > was->second.scale + 1e-4f;
-    }
+    const double first = known ? was->second.first : now;
+    s.age = static_cast<float>(now - first);
+    // First seen right by the cat: popped in there.
+    const bool born_near =
+        known ? was->second.born_near : s.distance < s.body.radius + kCatRadius + 0.6f;
+    s.born_near = born_near;
     // A boss's attack, timed from the frame its attack clip was first seen playing.
     double strike_start = -1;
     if (IsBoss(*s.object) && Striking(*s.object))
       strike_start = known && was->second.strike_start >= 0 ? was->second.strike_start : now;
     if (strike_start >= 0) s.strike = static_cast<float>(now - strike_start);
-    next[s.object] = {Handle<Object>(s.object), at, scale, strike_start};
+    double strike_end = known ? was->second.strike_end : -1e9;
+    if (known && was->second.strike_start >= 0 && strike_start < 0) strike_end = now;
+    s.after = static_cast<float>(now - strike_end);
+    next[s.object] = {Handle<Object>(s.object), at, first, born_near, strike_start, strike_end};
   }
   tracks_ = std::move(next);
   tracks_time_ = now;
@@ -402,11 +411,15 @@ void ScriptedPlayer::WatchProgress(const std::vector<Seen>& targets) {
 }
 
 Object* ScriptedPlayer::Danger(const vec3& here, const std::vector<Seen>& targets) const {
-  // A bird's bombs and their blasts are made at the top of the scene.
-  for (Object* o : w_.CurrentScene().Roots())
-    if (!o->IsDestroyed() && o->ActiveInHierarchy() && o->Name().starts_with("MouseMissile") &&
-        Flat(here, o->transform().Position()) < options_.bomb_clear)
-      return o;
+  // A bird's bombs and their blasts are made at the top of the scene. A bomb come to rest
+  // on something it does not burst on (a tower) is no danger till it drops again.
+  for (Object* o : w_.CurrentScene().Roots()) {
+    if (o->IsDestroyed() || !o->ActiveInHierarchy() || !o->Name().starts_with("MouseMissile") ||
+        Flat(here, o->transform().Position()) >= options_.bomb_clear)
+      continue;
+    const Rigidbody* body = o->Get<Rigidbody>();
+    if (!body || glm::length(body->Velocity()) > 0.3f) return o;
+  }
   for (const Seen& s : targets) {
     if (s.distance >= options_.hover_clear) break;
     if (!Spinning(*s.object) && At(*s.object).y - here.y > options_.hover_height)
@@ -514,6 +527,13 @@ vec3 ScriptedPlayer::OffWaveLines(const vec3& here, const std::vector<Seen>& tar
   return best;
 }
 
+bool ScriptedPlayer::WeaponLive(const Seen& s) {
+  if (!IsBoss(*s.object) || Spinning(*s.object) || s.object->Name().starts_with("MouseFat"))
+    return false;
+  if (SlimBoss(*s.object)) return s.strike >= 0 || s.after < kArmAfter;
+  return s.strike >= 0 && s.strike < kBatOff;
+}
+
 bool ScriptedPlayer::PawTakes(const Transform& me, const Seen& s, bool up) const {
   // The paw's volume, once the cat faces it: ahead of the cat from `near` to 1.8, low or
   // (the upward paw) over its head.
@@ -538,8 +558,10 @@ float ScriptedPlayer::SafeFor(const vec3& here, const std::vector<Seen>& targets
       const std::optional<Weapon> weapon = WeaponOf(*s.object);
       const bool slim = SlimBoss(*s.object);
       if (weapon && InSweep(*s.object, *weapon, here)) {
-        if (s.strike < 0) within(slim ? 0 : kBatOn);
-        else if (slim || s.strike < kBatOff) within(slim ? 0 : kBatOn - s.strike);
+        if (WeaponLive(s))
+          within(slim || s.strike < 0 ? 0 : kBatOn - s.strike);
+        else if (s.strike < 0)
+          within(slim ? 0 : kBatOn);
       }
     }
     if (s.object->Name().starts_with("MouseFat")) {
@@ -801,9 +823,7 @@ void ScriptedPlayer::Decide() {
   // In the sweep of a boss's weapon that is live or about to be: out of it first.
   for (const Seen& s : targets) {
     if (s.distance > 8) break;
-    if (s.strike < 0 || Spinning(*s.object) || s.object->Name().starts_with("MouseFat") ||
-        (!SlimBoss(*s.object) && s.strike >= kBatOff))
-      continue;
+    if (!WeaponLive(s)) continue;
     if (const std::optional<Weapon> weapon = WeaponOf(*s.object);
         weapon && InSweep(*s.object, *weapon, here)) {
       FightBoss(s, false);
@@ -827,9 +847,11 @@ void ScriptedPlayer::Decide() {
     const bool from_above =
         !bobs && e.bottom > here.y + kCatTop - 0.2f && urgent->velocity.y < -0.5f;
     const bool flying = !bobs && e.bottom > here.y + 0.3f && speed > 4;
-    const bool under = up && up != urgent->object && e.top < here.y + kTopPawBottom;
-    // Popping in right by the cat, growing into it.
-    const bool appearing = urgent->growing;
+    const bool under =
+        speed > 4 && up && up != urgent->object && e.top < here.y + kTopPawBottom;
+    // Popped in right by the cat a moment ago: it pops in from nothing and grows into the cat.
+    constexpr float kNew = 1.2f;
+    const bool appearing = urgent->age < kNew && urgent->born_near;
     if (!from_above && !flying && !under && !appearing) {
       // Fought below.
     } else if (!appearing && PawTakes(me, *urgent, up != nullptr) &&
@@ -907,13 +929,26 @@ void ScriptedPlayer::Decide() {
     return;
   }
 
-  Seen coin{nullptr, std::numeric_limits<float>::max()};
+  // The nearest coin, and the nearest of those already fading out.
+  Seen coin{nullptr, std::numeric_limits<float>::max()}, fading = coin;
   // Coins are made at the top of the scene.
   for (Object* o : w.CurrentScene().Roots()) {
     if (o->IsDestroyed() || !o->ActiveInHierarchy() || o->Tag() != "Coin") continue;
     auto* c = o->Get<ps::Coin>();
+    if (!c || c->Mode != ps::Coin::ModeType::Normal) continue;
     const float d = Flat(here, o->transform().Position());
-    if (c && c->Mode == ps::Coin::ModeType::Normal && d < coin.distance) coin = {o, d};
+    if (d < coin.distance) coin = {o, d};
+    const MeshRenderer* look = c->Renderer.Get();
+    const MaterialPtr m = look ? look->SharedMaterial() : nullptr;
+    if (m && m->color.a < 1 && d < fading.distance) fading = {o, d};
+  }
+  // A coin fading out is had now or never: before the enemies, while none is about to touch
+  // the cat.
+  if (fading.object && options_.pick_up_coins && !urgent) {
+    goal_ = Goal::Coin;
+    target_ = fading.object->Name();
+    Steer(fading.object->transform().Position(), 1);
+    return;
   }
 
   if (enemy) {
@@ -945,8 +980,13 @@ void ScriptedPlayer::Decide() {
       facing = Off(me, middle);
       at = middle;
     } else {
-      // Walk up to it, then stand and turn to it; press while it is in reach.
-      Steer(at, reach > options_.reach * 0.8f ? 1.0f : 0.05f);
+      // Walk up to it, then stand and turn to it; press while it is in reach. One coming at
+      // the cat fast closes quicker than the cat can stop: let it come.
+      vec3 toward = here - at;
+      toward.y = 0;
+      const bool coming =
+          glm::length(toward) > 1e-3f && glm::dot(enemy->velocity, glm::normalize(toward)) > 4;
+      Steer(at, reach > options_.reach * 0.8f && !(coming && reach < 4) ? 1.0f : 0.05f);
     }
     const double now = w.Time();
     bool in_reach = reach <= options_.reach && at.y - here.y < options_.paw_height &&
@@ -1081,13 +1121,12 @@ void ScriptedPlayer::FightBoss(const Seen& boss, bool spinning) {
     go(Along(at, heading + between, std::clamp(dist, 5.5f, 7.0f)));
     return;
   }
-  if (striking && !stamps) {
+  if (WeaponLive(boss)) {
     // It strikes ahead and holds its heading. Its weapon is live for a moment (the robot's
     // bat from 1.1 s to 1.3 s into the attack) or all through the swing (the slim's arm):
     // till then keep out of where the weapon sweeps, going round it outside its reach
     // towards its back, never across its body.
-    const bool live = SlimBoss(e) || boss.strike < kBatOff;
-    const std::optional<Weapon> weapon = live ? WeaponOf(e) : std::nullopt;
+    const std::optional<Weapon> weapon = WeaponOf(e);
     const vec3 local = glm::inverse(e.transform().Rotation()) * (here - e.transform().Position());
     if (weapon && local.z > weapon->near - kCatRadius - kWeaponMargin) {
       const float clear = weapon->half + kCatRadius + kWeaponMargin;

@@ -117,7 +117,9 @@ class ScriptedPlayer {
     float distance = 0;
     vec3 velocity{0};  // as it moved since the last frame
     float strike = -1;  // a boss: seconds since its attack began (-1 while it does not attack)
-    bool growing = false;  // popping in: bigger than last frame
+    float after = 1e9f;  // ... and since its last attack ended
+    float age = 0;           // seconds since it was first seen
+    bool born_near = false;  // ... and then it was right by the cat
     Extent body;
   };
   // Think: what to do this frame, then never onto a shock wave's line.
@@ -163,6 +165,9 @@ class ScriptedPlayer {
   // The target whose body stands over the cat's head, a little ahead, so that a press throws
   // the upward paw; nullptr when none.
   const Object* PawGoesUp(const Transform& me, const std::vector<Seen>& targets) const;
+  // Whether a boss's weapon can hurt now: the robot's bat till 1.3 s into its attack, the
+  // slim's arm through its swing and a moment after.
+  static bool WeaponLive(const Seen& s);
   // Whether the paw (the upward one with `up`) reaches the target once the cat faces it.
   bool PawTakes(const Transform& me, const Seen& s, bool up) const;
   // How long the cat can stand where it is unhurt, by what it sees (at most a few seconds):
@@ -194,11 +199,13 @@ class ScriptedPlayer {
   struct Track {
     Handle<Object> object;
     vec3 at{0};
-    float scale = 0;
-    double strike_start = -1;
+    double first = 0;  // when it was first seen
+    bool born_near = false;
+    double strike_start = -1, strike_end = -1e9;
   };
   std::unordered_map<const Object*, Track> tracks_;
-  std::vector<Seen> targets_;  // seen this frame
+  public: std::vector<Seen> targets_;  // seen this frame
+ private:
   double tracks_time_ = -1;
   // Progress: what it saw last time something moved on, and when.
   std::vector<std::int64_t> progress_;
