@@ -71,6 +71,7 @@ void Dialog::OnGlide2() { world().Destroy(&object()); }
 bool Dialog::StartClose(const char* completion, float backdrop_alpha, Object* panel) {
   if (closing_) return false;
   closing_ = true;
+  ReleaseFocus();
   if (!panel) panel = object().Find("Line");
   if (!panel) {
     LogError("dialog '" + object().Path() + "' has no child Line; the whole dialog shrinks");
@@ -96,9 +97,15 @@ bool Dialog::StartClose(const char* completion, float backdrop_alpha, Object* pa
   return true;
 }
 
+void Dialog::ReleaseFocus() {
+  // Typing goes nowhere once the dialog is on its way out.
+  if (auto* ui = world().GetSystem<UiSystem>()) ui->ReleaseFocusUnder(object());
+}
+
 bool Dialog::CloseAtOnce() {
   if (closing_) return false;
   closing_ = completed_ = true;
+  ReleaseFocus();
   world().Destroy(&object());
   return true;
 }

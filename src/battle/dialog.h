@@ -91,6 +91,7 @@ class Dialog : public Component {
   void SetText(std::string_view path, const std::string& value) const;
 
  private:
+  void ReleaseFocus();
   Handle<Graphic> backdrop_;
   bool closing_ = false;
   bool completed_ = false;

@@ -24,7 +24,7 @@ class InputTest : public ::testing::Test {
   // Feeds events as one frame's poll and returns the input the frame sees.
   const InputState& Feed(std::initializer_list<SDL_Event> events) {
     for (const SDL_Event& e : events) last_action_ = in_.Handle(h_.world(), e);
-    in_.Update(h_.world().Input());
+    in_.Update(h_.world());
     seen_ = h_.world().Input();
     h_.Step();  // the frame clears its edges
     return seen_;
@@ -71,7 +71,7 @@ TEST_F(InputTest, KeysAndGamepadMakeTheStickAxes) {
   };
   for (const Case& c : cases) {
     for (const SDL_Event& e : c.events) in_.Handle(h_.world(), e);
-    in_.Update(h_.world().Input());
+    in_.Update(h_.world());
     EXPECT_NEAR(h_.world().Input().horizontal, c.h, 1e-3f) << c.what;
     EXPECT_NEAR(h_.world().Input().vertical, c.v, 1e-3f) << c.what;
     h_.Step();

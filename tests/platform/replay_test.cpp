@@ -82,7 +82,7 @@ TEST(ReplayTest, PlaysBackWhatTheDesktopInputMadeOfEachFrame) {
     recorder.Attach(h.world());
     for (size_t i = 0; i < frames.size(); ++i) {
       for (const SDL_Event& e : frames[i]) input.Handle(h.world(), e);
-      input.Update(h.world().Input());
+      input.Update(h.world());
       recorded.push_back(h.world().Input());
       recorder.Frame(h.world(), deltas[i % 4]);
       h.world().Step(deltas[i % 4]);

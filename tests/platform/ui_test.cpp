@@ -302,12 +302,12 @@ TEST_F(UiTest, SliderGridAndInputField) {
   auto* field = c->Find("Password")->Get<InputField>();
   h.Tap("Canvas/Password");
   EXPECT_EQ(Ui().Focused(), field);
-  Ui().TypeText("ab");
+  field->Insert("ab");
   EXPECT_FALSE(c->Find("Password/Hint")->ActiveSelf());
-  Ui().TypeText("cdé");
+  field->Insert("cdé");
   EXPECT_EQ(field->Value(), "abcd");  // cut at 4 characters
   EXPECT_EQ(c->Find("Password/Text")->Get<Text>()->text, "\u2022\u2022\u2022\u2022");
-  Ui().Backspace();
+  field->Edit(EditKey::Backspace);
   EXPECT_EQ(field->Value(), "abc");
 }
 

@@ -33,6 +33,9 @@ class DesktopFrontend : public Frontend {
   void ToggleFullscreen();
 
  private:
+  // The window's text input (and an on-screen keyboard or input method) is on while an entry
+  // of the UI has the focus.
+  void FollowFocus(World& world);
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -41,6 +44,7 @@ class DesktopFrontend : public Frontend {
   Uint64 last_ = 0;
   long long polls_ = 0;
   bool watch_only_ = false;  // only closing the window counts
+  bool text_input_ = false;
   InputTranslator input_;
 };
 

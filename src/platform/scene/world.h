@@ -117,11 +117,28 @@ struct PointerState {
   int touch_count = 0;    // 0 or 1 for a mouse
 };
 
+// A key that edits the focused text entry.
+enum class EditKey { None, Backspace, Delete, Left, Right, Home, End, Return, Tab };
+
+// One piece of typing for the focused entry: text (UTF-8), or an editing key when `key` is
+// not None.
+struct Typing {
+  EditKey key = EditKey::None;
+  std::string text;
+  bool operator==(const Typing&) const = default;
+};
+
 struct InputState {
   float horizontal = 0, vertical = 0;  // the virtual stick, each in [-1, 1]
   bool back_down = false;              // the back key went down this frame
   bool attack_held = false;            // keyboard or gamepad attack button held
   PointerState pointer;
+  std::vector<Typing> typing;  // typed this frame, in order
+  int wheel = 0;               // mouse wheel notches this frame, positive away from the user
+  // What an input method is composing, not typed yet, and its cursor (characters); held
+  // until it changes.
+  std::string composing;
+  int composing_cursor = 0;
 };
 
 struct WorldOptions {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/base/log.h"
+#include "platform/base/utf8.h"
 #include "platform/scene/world.h"
 
 namespace ps::text {
@@ -235,25 +236,10 @@ struct Char {
   float size;
 };
 
+// A malformed byte is a replacement character.
 char32_t NextCodepoint(std::string_view s, size_t& i) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = b(i + static_cast<size_t>(k));
-    if ((cc >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += static_cast<size_t>(len);
-  return cp;
+  char32_t cp = 0;
+  return NextUtf8(s, i, cp) ? cp : 0xFFFD;
 }
 
 // Reads "<size=N>" or "</size>" at i; returns its length, 0 when there is no tag.
@@ -362,14 +348,21 @@ Layout LayOut(std::string_view utf8, const Options& o) {
     int px;
     const Glyph* g;
     float adv;  // layout units
+    size_t index;  // in chars
   };
   std::vector<std::vector<Item>> lines(1);
+  // The character that ends each line (its newline, or the end of the text); none for a
+  // line ended by wrapping.
+  std::vector<std::optional<size_t>> line_end(1);
   const float max_w = o.wrap && o.box.x > 0 ? o.box.x : 0;
   float width = 0;
   int last_break = -1;  // index in the current line where a wrapped line may start
-  for (const Char& c : chars) {
+  for (size_t ci = 0; ci < chars.size(); ++ci) {
+    const Char& c = chars[ci];
     if (c.cp == '\n') {
+      line_end.back() = ci;
       lines.emplace_back();
+      line_end.emplace_back();
       width = 0;
       last_break = -1;
       continue;
@@ -390,11 +383,12 @@ Layout LayOut(std::string_view utf8, const Options& o) {
       line.resize(static_cast<size_t>(cut));
       while (!rest.empty() && rest.front().cp == ' ') rest.erase(rest.begin());
       lines.push_back(std::move(rest));
+      line_end.emplace_back();
       width = 0;
       for (auto& it : lines.back()) width += it.adv;
       last_break = -1;
     }
-    lines.back().push_back({c.cp, px, &g, adv});
+    lines.back().push_back({c.cp, px, &g, adv, ci});
     width += adv;
     if (c.cp == ' ') last_break = static_cast<int>(lines.back().size());
   }
@@ -423,6 +417,9 @@ Layout LayOut(std::string_view utf8, const Options& o) {
   out.extent.y = total;
   out.lines = static_cast<int>(lines.size());
 
+  line_end.back() = chars.size();
+  out.carets.assign(chars.size() + 1, {});
+  std::vector<bool> placed(chars.size() + 1, false);
   int a = static_cast<int>(o.align);
   int col = a % 3, row = a / 3;
   float y = row == 0 ? 0 : row == 1 ? (o.box.y - total) / 2 : o.box.y - total;
@@ -432,7 +429,12 @@ Layout LayOut(std::string_view utf8, const Options& o) {
     const LineBox& b = boxes[l];
     float x = col == 0 ? 0 : col == 1 ? (o.box.x - b.width) / 2 : o.box.x - b.width;
     float baseline = y + b.ascent;
+    auto stop = [&](size_t index) {
+      out.carets[index] = {vec2(x, y), b.advance};
+      placed[index] = true;
+    };
     for (const Item& it : lines[l]) {
+      stop(it.index);
       if (it.g->present && it.g->w > 0) {
         PlacedGlyph p;
         p.min = vec2(x + static_cast<float>(it.g->left) / scale,
@@ -452,8 +454,12 @@ Layout LayOut(std::string_view utf8, const Options& o) {
       }
       x += it.adv;
     }
+    if (line_end[l]) stop(*line_end[l]);
     y += b.advance;
   }
+  // Spaces dropped where a line wraps stand where the next character does.
+  for (size_t i = chars.size(); i-- > 0;)
+    if (!placed[i]) out.carets[i] = out.carets[i + 1];
   return out;
 }
 

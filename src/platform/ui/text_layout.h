@@ -53,8 +53,17 @@ struct PlacedGlyph {
   bool missing = false;  // draw a box
 };
 
+// Where a caret stands before a character, in layout units like the glyphs.
+struct CaretStop {
+  vec2 top{0};
+  float height = 0;  // down from the top: the line's height
+};
+
 struct Layout {
   std::vector<PlacedGlyph> glyphs;
+  // One stop before each character of the text (markup and carriage returns left out), then
+  // one after the last.
+  std::vector<CaretStop> carets;
   vec2 extent{0};  // width of the widest line, height of all lines
   int lines = 0;
   std::vector<char32_t> missing;  // characters no font has, each once

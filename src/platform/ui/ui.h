@@ -37,6 +37,7 @@ struct PointerEvent {
   vec2 delta{0};     // the pointer's movement in the last frame, screen pixels
   vec2 press_position{0};
   Handle<Object> hit;  // the raycast target under the pointer
+  int wheel = 0;       // a wheel event's notches, positive away from the user
 };
 
 // Implemented by components that take presses. An event goes to the first object, from
@@ -58,6 +59,14 @@ class DragHandler {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+// Implemented by components that the mouse wheel scrolls; the wheel goes to the first object,
+// from the target under the pointer up through its parents, that has one.
+class ScrollHandler {
+ public:
+  virtual ~ScrollHandler() = default;
+  virtual void OnScroll(const PointerEvent&) {}
 };
 
 // A 2D affine map (canvas units) as a 3x3 matrix.
@@ -192,6 +201,16 @@ class Text : public Graphic {
   float markup_size_scale = 1;
   bool wrap = true;
 
+  // Set by the entry field that shows this text: the text stays inside its rectangle,
+  // scrolled sideways so that the caret's place is in view.
+  struct EntryView {
+    bool on = false;
+    int caret = -1;            // the caret's place (characters); -1: none, scrolled to the start
+    bool caret_shown = false;  // drawn now (it blinks)
+    int composed_from = 0, composed_to = 0;  // characters underlined: an input method's text
+  };
+  EntryView entry;
+
   // The layout in the own rectangle at a pixel scale (cached while nothing changes).
   const text::Layout& GetLayout(const vec2& box, float pixel_scale);
   void Populate(const vec2& rmin, const vec2& rmax, float scale,
@@ -212,8 +231,13 @@ class Text : public Graphic {
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;
   };
+  // Quads of an entry: moved by the sideways scroll and cut at the rectangle's sides, then
+  // the composition's underline and the caret.
+  void PopulateEntry(const text::Layout& l, const vec2& rmin, const vec2& rmax, float scale,
+                     size_t first, std::vector<LocalQuad>& out);
   CacheKey cache_key_;
   text::Layout cache_;
+  float scroll_ = 0;  // layout units an entry's text is moved to the left
 };
 
 // Drawn copies of the object's graphic behind it, offset by effect_distance (canvas units).
@@ -292,7 +316,7 @@ class Slider : public Component, public PointerHandler, public DragHandler {
   void FromPointer(const PointerEvent& e);
 };
 
-class ScrollRect : public Component, public DragHandler {
+class ScrollRect : public Component, public DragHandler, public ScrollHandler {
  public:
   enum class Movement { Unrestricted, Elastic, Clamped };
   Handle<Rect> content;
@@ -303,6 +327,7 @@ class ScrollRect : public Component, public DragHandler {
   bool inertia = true;
   float deceleration_rate = 0.135f;  // velocity kept after a second
   bool clip_content = true;          // children are drawn and hit only inside the view
+  float wheel_step = 60;             // canvas units a wheel notch moves the content; 0: none
 
   void StopMovement() { velocity_ = vec2(0); }
   vec2 Velocity() const { return velocity_; }
@@ -316,6 +341,8 @@ class ScrollRect : public Component, public DragHandler {
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
+  // Along the scroll axis (vertical, else horizontal), kept inside the bounds.
+  void OnScroll(const PointerEvent& e) override;
   // Inertia and the pull back inside the bounds (the UI system calls it each frame).
   void Animate(float dt);
   static void Describe(TypeBuilder<ScrollRect>& t);
@@ -349,33 +376,60 @@ class GridLayoutGroup : public Component {
   static void Describe(TypeBuilder<GridLayoutGroup>& t);
 };
 
-// A text entry. Its value is apart from what it shows (a password shows dots).
+// A text entry. Its value is apart from what it shows (a password shows dots). While it has
+// the UI's focus it takes the typing at its caret and shows the caret blinking.
 class InputField : public Component, public PointerHandler {
  public:
+  // Standard and Password take any text but control characters; Alphanumeric takes A-Z,
+  // a-z and 0-9; IntegerNumber digits and a leading minus.
   enum class ContentType { Standard, Password, IntegerNumber, Alphanumeric };
   std::string text;
   int character_limit = 0;  // characters; 0 is no limit
   ContentType content_type = ContentType::Standard;
   bool interactable = true;
   Handle<Text> text_component;
-  Handle<Object> placeholder;             // shown while the value is empty
+  Handle<Object> placeholder;             // shown while the value and the composition are empty
   std::vector<Binding> on_value_changed;  // with the value
   std::vector<Binding> on_end_edit;       // with the value
 
+  static constexpr double kBlinkSeconds = 0.5;  // the caret's on and off time
+
   const std::string& Value() const { return text; }
-  // Filters by the content type, cuts at the limit, shows it and tells on_value_changed.
+  // Filters by the content type, cuts at the limit, shows it and tells on_value_changed; the
+  // caret goes to the end.
   void SetText(const std::string& value);
   void SetTextWithoutNotify(const std::string& value);
+  // Typed (or pasted) text at the caret: what the content type takes, as much as the limit
+  // leaves room for.
+  void Insert(std::string_view utf8);
+  // Backspace, Delete, Left, Right, Home, End; the others do nothing here.
+  void Edit(EditKey key);
+  // What an input method composes, shown at the caret but not part of the value yet.
+  void SetComposition(std::string_view utf8, int cursor);
+  int Caret() const { return caret_; }  // characters from the start of the value
+  bool HasFocus() const { return focused_; }
   void EndEdit();
   std::string DisplayText() const;
   bool AcceptsPointer() const override { return interactable; }
   void OnPointerClick(const PointerEvent&) override;
-  void OnStart() override { Show(); }
+  void OnStart() override;
   static void Describe(TypeBuilder<InputField>& t);
 
  private:
-  std::string Filter(const std::string& value) const;
+  friend class UiSystem;
+  // The UI's focus came or went at real time `now`.
+  void SetFocused(bool focused, double now);
+  // Shows the caret or not by the time since the last change.
+  void Blink(double now);
+  std::string Filter(std::string_view value, size_t at) const;
+  void Change(std::string value, int caret);
   void Show();
+  int caret_ = 0;
+  std::string composition_;
+  int composition_cursor_ = 0;
+  bool focused_ = false;
+  bool changed_ = false;  // since the last blink: the caret starts its on time again
+  double blink_start_ = 0;
 };
 
 // Lays out the canvases, dispatches the pointer and fills the draw list.
@@ -396,12 +450,16 @@ class UiSystem : public System {
   Object* Dispatch(const PointerState& pointer);
   void BuildDrawList(UiDrawList& out);
 
-  // Text typed into the focused input field (the desktop helper feeds its text events).
-  void TypeText(std::string_view utf8);
-  void Backspace();
-  void SubmitText();
+  // The wheel's notches at a screen point, to the scroll handler under it.
+  void Wheel(const vec2& screen, int notches);
+  // The frame's typing to the focused entry: text and editing keys in order (Return ends the
+  // entry, Tab moves to the next entry under the same child of the canvas), the
+  // composition, the caret's blink.
+  void Type(const InputState& input);
   InputField* Focused() const { return focused_.Get(); }
   void SetFocus(InputField* field);
+  // Takes the focus from an entry under `root` (a dialog that closes).
+  void ReleaseFocusUnder(const Object& root);
 
   // Pixels the pointer must move before a press becomes a drag.
   static constexpr float kDragThreshold = 10;
@@ -428,6 +486,7 @@ class UiSystem : public System {
   void LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
                   Canvas& canvas, float scale, int clip);
   void AddModel(const ModelSlot& slot, UiDrawList& out);
+  void FocusNext();
   bool Hit(const Element& e, const vec2& screen) const;
 
   World& world_;

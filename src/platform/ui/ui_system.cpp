@@ -115,8 +115,11 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::Input(World& w) {
   Layout();
-  const PointerState& p = w.Input().pointer;
+  const InputState& in = w.Input();
+  const PointerState& p = in.pointer;
   if (p.pressed || p.released || track_.active) Dispatch(p);
+  if (in.wheel != 0) Wheel(p.position, in.wheel);
+  Type(in);
 }
 
 void UiSystem::Animate(World&, float dt) {
@@ -418,27 +421,72 @@ void UiSystem::AddModel(const ModelSlot& slot, UiDrawList& out) {
   if (!model.meshes.empty()) out.models.push_back(std::move(model));
 }
 
+void UiSystem::Wheel(const vec2& screen, int notches) {
+  Object* hit = Raycast(screen);
+  PointerEvent ev;
+  ev.position = ev.press_position = screen;
+  ev.hit = Handle<Object>(hit);
+  ev.wheel = notches;
+  Send<ScrollHandler>(FindTarget<ScrollHandler>(hit), [&](ScrollHandler& h) { h.OnScroll(ev); });
+}
+
 void UiSystem::SetFocus(InputField* field) {
   InputField* old = focused_.Get();
   if (old == field) return;
   focused_ = Handle<InputField>(field);
-  if (old) old->EndEdit();
+  if (old) {
+    old->SetFocused(false, world_.RealTime());
+    old->EndEdit();
+  }
+  if (field) field->SetFocused(true, world_.RealTime());
 }
 
-void UiSystem::TypeText(std::string_view utf8) {
-  if (InputField* f = focused_.Get(); f && f->interactable) f->SetText(f->text + std::string(utf8));
-}
-
-void UiSystem::Backspace() {
+void UiSystem::ReleaseFocusUnder(const Object& root) {
   InputField* f = focused_.Get();
-  if (!f || !f->interactable || f->text.empty()) return;
-  std::string s = f->text;
-  size_t i = s.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-  s.erase(i);
-  f->SetText(s);
+  if (f && (&f->object() == &root || f->object().IsChildOf(&root))) SetFocus(nullptr);
 }
 
-void UiSystem::SubmitText() { SetFocus(nullptr); }
+void UiSystem::FocusNext() {
+  InputField* now = focused_.Get();
+  if (!now) return;
+  // The entries of the same dialog: under the same child of the canvas, in the tree's order.
+  const Object* root = &now->object();
+  while (root->Parent() && !root->Parent()->Get<Canvas>()) root = root->Parent();
+  std::vector<InputField*> entries;
+  std::vector<const Object*> todo{root};
+  while (!todo.empty()) {
+    const Object* o = todo.back();
+    todo.pop_back();
+    if (!o->ActiveInHierarchy()) continue;
+    if (auto* f = o->Get<InputField>(); f && f->IsActiveAndEnabled() && f->interactable)
+      entries.push_back(f);
+    const auto& children = o->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
+  }
+  auto at = std::find(entries.begin(), entries.end(), now);
+  if (at == entries.end() || entries.size() < 2) return;
+  SetFocus(++at == entries.end() ? entries.front() : *at);
+}
+
+void UiSystem::Type(const InputState& in) {
+  InputField* f = focused_.Get();
+  if (f && (!f->IsActiveAndEnabled() || !f->interactable)) SetFocus(nullptr);
+  for (const Typing& t : in.typing) {
+    f = focused_.Get();
+    if (!f) break;
+    if (t.key == EditKey::None)
+      f->Insert(t.text);
+    else if (t.key == EditKey::Return)
+      SetFocus(nullptr);
+    else if (t.key == EditKey::Tab)
+      FocusNext();
+    else
+      f->Edit(t.key);
+  }
+  if ((f = focused_.Get())) {
+    f->SetComposition(in.composing, in.composing_cursor);
+    f->Blink(world_.RealTime());
+  }
+}
 
 }  // namespace ps
