@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/anim/tween.h"
@@ -311,6 +312,91 @@ TEST_F(UiTest, SliderGridAndInputField) {
   EXPECT_EQ(field->Value(), "abc");
 }
 
+// The quads an entry's text draws, split into glyphs and the caret (the one narrow
+// untextured quad).
+struct EntryQuads {
+  std::vector<LocalQuad> glyphs;
+  std::optional<LocalQuad> caret;
+};
+EntryQuads DrawnEntry(Text& t) {
+  std::vector<LocalQuad> quads;
+  Rect* r = t.object().Get<Rect>();
+  t.Populate(r->LocalMin(), r->LocalMax(), 1, quads);
+  EntryQuads out;
+  for (const LocalQuad& q : quads) {
+    if (q.texture)
+      out.glyphs.push_back(q);
+    else
+      out.caret = q;
+  }
+  return out;
+}
+
+TEST_F(UiTest, AnEntrysCaretBlinksAfterItsTextAndTheTextScrollsToKeepItInView) {
+  Object* c = Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [
+      {"name": "Entry", "components": [{"type": "Rect", "size_delta": [300, 60]},
+         {"type": "Image"}, {"type": "InputField", "text_component": "Entry/Text"}],
+       "children": [{"name": "Text", "components": [{"type": "Rect", "anchor_min": [0, 0],
+         "anchor_max": [1, 1], "size_delta": [-20, 0]},
+         {"type": "Text", "font_size": 30, "alignment": "MiddleLeft", "wrap": false}]}]}]})"));
+  h.Step();
+  auto* field = c->Find("Entry")->Get<InputField>();
+  Text* text = c->Find("Entry/Text")->Get<Text>();
+  const float right = text->object().Get<Rect>()->LocalMax().x;
+  const float left = text->object().Get<Rect>()->LocalMin().x;
+  EXPECT_FALSE(DrawnEntry(*text).caret) << "no caret without the focus";
+
+  Ui().SetFocus(field);
+  h.Step();
+  ASSERT_TRUE(DrawnEntry(*text).caret) << "an empty entry shows its caret too";
+  for (const char* typed : {"Wil", "猫ねこ"}) {
+    SCOPED_TRACE(typed);
+    field->SetText("");
+    field->Insert(typed);
+    h.Step();
+    const EntryQuads drawn = DrawnEntry(*text);
+    ASSERT_TRUE(drawn.caret);
+    ASSERT_EQ(drawn.glyphs.size(), 3u);
+    EXPECT_GE(drawn.caret->min.x, drawn.glyphs.back().max.x - 1) << "after the last character";
+    EXPECT_LT(drawn.caret->min.x, drawn.glyphs.back().max.x + 10);
+    field->Edit(EditKey::Left);
+    const EntryQuads moved = DrawnEntry(*text);
+    EXPECT_GE(moved.caret->min.x, moved.glyphs[1].max.x - 1) << "between the second and third";
+    EXPECT_LE(moved.caret->max.x, moved.glyphs[2].min.x + 3);
+  }
+
+  // It blinks: on after each change, off after half a second, on again after another.
+  field->Insert("a");
+  h.Step();
+  EXPECT_TRUE(DrawnEntry(*text).caret);
+  h.StepSeconds(InputField::kBlinkSeconds + 0.02);
+  EXPECT_FALSE(DrawnEntry(*text).caret);
+  h.StepSeconds(InputField::kBlinkSeconds);
+  EXPECT_TRUE(DrawnEntry(*text).caret);
+
+  // Longer than the box: the end stays in view, cut at the sides, and Home shows the start.
+  field->SetText(std::string(40, 'W'));
+  field->Edit(EditKey::End);
+  h.Step();
+  EntryQuads end = DrawnEntry(*text);
+  ASSERT_TRUE(end.caret);
+  EXPECT_LE(end.caret->max.x, right + 1e-3f);
+  EXPECT_GE(end.caret->min.x, end.glyphs.back().max.x - 1);
+  for (const LocalQuad& q : end.glyphs) {
+    EXPECT_GE(q.min.x, left - 1e-3f);
+    EXPECT_LE(q.max.x, right + 1e-3f);
+  }
+  EXPECT_LT(end.glyphs.size(), 40u) << "the start scrolled out of the box";
+  field->Edit(EditKey::Home);
+  h.Step();
+  EntryQuads start = DrawnEntry(*text);
+  EXPECT_NEAR(start.caret->min.x, left, 2);
+  EXPECT_LT(start.glyphs.front().min.x, left + 5) << "the first character back in view";
+  Ui().SetFocus(nullptr);
+  EXPECT_FALSE(DrawnEntry(*text).caret);
+}
+
 TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
   Json top = MakeCanvas("Top", 5,
                         Json::array({Json::parse(R"({"name": "Mask", "components": [{"type": "Rect",
@@ -454,6 +540,40 @@ TEST(TextTest, MarkupWrapAndAlignment) {
   o.align = text::Align::UpperLeft;
   float left = text::LayOut("Yes", o).glyphs.front().min.x;
   EXPECT_GT(right, left + 50);
+}
+
+TEST(TextTest, CaretStopsStandBetweenTheGlyphsInEveryScriptAndLine) {
+  text::Options o;
+  o.size = 30;
+  for (const char* s : {"Wil1", "猫ねこ子", "¿Año?"}) {
+    SCOPED_TRACE(s);
+    const text::Layout l = text::LayOut(s, o);
+    ASSERT_EQ(l.carets.size(), l.glyphs.size() + 1);
+    for (size_t i = 0; i < l.glyphs.size(); ++i) {
+      // Before each glyph and after it, allowing for a bearing of a few units.
+      EXPECT_LE(l.carets[i].top.x, l.glyphs[i].min.x + 1) << i;
+      EXPECT_GE(l.carets[i + 1].top.x, l.glyphs[i].max.x - 1) << i;
+      EXPECT_LT(l.carets[i + 1].top.x, l.glyphs[i].max.x + 0.3f * o.size) << i;
+      EXPECT_LE(l.carets[i].top.y, l.glyphs[i].min.y);
+      EXPECT_GE(l.carets[i].top.y + l.carets[i].height, l.glyphs[i].max.y);
+    }
+  }
+  // A line break: the stop of the newline ends its line, the next starts the next line.
+  const text::Layout two = text::LayOut("ab\ncd", o);
+  ASSERT_EQ(two.carets.size(), 6u);
+  EXPECT_GT(two.carets[2].top.x, two.carets[1].top.x);
+  EXPECT_EQ(two.carets[2].top.y, 0);
+  EXPECT_EQ(two.carets[3].top.x, 0);
+  EXPECT_GT(two.carets[3].top.y, 0);
+  // Wrapped: the space ends the first line, the next word starts the second.
+  o.box = vec2(100, 200);
+  const text::Layout wrapped = text::LayOut("abcd efgh", o);
+  ASSERT_EQ(wrapped.lines, 2);
+  EXPECT_GT(wrapped.carets[4].top.x, 0);
+  EXPECT_EQ(wrapped.carets[4].top.y, 0);
+  EXPECT_EQ(wrapped.carets[5].top.x, 0);
+  EXPECT_GT(wrapped.carets[5].top.y, 0);
+  EXPECT_EQ(wrapped.carets[9].top.y, wrapped.carets[5].top.y);
 }
 
 TEST(TextTest, AGlyphNoFontHasIsABoxLoggedOnce) {

@@ -14,6 +14,7 @@
 #include "core/params.h"
 #include "platform/io/prefs.h"
 #include "platform/ui/ui.h"
+#include "support/window_input.h"
 #include "title/title_fixture.h"
 
 namespace ps {
@@ -179,6 +180,34 @@ TEST_F(DialogPageTest, LicencePageNamesEveryLibraryAndFontOfThePackageList) {
 }
 
 // The notices scroll inside their view: the content box is as tall as the text it holds.
+TEST_F(DialogPageTest, AWheelNotchFromTheWindowScrollsTheLicenceText) {
+  test::WindowInput window(h);
+  if (!window.Opened()) GTEST_SKIP() << "no window here: " << window.Error();
+  Object* page = Open("Prefabs/Ui/DialogLicense");
+  Object* view = page->Find("Line/Scroll View");
+  auto* scroll = view->Get<ScrollRect>();
+  const vec2 over = view->Get<Rect>()->ScreenCenter();
+  const float top = scroll->ContentPosition().y;
+
+  window.Wheel(over, -1);  // towards the user: further down the text
+  EXPECT_EQ(scroll->ContentPosition().y, top + scroll->wheel_step);
+  window.Wheel(over, -2);
+  EXPECT_EQ(scroll->ContentPosition().y, top + 3 * scroll->wheel_step);
+  window.Wheel(over, 1);
+  EXPECT_EQ(scroll->ContentPosition().y, top + 2 * scroll->wheel_step);
+  window.Wheel(over, 5);
+  EXPECT_EQ(scroll->ContentPosition().y, top) << "no further than the start";
+  h.Step(30);
+  EXPECT_EQ(scroll->ContentPosition().y, top) << "and nothing springs back";
+  window.Wheel(over, -1000);
+  const float bottom = scroll->ContentPosition().y;
+  EXPECT_GT(bottom, top);
+  h.Step(30);
+  EXPECT_EQ(scroll->ContentPosition().y, bottom) << "nor past the end";
+  window.Wheel(page->Find("Line/Icon")->Get<Rect>()->ScreenCenter(), 1);
+  EXPECT_EQ(scroll->ContentPosition().y, bottom) << "the wheel over the header scrolls nothing";
+}
+
 TEST_F(DialogPageTest, LicenceTextFitsItsScrollContent) {
   Object* page = Open("Prefabs/Ui/DialogLicense");
   h.world().GetSystem<UiSystem>()->Layout();
