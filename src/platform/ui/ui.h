@@ -421,7 +421,8 @@ class InputField : public Component, public PointerHandler {
   void SetFocused(bool focused, double now);
   // Shows the caret or not by the time since the last change.
   void Blink(double now);
-  std::string Filter(std::string_view value, size_t at) const;
+  // What the content type takes of the text; `leading`: it goes at the start of the value.
+  std::string Filter(std::string_view value, bool leading) const;
   void Change(std::string value, int caret);
   void Show();
   int caret_ = 0;

@@ -717,7 +717,7 @@ bool IsAsciiAlnum(char32_t c) {
 }
 }  // namespace
 
-std::string InputField::Filter(std::string_view v, size_t at) const {
+std::string InputField::Filter(std::string_view v, bool leading) const {
   std::string out;
   for (size_t i = 0; i < v.size();) {
     const size_t from = i;
@@ -726,7 +726,7 @@ std::string InputField::Filter(std::string_view v, size_t at) const {
     bool takes = true;
     switch (content_type) {
       case ContentType::IntegerNumber:
-        takes = (c >= '0' && c <= '9') || (c == '-' && at == 0 && out.empty());
+        takes = (c >= '0' && c <= '9') || (c == '-' && leading && out.empty());
         break;
       case ContentType::Alphanumeric:
         takes = IsAsciiAlnum(c);
@@ -784,7 +784,7 @@ void InputField::Change(std::string value, int caret) {
 }
 
 void InputField::SetTextWithoutNotify(const std::string& value) {
-  std::string v = Filter(value, 0);
+  std::string v = Filter(value, true);
   if (character_limit > 0) v = Cut(v, static_cast<size_t>(character_limit));
   text = std::move(v);
   caret_ = static_cast<int>(Utf8Count(text));
@@ -792,14 +792,14 @@ void InputField::SetTextWithoutNotify(const std::string& value) {
 }
 
 void InputField::SetText(const std::string& value) {
-  std::string v = Filter(value, 0);
+  std::string v = Filter(value, true);
   if (character_limit > 0) v = Cut(v, static_cast<size_t>(character_limit));
   const int end = static_cast<int>(Utf8Count(v));
   Change(std::move(v), end);
 }
 
 void InputField::Insert(std::string_view utf8) {
-  std::string add = Filter(utf8, static_cast<size_t>(caret_));
+  std::string add = Filter(utf8, caret_ == 0 && !text.starts_with('-'));
   if (character_limit > 0) {
     const size_t have = Utf8Count(text), limit = static_cast<size_t>(character_limit);
     add = Cut(add, have >= limit ? 0 : limit - have);
