@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -17,6 +14,7 @@
 #include "platform/app/input.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 #include "support/sdl_events.h"
 #include "support/temp_dir.h"
 
@@ -288,16 +286,11 @@ TEST(ReplayTest, TheClockRunsFromTheRecordedStartByTheFramesRealTime) {
 TEST(ProgramTest, AMalformedTypingLineStopsTheStartWithStatusTwo) {
   test::TempDir dir;
   dir.Write("bad.replay", HEAD "step 0.1\nkey enter\nstep 0.1\n");
-  const std::string command = std::string(PS_BINARY) + " --headless --data-dir '" +
-                              dir.File("data") + "' --replay '" + dir.File("bad.replay") + "' 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string out;
-  char buf[512];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = ::pclose(p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(test::RunProgram("--headless --data-dir '" + dir.File("data") + "' --replay '" +
+                                 dir.File("bad.replay") + "'",
+                             &out),
+            2);
   EXPECT_NE(out.find("bad.replay line 6: \"key\" takes one of"), std::string::npos) << out;
 }
 

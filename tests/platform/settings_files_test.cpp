@@ -15,6 +15,7 @@
 #include "platform/io/settings.h"
 #include "platform/render/texture.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
@@ -67,15 +68,7 @@ TEST_F(SettingsTest, AMalformedFileAppliesNothing) {
 }
 
 // The program itself: --help lists every setting with its default, bad settings stop it.
-// Runs the program with `args` (after `env`, VAR=value words for the shell); its exit code.
-int RunProgram(const std::string& args, std::string* out, const std::string& env = "") {
-  FILE* p = ::popen((env + " " + PS_BINARY + " " + args + " 2>&1").c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test::RunProgram;
 
 TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   auto run = [](const std::string& args, std::string* out) { return RunProgram(args, out); };

@@ -3,19 +3,15 @@
 // device B (a fresh data folder) types A's ID and password and restores; B then holds A's
 // coins, items and stages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "core/params.h"
-#include "platform/app/replay.h"
-#include "platform/base/clock.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "platform/ui/ui.h"
+#include "support/program_run.h"
 #include "support/stage_run.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
@@ -110,15 +106,10 @@ class TransferProgramTest : public test::TitleFixture {
 
   // The program's exit status for a replay on a data folder, with its output in `log`.
   int Run(const std::string& replay, const std::string& data, std::string* log) {
-    const std::string command = std::string(PS_BINARY) + " --headless --data-dir '" + data +
-                                "' --replay '" + replay + "' --set server_base=" + server.Url() +
-                                " --set network=on --set language=en 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) log->append(buf, n);
-    const int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::RunProgram("--headless --data-dir '" + data + "' --replay '" + replay +
+                                "' --set server_base=" + server.Url() +
+                                " --set network=on --set language=en",
+                            log);
   }
 
   // A device's save as the next start of the game reads it.
