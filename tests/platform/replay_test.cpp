@@ -7,8 +7,8 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "platform/app/input.h"
@@ -223,8 +223,8 @@ TEST(ReplayTest, TypingAndTheWheelPlayBackIntoTheSameEntry) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
-  for (const char* line : {"\ntext  neko #1 \n", "\nkey left\n", "\ntext 猫\n",
-                           "\nwheel -1\n", "\ntext abcd\n", "\nkey return\n"})
+  for (const char* line : {"\ntext  neko #1 \n", "\nkey left\n", "\ntext 猫\n", "\nwheel -1\n",
+                           "\ntext abcd\n", "\nkey return\n"})
     EXPECT_NE(text.str().find(line), std::string::npos) << line << " in\n" << text.str();
 
   InputReplay replay;

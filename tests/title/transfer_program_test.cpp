@@ -41,8 +41,8 @@ class ReplayScript {
   }
   // Pressed in one frame, released in the next, then time for what it opens to pop in.
   void Tap(const vec2& at) {
-    text_ += "pointer " + std::to_string(at.x) + " " + std::to_string(at.y) +
-             "\npress\ntouches 1\n";
+    text_ +=
+        "pointer " + std::to_string(at.x) + " " + std::to_string(at.y) + "\npress\ntouches 1\n";
     Wait(1);
     text_ += "release\ntouches 0\n";
     Wait(40);
@@ -64,9 +64,9 @@ class ReplayScript {
 // Where the buttons and entries of the transfer stand on a 1280 x 720 screen, read from the
 // title scene and its dialogs at rest.
 struct Places {
-  vec2 setting, migrate, restore;                    // title and settings dialog
-  vec2 password, migrate_ok, finish_ok;              // upload
-  vec2 id, restore_password, restore_ok, done_ok;    // restore
+  vec2 setting, migrate, restore;                  // title and settings dialog
+  vec2 password, migrate_ok, finish_ok;            // upload
+  vec2 id, restore_password, restore_ok, done_ok;  // restore
 };
 
 class TransferProgramTest : public test::TitleFixture {
@@ -189,7 +189,8 @@ TEST_F(TransferProgramTest, DeviceBRestoresWhatDeviceATypedAndUploaded) {
   log.clear();
   ASSERT_EQ(Run(dir.File("b.replay"), device_b, &log), 0) << log;
   ASSERT_EQ(server.RequestsTo("/pawstrike/" + a.id + ".dat").size(), 2u)
-      << "the read-back and the restore\n" << log;
+      << "the read-back and the restore\n"
+      << log;
 
   const Save b = Read(device_b);
   EXPECT_EQ(b.coins, a.coins);

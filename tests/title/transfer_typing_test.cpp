@@ -143,8 +143,8 @@ TEST_F(TransferTypingTest, EditingKeysPasteTabAndReturnWorkTheRestoreEntries) {
 
 TEST_F(TransferTypingTest, AComposedJapaneseTextLandsOnlyInAnEntryThatTakesIt) {
   Object* restore = Open(DialogRestore::kTemplate);
-  InputField* id = Entry(*restore, "Line/InputField");       // any characters
-  InputField* pass = Entry(*restore, "Line/InputField2");    // A-Z, a-z, 0-9
+  InputField* id = Entry(*restore, "Line/InputField");     // any characters
+  InputField* pass = Entry(*restore, "Line/InputField2");  // A-Z, a-z, 0-9
   ASSERT_TRUE(window.Click(*restore->Find("Line/InputField")));
   window.Type("ID");
 

@@ -29,16 +29,25 @@ bool EntryHasFocus(World& world) {
 
 EditKey EditKeyOf(SDL_Scancode sc) {
   switch (sc) {
-    case SDL_SCANCODE_BACKSPACE: return EditKey::Backspace;
-    case SDL_SCANCODE_DELETE: return EditKey::Delete;
-    case SDL_SCANCODE_LEFT: return EditKey::Left;
-    case SDL_SCANCODE_RIGHT: return EditKey::Right;
-    case SDL_SCANCODE_HOME: return EditKey::Home;
-    case SDL_SCANCODE_END: return EditKey::End;
+    case SDL_SCANCODE_BACKSPACE:
+      return EditKey::Backspace;
+    case SDL_SCANCODE_DELETE:
+      return EditKey::Delete;
+    case SDL_SCANCODE_LEFT:
+      return EditKey::Left;
+    case SDL_SCANCODE_RIGHT:
+      return EditKey::Right;
+    case SDL_SCANCODE_HOME:
+      return EditKey::Home;
+    case SDL_SCANCODE_END:
+      return EditKey::End;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return EditKey::Return;
-    case SDL_SCANCODE_TAB: return EditKey::Tab;
-    default: return EditKey::None;
+    case SDL_SCANCODE_KP_ENTER:
+      return EditKey::Return;
+    case SDL_SCANCODE_TAB:
+      return EditKey::Tab;
+    default:
+      return EditKey::None;
   }
 }
 

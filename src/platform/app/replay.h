@@ -104,7 +104,19 @@ class InputReplay {
 
  private:
   struct Event {
-    enum Kind { Screen, Stick, Attack, Back, Pointer, Press, Release, Touches, Pause, Wheel, Type } kind;
+    enum Kind {
+      Screen,
+      Stick,
+      Attack,
+      Back,
+      Pointer,
+      Press,
+      Release,
+      Touches,
+      Pause,
+      Wheel,
+      Type
+    } kind;
     float a = 0, b = 0;
     Typing typed;  // of Type
   };

@@ -8,11 +8,11 @@ bool IsLead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 bool NextUtf8(std::string_view s, size_t& i, char32_t& cp) {
   const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = b(i);
-  const size_t len = c < 0x80                    ? 1
-                     : (c >= 0xC2 && c <= 0xDF)  ? 2
-                     : (c & 0xF0) == 0xE0        ? 3
-                     : (c >= 0xF0 && c <= 0xF4)  ? 4
-                                                 : 0;
+  const size_t len = c < 0x80                   ? 1
+                     : (c >= 0xC2 && c <= 0xDF) ? 2
+                     : (c & 0xF0) == 0xE0       ? 3
+                     : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                : 0;
   char32_t v = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
   bool ok = len != 0 && i + len <= s.size();
   for (size_t k = 1; ok && k < len; ++k) {

@@ -407,7 +407,6 @@ class InputField : public Component, public PointerHandler {
   // What an input method composes, shown at the caret but not part of the value yet.
   void SetComposition(std::string_view utf8, int cursor);
   int Caret() const { return caret_; }  // characters from the start of the value
-  bool HasFocus() const { return focused_; }
   void EndEdit();
   std::string DisplayText() const;
   bool AcceptsPointer() const override { return interactable; }

@@ -326,7 +326,11 @@ void Text::PopulateEntry(const text::Layout& l, const vec2& rmin, const vec2& rm
   out.resize(kept);
   auto add = [&](float x0, float x1, float top, float bottom) {
     LocalQuad q{vec2(rmin.x + x0 - scroll_, rmax.y - bottom),
-                vec2(rmin.x + x1 - scroll_, rmax.y - top), vec2(0), vec2(0), color, nullptr};
+                vec2(rmin.x + x1 - scroll_, rmax.y - top),
+                vec2(0),
+                vec2(0),
+                color,
+                nullptr};
     if (CutSideways(q, rmin.x, rmax.x)) out.push_back(q);
   };
   if (entry.composed_to > entry.composed_from) {
@@ -824,11 +828,20 @@ void InputField::Edit(EditKey key) {
       v.erase(Utf8Offset(v, caret_), Utf8Offset(v, caret_ + 1) - Utf8Offset(v, caret_));
       Change(std::move(v), caret_);
       return;
-    case EditKey::Left: Change(std::move(v), caret_ - 1); return;
-    case EditKey::Right: Change(std::move(v), caret_ + 1); return;
-    case EditKey::Home: Change(std::move(v), 0); return;
-    case EditKey::End: Change(std::move(v), n); return;
-    default: return;
+    case EditKey::Left:
+      Change(std::move(v), caret_ - 1);
+      return;
+    case EditKey::Right:
+      Change(std::move(v), caret_ + 1);
+      return;
+    case EditKey::Home:
+      Change(std::move(v), 0);
+      return;
+    case EditKey::End:
+      Change(std::move(v), n);
+      return;
+    default:
+      return;
   }
 }
 
