@@ -49,6 +49,7 @@ DesktopFrontend::DesktopFrontend(DesktopOptions options) : options_(std::move(op
 DesktopFrontend::~DesktopFrontend() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  x11_.Stop();
   if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -84,6 +85,7 @@ bool DesktopFrontend::Open(World& world, std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  x11_.Start(window_);
   VideoScreen::InstallAsPresenter();
   bool offscreen = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
   cap_ = SDL_GL_SetSwapInterval(1) != 0 || offscreen;
@@ -116,6 +118,7 @@ bool DesktopFrontend::Poll(World& world) {
         break;
     }
   }
+  if (x11_.Lost()) return false;
   if (!watch_only_) input_.Update(world.Input());
   ++polls_;
   if (!options_.screenshot.empty() && polls_ == Config().frames)
