@@ -18,9 +18,16 @@ struct Watched {
 };
 Watched g_watched;
 
+// What a request on a window that is no longer there fails with: Xlib's BadWindow or
+// BadDrawable, or an extension's own error (GLX's bad drawable) naming it.
+bool Gone(const XErrorEvent& e, ::Window window) {
+  return e.resourceid == window &&
+         (e.error_code == BadWindow || e.error_code == BadDrawable || e.error_code >= 128);
+}
+
 int OnXError(Display* display, XErrorEvent* error) {
   Watched& w = g_watched;
-  if (display == w.display && (w.lost || error->resourceid == w.window)) {
+  if (display == w.display && (w.lost || Gone(*error, w.window))) {
     if (!w.lost) LogWarning("the window was destroyed by another program");
     w.lost = true;
     return 0;

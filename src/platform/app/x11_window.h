@@ -2,8 +2,8 @@
 // A window of the desktop front end that another program destroys (not a close request) takes
 // the GL drawable with it: the next frame's drawing fails with an X error, and Xlib's default
 // handler would end the process with status 1 there and then. While watched, an error that
-// names the window, and every error of the connection after it, marks the window lost
-// instead, and the front end ends the run as a close does.
+// tells the window is gone, and every error of the connection after it, marks the window lost
+// instead, and the front end ends the run as a close does; other errors go on as before.
 #include <SDL2/SDL.h>
 
 namespace ps {
