@@ -112,19 +112,22 @@ const std::map<std::string, Shipped>& ShippedPackages() {
       {"libfreetype-dev", {"FreeType", "FreeType License", "License: FTL"}},
       {"libglm-dev", {"GLM (OpenGL Mathematics)", "MIT License", "License: Expat"}},
       {"nlohmann-json3-dev", {"JSON for Modern C++ (nlohmann/json)", "MIT License", "License: Expat"}},
+      {"libx11-dev",
+       {"libX11 (Xlib)", "MIT License and X11 License", "Permission is hereby granted"}},
       {"fonts-noto-cjk", {"Noto Sans CJK", "SIL Open Font License 1.1", "SIL-1.1"}},
       {"fonts-dejavu-core", {"DejaVu Fonts", "Bitstream Vera Fonts License", "bitstream-vera"}},
   };
   return m;
 }
-// The rest of packages.txt builds, tests or makes assets, or is the system's own (its OpenGL
-// driver and certificate store); none of it goes out with the program.
+// The rest of packages.txt builds, tests (an X server for a real window) or makes assets, or
+// is the system's own (its OpenGL driver and certificate store); none of it goes out with
+// the program.
 const std::set<std::string>& NotShipped() {
   static const std::set<std::string> s = {
       "build-essential", "cmake",         "ninja-build",    "pkg-config",
       "libgtest-dev",    "libgmock-dev",  "libbenchmark-dev", "libcpp-httplib-dev",
       "ca-certificates", "libgl-dev",     "libgl1-mesa-dri", "libegl-mesa0",
-      "sox",             "libsox-fmt-all"};
+      "sox",             "libsox-fmt-all", "xvfb"};
   return s;
 }
 
@@ -171,7 +174,9 @@ TEST_F(DialogPageTest, LicencePageNamesEveryLibraryAndFontOfThePackageList) {
                            "The above copyright notice and this permission notice shall be "
                            "included in all copies",
                            "Permission to use, copy, modify, and distribute this software for any "
-                           "purpose with or without fee is hereby granted"})
+                           "purpose with or without fee is hereby granted",
+                           "Permission to use, copy, modify, distribute, and sell this software and "
+                           "its documentation for any purpose is hereby granted without fee"})
     EXPECT_NE(body.find(text), std::string::npos) << text;
   EXPECT_NE(body.find("based in part on the work of the Independent JPEG Group"),
             std::string::npos);

@@ -1,5 +1,5 @@
 // What the title screen, the stage select and a start dialog look like, drawn offscreen in
-// English and Japanese.
+// English and Japanese; the promotion picture in the frame on the title's wall.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,13 +9,17 @@
 #include "core/params.h"
 #include "platform/app/desktop.h"
 #include "platform/io/settings.h"
+#include "platform/render/camera.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "platform/scene/assets.h"
 #include "support/harness.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
 #include "support/temp_dir.h"
+#include "support/test_server.h"
 #include "support/ui_input.h"
 
 namespace ps {
@@ -94,6 +98,49 @@ INSTANTIATE_TEST_SUITE_P(Languages, TitlePictureTest, ::testing::Values(Localize
                          [](const ::testing::TestParamInfo<int>& i) {
                            return std::string(i.param == Localize::Jp ? "Japanese" : "English");
                          });
+
+// The frame on the wall of the title's room shows the picture of the data folder's
+// "VelquinAd.png" when there is one, and the board's own picture until then.
+class TitleWallPictureTest : public test::OffscreenTest,
+                             public ::testing::WithParamInterface<bool> {
+ protected:
+  TitleWallPictureTest() : OffscreenTest(1280, 720) {}
+};
+
+TEST_P(TitleWallPictureTest, FrameOnTheWallShowsThePromotionPicture) {
+  const bool downloaded = GetParam();
+  const glm::ivec3 magenta(230, 20, 200);
+  if (downloaded) {
+    Texture picture;
+    picture.width = picture.height = 8;
+    for (int i = 0; i < 64; ++i) picture.rgba.insert(picture.rgba.end(), {230, 20, 200, 255});
+    std::string error;
+    ASSERT_TRUE(SavePng(picture, "VelquinAd.png", &error)) << error;
+  }
+  world_->LoadSceneNow("Title");
+  world_->Step(1.0 / 60);
+  ASSERT_TRUE(test::StepUntilReal(*world_, [] { return Pictures::Current().ActiveCount() == 0; }));
+  for (int i = 0; i < 20; ++i) world_->Step(1.0 / 60);
+  Object* board = world_->FindByName("VelquinAd");  // in the one room the title keeps
+  ASSERT_NE(board, nullptr);
+  Camera* camera = Camera::Find(*world_, "Main Camera");
+  ASSERT_NE(camera, nullptr);
+  const vec3 at = camera->WorldToScreenPoint(board->transform().Position());
+  test::Picture shot = Shot(downloaded ? "title_wall_downloaded.png" : "title_wall_default.png");
+  // The board's own picture, in the middle of it (it is drawn unlit).
+  TexturePtr own = LoadTexture("Textures/velquin_ad_default.png");
+  ASSERT_NE(own, nullptr);
+  const auto middle = static_cast<size_t>((own->height / 2 * own->width + own->width / 2) * 4);
+  const glm::ivec3 want =
+      downloaded ? magenta
+                 : glm::ivec3(own->rgba[middle], own->rgba[middle + 1], own->rgba[middle + 2]);
+  EXPECT_TRUE(test::ColourNear(shot, static_cast<int>(at.x), static_cast<int>(at.y), want, 30))
+      << "the middle of the frame on the wall";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TitleWallPictureTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? std::string("Downloaded") : std::string("NoneYet");
+});
 
 }  // namespace
 }  // namespace ps

@@ -50,6 +50,7 @@ DesktopFrontend::DesktopFrontend(DesktopOptions options) : options_(std::move(op
 DesktopFrontend::~DesktopFrontend() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  x11_.Stop();
   if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -87,6 +88,7 @@ bool DesktopFrontend::Open(World& world, std::string* error) {
   SDL_GL_MakeCurrent(window_, context_);
   // SDL starts with text input on; it is on only while an entry has the focus.
   SDL_StopTextInput();
+  x11_.Start(window_);
   VideoScreen::InstallAsPresenter();
   bool offscreen = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
   cap_ = SDL_GL_SetSwapInterval(1) != 0 || offscreen;
@@ -119,6 +121,7 @@ bool DesktopFrontend::Poll(World& world) {
         break;
     }
   }
+  if (x11_.Lost()) return false;
   if (!watch_only_) {
     input_.Update(world);
     FollowFocus(world);

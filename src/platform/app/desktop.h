@@ -7,6 +7,7 @@
 
 #include "platform/app/input.h"
 #include "platform/app/program.h"
+#include "platform/app/x11_window.h"
 
 namespace ps {
 
@@ -46,6 +47,7 @@ class DesktopFrontend : public Frontend {
   bool watch_only_ = false;  // only closing the window counts
   bool text_input_ = false;
   InputTranslator input_;
+  X11WindowWatch x11_;  // a window destroyed from outside ends the run as a close
 };
 
 }  // namespace ps
