@@ -65,6 +65,12 @@ Color Hex(unsigned rgb, float a = 1) {
   return Color(((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a);
 }
 
+using Shape = std::function<bool(float, float)>;
+
+Shape Union(Shape a, Shape b) {
+  return [=](float x, float y) { return a(x, y) || b(x, y); };
+}
+
 std::function<bool(float, float)> RoundedRect(float x0, float y0, float x1, float y1, float r) {
   return [=](float x, float y) {
     float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
@@ -77,6 +83,15 @@ std::function<bool(float, float)> Ellipse(float cx, float cy, float rx, float ry
   return [=](float x, float y) {
     float dx = (x - cx) / rx, dy = (y - cy) / ry;
     return dx * dx + dy * dy <= 1;
+  };
+}
+
+// A stroke of half width w from (x0, y0) to (x1, y1), with round ends.
+Shape Segment(float x0, float y0, float x1, float y1, float w) {
+  return [=](float x, float y) {
+    float vx = x1 - x0, vy = y1 - y0;
+    float t = std::clamp(((x - x0) * vx + (y - y0) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(x - x0 - vx * t, y - y0 - vy * t) <= w;
   };
 }
 
@@ -205,6 +220,12 @@ bool Faces(const std::string& dir) {
     ButtonFace(p, Hex(f.body), Hex(0x5a2a0c));
     ok &= p.Save(dir + "/ui_button_" + f.name + ".png");
   }
+  // Square faces for the battle's small buttons (pause, play, cancel).
+  for (const Face& f : {Face{"green", 0x5cc94a}, Face{"red", 0xf05a4a}, Face{"blue", 0x3fa7f0}}) {
+    Picture p(128, 128);
+    ButtonFace(p, Hex(f.body), Hex(0x5a2a0c));
+    ok &= p.Save(dir + "/ui_button_square_" + f.name + ".png");
+  }
   // The dialog panel: a cream card in a brown frame.
   Picture panel(512, 320);
   panel.Fill(RoundedRect(0, 0, 512, 320, 44), Hex(0x5a2a0c));
@@ -261,6 +282,11 @@ bool ButtonIcons(const std::string& dir) {
          white, shade);
     ok &= p.Save(dir + "/ui_icon_play.png");
   }
+  {  // pause: two bars
+    Picture p(96, 96);
+    both(p, Union(RoundedRect(24, 20, 42, 76, 5), RoundedRect(54, 20, 72, 76, 5)), white, shade);
+    ok &= p.Save(dir + "/ui_icon_pause.png");
+  }
   {  // cancel: a cross
     Picture p(96, 96);
     auto cross = [](float x, float y) {
@@ -315,17 +341,65 @@ std::function<bool(float, float)> QuarterTurned(int k, std::function<bool(float,
   };
 }
 
-// The battle's attack button (a round face with a paw), the lock-on marker on the ground
-// (a ring with four notches, so that its spin shows) and the move stick.
+// A star of five points around (cx, cy), outer radius r, one point up.
+std::function<bool(float, float)> Star(float cx, float cy, float r) {
+  std::array<std::array<float, 2>, 10> corner{};
+  for (int k = 0; k < 10; ++k) {
+    const float a = static_cast<float>(k) * kPi / 5, d = k % 2 ? r * 0.45f : r;
+    corner[static_cast<size_t>(k)] = {cx + d * std::sin(a), cy - d * std::cos(a)};
+  }
+  return [corner](float x, float y) {
+    // Even-odd crossings of a ray to the right.
+    bool in = false;
+    for (size_t i = 0, j = corner.size() - 1; i < corner.size(); j = i++) {
+      const auto& a = corner[i];
+      const auto& b = corner[j];
+      if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
+        in = !in;
+    }
+    return in;
+  };
+}
+
+// The battle's attack button: a round orange face with a paw, filling a square of side s.
+void AttackButton(Picture& p, float s) {
+  const float k = s / 256;
+  p.Fill(Ellipse(128 * k, 128 * k, 126 * k, 126 * k), Hex(0x5a2a0c));
+  p.Fill(Ellipse(128 * k, 134 * k, 116 * k, 116 * k), Hex(0xb8561c));
+  p.Fill(Ellipse(128 * k, 124 * k, 116 * k, 116 * k), Hex(0xff9a3c));
+  p.Fill(Ellipse(128 * k, 84 * k, 80 * k, 44 * k), Hex(0xffffff, 0.25f));
+  Paw(p, 58 * k, 54 * k, 140 * k, Hex(0xffffff));
+}
+
+// The move stick's see-through ring with four arrow marks, filling a 256 x 256 picture.
+void StickBase(Picture& p) {
+  p.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c, 0.55f));
+  p.Fill(Ellipse(128, 128, 118, 118), Hex(0xfff4e0, 0.35f));
+  for (int k = 0; k < 4; ++k)
+    p.Fill(QuarterTurned(k, [](float u, float v) {
+             return u >= 88 && u <= 110 && std::abs(v) <= (110 - u) * 0.8f;
+           }),
+           Hex(0xffffff, 0.9f));
+}
+
+// The knob the thumb drags, of radius r around (cx, cy).
+void StickKnob(Picture& p, float cx, float cy, float r) {
+  const float k = r / 64;
+  p.Fill(Ellipse(cx, cy, 63 * k, 63 * k), Hex(0x5a2a0c));
+  p.Fill(Ellipse(cx, cy + 4 * k, 56 * k, 56 * k), Hex(0xb8561c));
+  p.Fill(Ellipse(cx, cy - 2 * k, 56 * k, 56 * k), Hex(0xff9a3c));
+  p.Fill(Ellipse(cx, cy - 22 * k, 36 * k, 20 * k), Hex(0xffffff, 0.3f));
+}
+
+// The battle's attack button, the lock-on marker on the ground (a ring with four notches, so
+// that its spin shows) and the move stick; and the help page's pictures of the two controls,
+// drawn the same way (the stick with its knob pushed up and to the right).
 bool Battle(const std::string& dir) {
   bool ok = true;
   Picture button(256, 256);
-  button.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c));
-  button.Fill(Ellipse(128, 134, 116, 116), Hex(0xb8561c));
-  button.Fill(Ellipse(128, 124, 116, 116), Hex(0xff9a3c));
-  button.Fill(Ellipse(128, 84, 80, 44), Hex(0xffffff, 0.25f));
-  Paw(button, 58, 54, 140, Hex(0xffffff));
+  AttackButton(button, 256);
   ok &= button.Save(dir + "/battle_button_attack.png");
+  ok &= button.Save(dir + "/help_attack.png");
 
   Picture marker(256, 256);
   auto ring = [](float r0, float r1) {
@@ -344,28 +418,78 @@ bool Battle(const std::string& dir) {
                 k == 0 ? Hex(0xffd23c) : Hex(0xf0302a));
   ok &= marker.Save(dir + "/battle_lockon.png");
 
-  // The move stick: a see-through ring with four arrow marks, and the knob the thumb drags.
   Picture base(256, 256);
-  base.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c, 0.55f));
-  base.Fill(Ellipse(128, 128, 118, 118), Hex(0xfff4e0, 0.35f));
-  for (int k = 0; k < 4; ++k)
-    base.Fill(QuarterTurned(k, [](float u, float v) {
-                return u >= 88 && u <= 110 && std::abs(v) <= (110 - u) * 0.8f;
-              }),
-              Hex(0xffffff, 0.9f));
+  StickBase(base);
   ok &= base.Save(dir + "/battle_stick_base.png");
   Picture knob(128, 128);
-  knob.Fill(Ellipse(64, 64, 63, 63), Hex(0x5a2a0c));
-  knob.Fill(Ellipse(64, 68, 56, 56), Hex(0xb8561c));
-  knob.Fill(Ellipse(64, 62, 56, 56), Hex(0xff9a3c));
-  knob.Fill(Ellipse(64, 42, 36, 20), Hex(0xffffff, 0.3f));
+  StickKnob(knob, 64, 64, 64);
   ok &= knob.Save(dir + "/battle_stick_knob.png");
+  // On the page the knob is as big against its ring as in the battle (110 of 230).
+  Picture help(256, 256);
+  StickBase(help);
+  help.Fill(Ellipse(154, 110, 60, 60), Hex(0x000000, 0.2f));
+  StickKnob(help, 150, 104, 61);
+  ok &= help.Save(dir + "/help_stick.png");
   return ok;
 }
 
-// The settings, help, promotion and transfer dialogs: wide button faces, the two switches,
-// their icons, the help page's pictures of the two controls, the text entry and the download
-// arrow.
+// The panels "STAGE CLEAR!" and "GAME OVER" stand on, 1024 x 300: a wide plate with a lip
+// below and a shine on top. The clear's plate is orange with ribbon tails and three stars
+// over its top edge; the game over's is a dusky blue with a sleeper's "Z z z" at its corner.
+bool EndPanels(const std::string& dir) {
+  bool ok = true;
+  auto plate = [](Picture& p, Color body, Color rim) {
+    p.Fill(RoundedRect(80, 70, 944, 272, 62), rim);
+    p.Fill(RoundedRect(89, 79, 935, 263, 53), Color(body.r * 0.72f, body.g * 0.72f, body.b * 0.72f, 1));
+    p.Fill(RoundedRect(89, 79, 935, 249, 53), body);
+    p.Fill(RoundedRect(112, 88, 912, 150, 30), Color(1, 1, 1, 0.25f));
+  };
+  {
+    Picture p(1024, 300);
+    const Color rim = Hex(0x5a2a0c);
+    // A tail reaches from under the plate to the picture's edge, a notch cut in its end.
+    auto tail = [](bool right, float g) {
+      return [=](float x, float y) {
+        const float u = right ? 1024 - x : x, notch = 4 + 46 * (1 - std::abs(y - 196) / 64);
+        return y >= 132 - g && y <= 260 + g && u <= 200 && u >= notch - g;
+      };
+    };
+    for (bool right : {false, true}) {
+      p.Fill(tail(right, 8), rim);
+      p.Fill(tail(right, 0), Hex(0xe0782a));
+      p.Fill([&](float x, float y) { return tail(right, 0)(x, y) && y >= 236; }, Hex(0xb8561c));
+    }
+    plate(p, Hex(0xff9a3c), rim);
+    for (const auto& [cx, cy, r] : {std::tuple{424.0f, 70.0f, 42.0f}, std::tuple{512.0f, 54.0f, 52.0f},
+                                     std::tuple{600.0f, 70.0f, 42.0f}}) {
+      p.Fill(Star(cx, cy + 2, r + 9), rim);
+      p.Fill(Star(cx, cy, r), Hex(0xffd23c));
+      p.Fill(Ellipse(cx - r * 0.2f, cy - r * 0.25f, r * 0.18f, r * 0.12f), Hex(0xffffff, 0.6f));
+    }
+    ok &= p.Save(dir + "/ui_panel_stage_clear.png");
+  }
+  {
+    Picture p(1024, 300);
+    const Color rim = Hex(0x20203a);
+    plate(p, Hex(0x4e5b8a), rim);
+    // Z, z, z rising to the upper right, each a stroke with a dark rim.
+    for (const auto& [cx, cy, z] : {std::tuple{872.0f, 70.0f, 46.0f}, std::tuple{930.0f, 38.0f, 34.0f},
+                                     std::tuple{975.0f, 18.0f, 24.0f}}) {
+      const float h = z / 2;
+      auto letter = [=](float w) {
+        return Union(Union(Segment(cx - h, cy - h, cx + h, cy - h, w), Segment(cx + h, cy - h, cx - h, cy + h, w)),
+                     Segment(cx - h, cy + h, cx + h, cy + h, w));
+      };
+      p.Fill(letter(z * 0.1f + 4), rim);
+      p.Fill(letter(z * 0.1f), Hex(0xdfe6ff));
+    }
+    ok &= p.Save(dir + "/ui_panel_game_over.png");
+  }
+  return ok;
+}
+
+// The settings, promotion and transfer dialogs: wide button faces, the two switches, their
+// icons, the text entry and the download arrow.
 bool SettingPictures(const std::string& dir) {
   bool ok = true;
   const Color brown = Hex(0x5a2a0c), white = Hex(0xffffff);
@@ -411,33 +535,6 @@ bool SettingPictures(const std::string& dir) {
     }
     ok &= p.Save(dir + "/ui_icon_sound.png");
   }
-  {  // the move stick: a base ring with four arrows and the knob pushed up and right
-    Picture p(256, 256);
-    p.Fill(Ellipse(128, 128, 124, 124), Hex(0x5a2a0c, 0.85f));
-    p.Fill(Ellipse(128, 128, 116, 116), Hex(0xd8d2cc));
-    for (int k = 0; k < 4; ++k) {
-      const float a = k * 1.5707963f, c = std::cos(a), s = std::sin(a);
-      p.Fill(
-          [c, s](float x, float y) {
-            float u = (x - 128) * c + (y - 128) * s, v = -(x - 128) * s + (y - 128) * c;
-            return u >= 86 && u <= 106 && std::abs(v) <= (106 - u) * 0.9f;
-          },
-          Hex(0x8a7a70));
-    }
-    p.Fill(Ellipse(150, 110, 60, 60), Hex(0x000000, 0.25f));
-    p.Fill(Ellipse(146, 104, 58, 58), Hex(0x3fa7f0));
-    p.Fill(Ellipse(136, 90, 26, 18), Hex(0xffffff, 0.35f));
-    ok &= p.Save(dir + "/help_stick.png");
-  }
-  {  // the attack button: a red round button with a paw
-    Picture p(256, 256);
-    p.Fill(Ellipse(128, 128, 124, 124), brown);
-    p.Fill(Ellipse(128, 136, 114, 110), Hex(0xa8382c));
-    p.Fill(Ellipse(128, 124, 114, 110), Hex(0xf05a4a));
-    p.Fill(Ellipse(128, 80, 70, 40), Hex(0xffffff, 0.25f));
-    Paw(p, 64, 56, 128, white);
-    ok &= p.Save(dir + "/help_attack.png");
-  }
   {  // a text entry: a white box in a thin frame
     Picture p(280, 84);
     p.Fill(RoundedRect(0, 0, 280, 84, 18), brown);
@@ -457,26 +554,6 @@ bool SettingPictures(const std::string& dir) {
     ok &= p.Save(dir + "/ui_icon_download.png");
   }
   return ok;
-}
-
-// A star of five points around (cx, cy), outer radius r, one point up.
-std::function<bool(float, float)> Star(float cx, float cy, float r) {
-  std::array<std::array<float, 2>, 10> corner{};
-  for (int k = 0; k < 10; ++k) {
-    const float a = static_cast<float>(k) * kPi / 5, d = k % 2 ? r * 0.45f : r;
-    corner[static_cast<size_t>(k)] = {cx + d * std::sin(a), cy - d * std::cos(a)};
-  }
-  return [corner](float x, float y) {
-    // Even-odd crossings of a ray to the right.
-    bool in = false;
-    for (size_t i = 0, j = corner.size() - 1; i < corner.size(); j = i++) {
-      const auto& a = corner[i];
-      const auto& b = corner[j];
-      if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
-        in = !in;
-    }
-    return in;
-  };
 }
 
 // A gift box seen from the front, filling a square of side s at (x, y): a red box and lid
@@ -624,12 +701,6 @@ Fur ReadMaterial(const std::string& assets, const std::string& name) {
 
 Color Mix(Color a, Color b, float t) {
   return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
-}
-
-using Shape = std::function<bool(float, float)>;
-
-Shape Union(Shape a, Shape b) {
-  return [=](float x, float y) { return a(x, y) || b(x, y); };
 }
 
 // Fills a shape with a colour that varies over it.
@@ -834,16 +905,7 @@ bool ShopPictures(const std::string& dir) {
     Picture tick(64, 64);
     tick.Fill(Ellipse(32, 32, 31, 31), kRim);
     tick.Fill(Ellipse(32, 32, 27, 27), Hex(0x5cc94a));
-    tick.Fill(
-        [](float x, float y) {
-          auto seg = [&](float x0, float y0, float x1, float y1) {
-            float vx = x1 - x0, vy = y1 - y0, t = ((x - x0) * vx + (y - y0) * vy) / (vx * vx + vy * vy);
-            t = std::clamp(t, 0.0f, 1.0f);
-            return std::hypot(x - x0 - vx * t, y - y0 - vy * t) <= 4.5f;
-          };
-          return seg(18, 33, 28, 43) || seg(28, 43, 47, 22);
-        },
-        Hex(0xffffff));
+    tick.Fill(Union(Segment(18, 33, 28, 43, 4.5f), Segment(28, 43, 47, 22, 4.5f)), Hex(0xffffff));
     ok &= tick.Save(out + "/icon_soldout.png");
   }
   // The shop screen's page buttons: a cream card on a brown rim with a lip below.
@@ -878,7 +940,7 @@ int main(int argc, char** argv) {
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
-            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::SettingPictures(dir) &&
+            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::EndPanels(dir) && ps::SettingPictures(dir) &&
             ps::BonusPictures(dir) && ps::ShopPictures(dir);
   return ok ? 0 : 1;
 }

@@ -1,11 +1,12 @@
 // The battle display drawn offscreen over a room: the four counters, the health bar over a
-// hit mouse, a combo text rising from it, a coin popping up and a sparkle (kept in
-// $PAWSTRIKE_SHOTS when it is set, to look at them).
+// hit mouse, a combo text rising from it, a coin popping up and a sparkle, and the counters
+// at their caps (kept in $PAWSTRIKE_SHOTS when it is set, to look at them).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "battle/coin.h"
+#include "battle/ui_game.h"
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
 #include "core/localize.h"
@@ -15,6 +16,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
+#include "platform/ui/ui.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
@@ -260,6 +262,62 @@ TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
   ASSERT_EQ(pic.width, kWidth);
   ExpectCoinShows(pic, coin, coin_at);
 }
+
+// Nine digits on every counter, in the first room of the game, paused: between the picture
+// with the counters and the one without them nothing differs outside the counters' boxes.
+class CapPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  CapPictureTest() : OffscreenTest(GetParam().x, GetParam().y) {}
+};
+
+TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
+  Params::StageNo = 0;
+  world_->LoadSceneNow("Game");
+  // As loaded from the store, before the displays' first frame.
+  Localize::Language = Localize::En;
+  Params::CoinCount = Params::CoinShowCount = 999999999;
+  Params::ComboCount = 999999999;
+  Params::AttackPowerCount = 999999999;
+  for (int i = 0; i < 60; ++i) world_->Step(1.0 / 60);  // the opening transition
+  Params::SetTargetCount(999999999);
+  world_->FindByName("UiGame")->Get<UiGame>()->OnClickPause();
+  for (int i = 0; i < 2; ++i) world_->Step(1.0 / 60);
+  const std::string size = std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y);
+  const test::Picture with = Shot("battle_counters_cap_" + size + ".png");
+  ASSERT_EQ(with.width, GetParam().x);
+
+  std::vector<std::array<vec2, 4>> boxes;
+  for (const auto& [counter, shown] : {std::pair{"IconCoin", "999999999"}, std::pair{"Combo", "999999998"},
+                                       std::pair{"AttackPower", "999999999"},
+                                       std::pair{"IconTarget", "999999999"}}) {
+    Object* o = world_->FindByPath(std::string("CanvasGame/") + counter);
+    ASSERT_NE(o, nullptr) << counter;
+    ASSERT_EQ(o->Find("Text")->Get<Text>()->text, shown) << counter;
+    boxes.push_back(o->Get<Rect>()->ScreenCorners());
+    o->SetActive(false);
+  }
+  const test::Picture without = Shot("battle_counters_hidden.png");
+  auto in_box = [&](int x, int y) {
+    for (const auto& c : boxes)  // top left, top right, bottom right, bottom left
+      if (x >= c[0].x - 1 && x <= c[2].x + 1 && y >= c[0].y - 1 && y <= c[2].y + 1) return true;
+    return false;
+  };
+  int outside = 0, inside = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      if (with.At(x, y) == without.At(x, y)) continue;
+      ++(in_box(x, y) ? inside : outside);
+      if (!in_box(x, y) && outside <= 5) ADD_FAILURE() << "a counter drew at (" << x << ", " << y << ")";
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 1000) << "the counters were drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CapPictureTest,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(800, 600)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& i) {
+                           return std::to_string(i.param.x) + "x" + std::to_string(i.param.y);
+                         });
 
 }  // namespace
 }  // namespace ps
