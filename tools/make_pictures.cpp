@@ -1,13 +1,14 @@
 // Draws the game's own pictures: the logo in five languages, the screen transition's mask,
 // the pager's icons, the promotion board's stand-in, the dialogs' and buttons' faces, and the
 // settings and help pictures, the bonus offers' buttons and pictures, and the shop's item
-// icons (their colours and furs read from the cat's materials). The output depends only on
-// this code and the installed fonts.
+// icons (their colours and furs read from the cat's materials), and the backdrops of the
+// eight room themes. The output depends only on this code and the installed fonts.
 //
 //   build/debug/make_pictures assets/Textures
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -665,6 +666,261 @@ bool BonusPictures(const std::string& dir) {
   return ok;
 }
 
+// ---- The backdrops around the stages ----
+
+Color Mix(Color a, Color b, float t) {
+  return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+}
+
+
+// The same numbers on every machine: a 32-bit mix of a counter.
+class Dice {
+ public:
+  explicit Dice(std::uint32_t seed) : state_(seed) {}
+  float Next() {  // 0 to 1
+    std::uint32_t z = (state_ += 0x9e3779b9u);
+    z = (z ^ (z >> 16)) * 0x85ebca6bu;
+    z = (z ^ (z >> 13)) * 0xc2b2ae35u;
+    return static_cast<float>((z ^ (z >> 16)) >> 8) / 16777216.0f;
+  }
+  float Between(float a, float b) { return a + (b - a) * Next(); }
+
+ private:
+  std::uint32_t state_;
+};
+
+// A shape turned by `angle` radians about its own origin.
+Shape Turned(float angle, Shape shape) {
+  const float c = std::cos(angle), sn = std::sin(angle);
+  return [=](float x, float y) { return shape(x * c + y * sn, -x * sn + y * c); };
+}
+
+// Fills a shape given around (cx, cy) and reaching at most `reach` from it, on a picture that
+// tiles: what passes an edge comes in again at the opposite one.
+void FillTiled(Picture& p, float cx, float cy, float reach, const Shape& around, Color c) {
+  const int w = p.t.width, h = p.t.height;
+  for (int y = static_cast<int>(std::floor(cy - reach)); y <= static_cast<int>(std::ceil(cy + reach)); ++y)
+    for (int x = static_cast<int>(std::floor(cx - reach)); x <= static_cast<int>(std::ceil(cx + reach)); ++x) {
+      int n = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+          n += around(x + (sx + 0.5f) / 4 - cx, y + (sy + 0.5f) / 4 - cy);
+      if (n) p.Over(((x % w) + w) % w, ((y % h) + h) % h, c, n / 16.0f);
+    }
+}
+
+// Calls place(x, y) once in each cell of an n x n grid over the picture, at a point shaken
+// about the cell's middle, so that things lie evenly but not in rows.
+void Scatter(const Picture& p, int n, Dice& dice, const std::function<void(float, float)>& place) {
+  const float cw = static_cast<float>(p.t.width) / n, ch = static_cast<float>(p.t.height) / n;
+  for (int gy = 0; gy < n; ++gy)
+    for (int gx = 0; gx < n; ++gx)
+      place((gx + dice.Between(0.15f, 0.85f)) * cw, (gy + dice.Between(0.15f, 0.85f)) * ch);
+}
+
+// A four-pointed sparkle of radius r.
+Shape Sparkle(float r) {
+  return [r](float u, float v) { return std::sqrt(std::abs(u) / r) + std::sqrt(std::abs(v) / r) <= 1; };
+}
+
+// A rhombus, h long and w wide.
+Shape Rhombus(float w, float h) {
+  return [=](float u, float v) { return std::abs(u) / w + std::abs(v) / h <= 0.5f; };
+}
+
+void FillAll(Picture& p, Color c) {
+  p.Fill([](float, float) { return true; }, c);
+}
+
+// Kitchen: a red gingham cloth.
+void KitchenBackdrop(Picture& p) {
+  FillAll(p, Hex(0xfffaf2));
+  const Color band = Hex(0xe05a4f, 0.42f);
+  p.Fill([](float x, float) { return std::fmod(x, 64.0f) < 32; }, band);
+  p.Fill([](float, float y) { return std::fmod(y, 64.0f) < 32; }, band);
+}
+
+// Garden: a mown lawn in stripes with tufts and three kinds of flowers.
+void GardenBackdrop(Picture& p) {
+  FillAll(p, Hex(0x4a9a38));
+  p.Fill([](float x, float) { return std::fmod(x, 128.0f) < 64; }, Hex(0x5cae46, 0.6f));
+  Dice dice(11);
+  Scatter(p, 14, dice, [&](float x, float y) {
+    const Color blade = dice.Next() < 0.5f ? Hex(0x3a8428) : Hex(0x72c458);
+    for (float a : {-0.45f, 0.0f, 0.45f})
+      FillTiled(p, x, y, 12, Turned(a, [](float u, float v) { return v <= 0 && v >= -11 && std::abs(u) <= (v + 11) * 0.16f; }),
+                blade);
+  });
+  const std::array<std::array<unsigned, 2>, 3> kinds = {{{0xffffff, 0xffd23c}, {0xff8fb8, 0xfff3b0}, {0xffe066, 0xff9a3c}}};
+  Scatter(p, 5, dice, [&](float x, float y) {
+    const auto& kind = kinds[static_cast<size_t>(dice.Next() * 2.999f)];
+    const float r = dice.Between(13, 18), turn = dice.Between(0, 1.26f);
+    FillTiled(p, x + 3, y + 4, r + 4, Ellipse(0, 0, r, r * 0.8f), Hex(0x2a5a1c, 0.35f));
+    for (int k = 0; k < 5; ++k)
+      FillTiled(p, x, y, r + 1,
+                Turned(turn + k * 1.2566f, [r](float u, float v) { return Ellipse(0, -r * 0.52f, r * 0.3f, r * 0.46f)(u, v); }),
+                Hex(kind[0]));
+    FillTiled(p, x, y, r * 0.3f, Ellipse(0, 0, r * 0.26f, r * 0.26f), Hex(kind[1]));
+  });
+}
+
+// Beach: the sea, with lighter shallows, foaming crests and glints.
+void BeachBackdrop(Picture& p) {
+  FillAll(p, Hex(0x2f8fd0));
+  Dice dice(23);
+  Scatter(p, 4, dice, [&](float x, float y) {
+    for (float k : {1.0f, 0.75f, 0.5f})
+      FillTiled(p, x, y, 90, Ellipse(0, 0, 86 * k, 44 * k), Hex(0x52b4e6, 0.22f));
+  });
+  Scatter(p, 8, dice, [&](float x, float y) {
+    const float w = dice.Between(18, 28);
+    FillTiled(p, x, y, w + 2, [w](float u, float v) {
+      return Ellipse(0, 0, w, w * 0.34f)(u, v) && !Ellipse(0, w * 0.14f, w, w * 0.34f)(u, v);
+    }, Hex(0xffffff, 0.8f));
+  });
+  Scatter(p, 6, dice, [&](float x, float y) { FillTiled(p, x, y, 9, Sparkle(dice.Between(5, 8)), Hex(0xffffff, 0.85f)); });
+}
+
+// Snow: snow falling on a dusky blue, big flakes among small ones.
+void SnowBackdrop(Picture& p) {
+  FillAll(p, Hex(0x3f5f92));
+  Dice dice(37);
+  Scatter(p, 4, dice, [&](float x, float y) {
+    for (float k : {1.0f, 0.7f})
+      FillTiled(p, x, y, 80, Ellipse(0, 0, 76 * k, 40 * k), Hex(0x5a7cb0, 0.3f));
+  });
+  Scatter(p, 14, dice, [&](float x, float y) {
+    const float r = dice.Between(2, 3.5f);
+    FillTiled(p, x, y, r, Ellipse(0, 0, r, r), Hex(0xffffff, 0.7f));
+  });
+  Scatter(p, 6, dice, [&](float x, float y) {
+    const float r = dice.Between(12, 22), turn = dice.Between(0, 1.05f);
+    Shape arm = [r](float u, float v) {
+      return Segment(0, 0, 0, -r, 1.6f)(u, v) || Segment(0, -r * 0.55f, r * 0.3f, -r * 0.8f, 1.3f)(u, v) ||
+             Segment(0, -r * 0.55f, -r * 0.3f, -r * 0.8f, 1.3f)(u, v);
+    };
+    for (int k = 0; k < 6; ++k) FillTiled(p, x, y, r + 2, Turned(turn + k * 1.0472f, arm), Hex(0xffffff, 0.9f));
+  });
+}
+
+// Library: a green carpet with a gold lattice, a red rosette in each diamond.
+void LibraryBackdrop(Picture& p) {
+  FillAll(p, Hex(0x2f6b45));
+  auto near_line = [](float t, float w) {
+    const float d = std::fmod(t + 1280, 128.0f);
+    return std::min(d, 128 - d) <= w;
+  };
+  const Color gold = Hex(0xe8c15a);
+  p.Fill([&](float x, float y) { return near_line(x + y, 2.5f) || near_line(x - y, 2.5f); }, gold);
+  p.Fill([&](float x, float y) {
+    return (near_line(x + y, 9) && !near_line(x + y, 7)) || (near_line(x - y, 9) && !near_line(x - y, 7));
+  }, Hex(0xe8c15a, 0.45f));
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 8; ++i) {
+      const float x = 64.0f * i, y = 64.0f * j;
+      if ((i + j) % 2 == 0) {
+        FillTiled(p, x, y, 7, Ellipse(0, 0, 6.5f, 6.5f), gold);
+        continue;
+      }
+      for (int k = 0; k < 4; ++k)
+        FillTiled(p, x, y, 18, Turned(k * 1.5708f, Ellipse(0, -9, 5.5f, 9)), Hex(0x9c3b3b));
+      FillTiled(p, x, y, 5, Ellipse(0, 0, 4.5f, 4.5f), gold);
+    }
+}
+
+// Candy: chocolate with sprinkles and a few sugar buttons.
+void CandyBackdrop(Picture& p) {
+  FillAll(p, Hex(0x6b3a24));
+  Dice dice(53);
+  const std::array<unsigned, 6> colours = {0xff7fb0, 0xffe066, 0xfff6f0, 0x6ed3a8, 0x6ec0ff, 0xffa64d};
+  Scatter(p, 4, dice, [&](float x, float y) {
+    const Color c = Hex(colours[static_cast<size_t>(dice.Next() * 5.999f)]);
+    FillTiled(p, x + 2, y + 3, 14, Ellipse(0, 0, 12, 12), Hex(0x3a1c10, 0.5f));
+    FillTiled(p, x, y, 12, Ellipse(0, 0, 11, 11), c);
+    FillTiled(p, x, y, 5, Ellipse(-3, -4, 4, 2.5f), Hex(0xffffff, 0.6f));
+  });
+  // Sprinkles a little sunk into the chocolate, so that the room and the labels stay in front.
+  Scatter(p, 11, dice, [&](float x, float y) {
+    const Color c = Mix(Hex(colours[static_cast<size_t>(dice.Next() * 5.999f)]), Hex(0x6b3a24), 0.25f);
+    const float a = dice.Between(0, kPi);
+    FillTiled(p, x, y, 13, Turned(a, Segment(-8, 0, 8, 0, 3)), c);
+  });
+}
+
+// Cave: dark rock with pebbles, cracks and glowing crystals.
+void CaveBackdrop(Picture& p) {
+  FillAll(p, Hex(0x332a3c));
+  Dice dice(71);
+  Scatter(p, 6, dice, [&](float x, float y) {
+    const float r = dice.Between(16, 30), a = dice.Between(0, kPi);
+    FillTiled(p, x, y + 3, r + 4, Turned(a, Ellipse(0, 0, r + 2, r * 0.7f + 2)), Hex(0x221b2a));
+    FillTiled(p, x, y, r + 2, Turned(a, Ellipse(0, 0, r, r * 0.7f)), Hex(0x43384e));
+    FillTiled(p, x - r * 0.25f, y - r * 0.25f, r * 0.5f, Ellipse(0, 0, r * 0.35f, r * 0.2f), Hex(0x574a64, 0.8f));
+  });
+  Scatter(p, 3, dice, [&](float x, float y) {
+    float a = dice.Between(0, 2 * kPi);
+    for (int k = 0; k < 5; ++k) {
+      const float len = dice.Between(14, 26), nx = x + std::cos(a) * len, ny = y + std::sin(a) * len;
+      FillTiled(p, x, y, len + 3, Segment(0, 0, nx - x, ny - y, 1.4f), Hex(0x1a1420));
+      x = nx;
+      y = ny;
+      a += dice.Between(-0.8f, 0.8f);
+    }
+  });
+  const std::array<unsigned, 3> glows = {0x5ee0f0, 0xe070f0, 0xf0a030};
+  Scatter(p, 3, dice, [&](float x, float y) {
+    const Color c = Hex(glows[static_cast<size_t>(dice.Next() * 2.999f)]);
+    for (float k : {1.0f, 0.75f, 0.5f})
+      FillTiled(p, x, y, 46, Ellipse(0, 0, 44 * k, 34 * k), Color(c.r, c.g, c.b, 0.1f));
+    for (const auto& [dx, a, l] : {std::tuple{-12.0f, -0.5f, 34.0f}, std::tuple{0.0f, 0.05f, 46.0f},
+                                   std::tuple{12.0f, 0.55f, 30.0f}}) {
+      const float w = l * 0.42f;
+      const Shape crystal = Turned(a, [=](float u, float v) { return Rhombus(w, l)(u, v + l * 0.35f); });
+      FillTiled(p, x + dx, y, l, crystal, Mix(c, Hex(0x000000), 0.35f));
+      FillTiled(p, x + dx, y, l, [&](float u, float v) { return crystal(u, v) && u * std::cos(a) + v * std::sin(a) < 0; }, c);
+      FillTiled(p, x + dx, y, l, Turned(a, Ellipse(-w * 0.12f, -l * 0.4f, w * 0.08f, l * 0.16f)), Hex(0xffffff, 0.7f));
+    }
+  });
+}
+
+// Night: a starry sky with faint clouds of colour.
+void NightBackdrop(Picture& p) {
+  FillAll(p, Hex(0x141a38));
+  Dice dice(97);
+  Scatter(p, 2, dice, [&](float x, float y) {
+    for (float k : {1.0f, 0.8f, 0.6f, 0.4f})
+      FillTiled(p, x, y, 130, Ellipse(0, 0, 124 * k, 70 * k), Hex(dice.Next() < 0.5f ? 0x5a3a8a : 0x2a4a8a, 0.07f));
+  });
+  const std::array<unsigned, 3> tints = {0xffffff, 0xfff2b0, 0xc8dcff};
+  Scatter(p, 22, dice, [&](float x, float y) {
+    const float r = dice.Between(0.8f, 2.2f);
+    FillTiled(p, x, y, r, Ellipse(0, 0, r, r), Hex(tints[static_cast<size_t>(dice.Next() * 2.999f)], dice.Between(0.5f, 1)));
+  });
+  Scatter(p, 5, dice, [&](float x, float y) {
+    const float r = dice.Between(8, 14);
+    FillTiled(p, x, y, r * 1.6f, Ellipse(0, 0, r * 0.5f, r * 0.5f), Hex(0xfff2b0, 0.25f));
+    FillTiled(p, x, y, r, Sparkle(r), Hex(0xfff2b0));
+  });
+}
+
+// What each room theme's stage stands on (the back paper, far below the camera), 512 x 512
+// and tiling; in the order and under the names of make_rooms.py's themes.
+bool Backdrops(const std::string& dir) {
+  const std::string out = dir + "/Room";
+  std::filesystem::create_directories(out);
+  bool ok = true;
+  const std::array<std::pair<const char*, void (*)(Picture&)>, 8> themes = {{
+      {"kitchen", KitchenBackdrop}, {"garden", GardenBackdrop}, {"beach", BeachBackdrop},
+      {"snow", SnowBackdrop}, {"library", LibraryBackdrop}, {"candy", CandyBackdrop},
+      {"cave", CaveBackdrop}, {"night", NightBackdrop}}};
+  for (const auto& [name, draw] : themes) {
+    Picture p(512, 512);
+    draw(p);
+    ok &= p.Save(out + "/backdrop_" + name + ".png");
+  }
+  return ok;
+}
+
 // ---- The shop ----
 
 // A material's colour and its fur picture, if it has one, from assets/Materials.
@@ -697,10 +953,6 @@ Fur ReadMaterial(const std::string& assets, const std::string& name) {
     if (!fur.texture) std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
   }
   return fur;
-}
-
-Color Mix(Color a, Color b, float t) {
-  return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
 }
 
 // Fills a shape with a colour that varies over it.
@@ -941,6 +1193,6 @@ int main(int argc, char** argv) {
   std::string dir = std::filesystem::absolute(argv[1]).string();
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
             ps::ButtonIcons(dir) && ps::Battle(dir) && ps::EndPanels(dir) && ps::SettingPictures(dir) &&
-            ps::BonusPictures(dir) && ps::ShopPictures(dir);
+            ps::BonusPictures(dir) && ps::ShopPictures(dir) && ps::Backdrops(dir);
   return ok ? 0 : 1;
 }
