@@ -108,6 +108,19 @@ const char* kRoom = R"({"name": "Battle", "children": [
   ]}
 ]})";
 
+// Stage 0 of the game scene in English, past its opening, with the coins, combo and charges
+// as if loaded from the store.
+void OpenTheGame(World& world, int coins, int combo, int charges) {
+  Params::StageNo = 0;
+  world.LoadSceneNow("Game");
+  // Before the displays' first frame, which draws the stored values.
+  Localize::Language = Localize::En;
+  Params::CoinCount = Params::CoinShowCount = coins;
+  Params::ComboCount = combo;
+  Params::AttackPowerCount = charges;
+  for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);  // the opening transition
+}
+
 bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
 
 class DisplayPictureTest : public ::testing::Test {
@@ -244,13 +257,7 @@ TEST_F(DisplayPictureTest, APickUpInChineseShowsItsValueAndItsEffect) {
 }
 
 TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
-  Params::StageNo = 0;
-  world_->LoadSceneNow("Game");
-  Localize::Language = Localize::En;
-  Params::CoinCount = Params::CoinShowCount = 460;
-  Params::ComboCount = 6;
-  Params::AttackPowerCount = 1;
-  Frames(60);  // the opening transition
+  OpenTheGame(*world_, 460, 6, 1);
   Object* cat = world_->FindByName("Cat");
   const vec3 at = cat->transform().Position();
   Object* mouse = Place("Models/MouseZaco", at + vec3(3, 0, 4), 200);
@@ -271,14 +278,7 @@ class CapPictureTest : public test::OffscreenTest, public ::testing::WithParamIn
 };
 
 TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
-  Params::StageNo = 0;
-  world_->LoadSceneNow("Game");
-  // As loaded from the store, before the displays' first frame.
-  Localize::Language = Localize::En;
-  Params::CoinCount = Params::CoinShowCount = 999999999;
-  Params::ComboCount = 999999999;
-  Params::AttackPowerCount = 999999999;
-  for (int i = 0; i < 60; ++i) world_->Step(1.0 / 60);  // the opening transition
+  OpenTheGame(*world_, 999999999, 999999999, 999999999);
   Params::SetTargetCount(999999999);
   world_->FindByName("UiGame")->Get<UiGame>()->OnClickPause();
   for (int i = 0; i < 2; ++i) world_->Step(1.0 / 60);
