@@ -362,27 +362,6 @@ std::function<bool(float, float)> Star(float cx, float cy, float r) {
   };
 }
 
-// The battle's attack button: a round orange face with a paw, filling a square of side s.
-void AttackButton(Picture& p, float s) {
-  const float k = s / 256;
-  p.Fill(Ellipse(128 * k, 128 * k, 126 * k, 126 * k), Hex(0x5a2a0c));
-  p.Fill(Ellipse(128 * k, 134 * k, 116 * k, 116 * k), Hex(0xb8561c));
-  p.Fill(Ellipse(128 * k, 124 * k, 116 * k, 116 * k), Hex(0xff9a3c));
-  p.Fill(Ellipse(128 * k, 84 * k, 80 * k, 44 * k), Hex(0xffffff, 0.25f));
-  Paw(p, 58 * k, 54 * k, 140 * k, Hex(0xffffff));
-}
-
-// The move stick's see-through ring with four arrow marks, filling a 256 x 256 picture.
-void StickBase(Picture& p) {
-  p.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c, 0.55f));
-  p.Fill(Ellipse(128, 128, 118, 118), Hex(0xfff4e0, 0.35f));
-  for (int k = 0; k < 4; ++k)
-    p.Fill(QuarterTurned(k, [](float u, float v) {
-             return u >= 88 && u <= 110 && std::abs(v) <= (110 - u) * 0.8f;
-           }),
-           Hex(0xffffff, 0.9f));
-}
-
 // The knob the thumb drags, of radius r around (cx, cy).
 void StickKnob(Picture& p, float cx, float cy, float r) {
   const float k = r / 64;
@@ -392,13 +371,17 @@ void StickKnob(Picture& p, float cx, float cy, float r) {
   p.Fill(Ellipse(cx, cy - 22 * k, 36 * k, 20 * k), Hex(0xffffff, 0.3f));
 }
 
-// The battle's attack button, the lock-on marker on the ground (a ring with four notches, so
-// that its spin shows) and the move stick; and the help page's pictures of the two controls,
-// drawn the same way (the stick with its knob pushed up and to the right).
+// The battle's attack button (a round face with a paw), the lock-on marker on the ground
+// (a ring with four notches, so that its spin shows) and the move stick; and the help page's
+// pictures of the two controls, the same.
 bool Battle(const std::string& dir) {
   bool ok = true;
   Picture button(256, 256);
-  AttackButton(button, 256);
+  button.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c));
+  button.Fill(Ellipse(128, 134, 116, 116), Hex(0xb8561c));
+  button.Fill(Ellipse(128, 124, 116, 116), Hex(0xff9a3c));
+  button.Fill(Ellipse(128, 84, 80, 44), Hex(0xffffff, 0.25f));
+  Paw(button, 58, 54, 140, Hex(0xffffff));
   ok &= button.Save(dir + "/battle_button_attack.png");
   ok &= button.Save(dir + "/help_attack.png");
 
@@ -419,15 +402,22 @@ bool Battle(const std::string& dir) {
                 k == 0 ? Hex(0xffd23c) : Hex(0xf0302a));
   ok &= marker.Save(dir + "/battle_lockon.png");
 
+  // The move stick: a see-through ring with four arrow marks, and the knob the thumb drags.
   Picture base(256, 256);
-  StickBase(base);
+  base.Fill(Ellipse(128, 128, 126, 126), Hex(0x5a2a0c, 0.55f));
+  base.Fill(Ellipse(128, 128, 118, 118), Hex(0xfff4e0, 0.35f));
+  for (int k = 0; k < 4; ++k)
+    base.Fill(QuarterTurned(k, [](float u, float v) {
+                return u >= 88 && u <= 110 && std::abs(v) <= (110 - u) * 0.8f;
+              }),
+              Hex(0xffffff, 0.9f));
   ok &= base.Save(dir + "/battle_stick_base.png");
   Picture knob(128, 128);
   StickKnob(knob, 64, 64, 64);
   ok &= knob.Save(dir + "/battle_stick_knob.png");
-  // On the page the knob is as big against its ring as in the battle (110 of 230).
-  Picture help(256, 256);
-  StickBase(help);
+  // On the page the knob is pushed up and to the right, as big against its ring as in the
+  // battle (110 of 230).
+  Picture help = base;
   help.Fill(Ellipse(154, 110, 60, 60), Hex(0x000000, 0.2f));
   StickKnob(help, 150, 104, 61);
   ok &= help.Save(dir + "/help_stick.png");
@@ -441,7 +431,8 @@ bool EndPanels(const std::string& dir) {
   bool ok = true;
   auto plate = [](Picture& p, Color body, Color rim) {
     p.Fill(RoundedRect(80, 70, 944, 272, 62), rim);
-    p.Fill(RoundedRect(89, 79, 935, 263, 53), Color(body.r * 0.72f, body.g * 0.72f, body.b * 0.72f, 1));
+    p.Fill(RoundedRect(89, 79, 935, 263, 53),
+           Color(body.r * 0.72f, body.g * 0.72f, body.b * 0.72f, 1));
     p.Fill(RoundedRect(89, 79, 935, 249, 53), body);
     p.Fill(RoundedRect(112, 88, 912, 150, 30), Color(1, 1, 1, 0.25f));
   };
@@ -461,8 +452,9 @@ bool EndPanels(const std::string& dir) {
       p.Fill([&](float x, float y) { return tail(right, 0)(x, y) && y >= 236; }, Hex(0xb8561c));
     }
     plate(p, Hex(0xff9a3c), rim);
-    for (const auto& [cx, cy, r] : {std::tuple{424.0f, 70.0f, 42.0f}, std::tuple{512.0f, 54.0f, 52.0f},
-                                     std::tuple{600.0f, 70.0f, 42.0f}}) {
+    for (const auto& [cx, cy, r] :
+         {std::tuple{424.0f, 70.0f, 42.0f}, std::tuple{512.0f, 54.0f, 52.0f},
+          std::tuple{600.0f, 70.0f, 42.0f}}) {
       p.Fill(Star(cx, cy + 2, r + 9), rim);
       p.Fill(Star(cx, cy, r), Hex(0xffd23c));
       p.Fill(Ellipse(cx - r * 0.2f, cy - r * 0.25f, r * 0.18f, r * 0.12f), Hex(0xffffff, 0.6f));
@@ -474,11 +466,13 @@ bool EndPanels(const std::string& dir) {
     const Color rim = Hex(0x20203a);
     plate(p, Hex(0x4e5b8a), rim);
     // Z, z, z rising to the upper right, each a stroke with a dark rim.
-    for (const auto& [cx, cy, z] : {std::tuple{872.0f, 70.0f, 46.0f}, std::tuple{930.0f, 38.0f, 34.0f},
-                                     std::tuple{975.0f, 18.0f, 24.0f}}) {
+    for (const auto& [cx, cy, z] :
+         {std::tuple{872.0f, 70.0f, 46.0f}, std::tuple{930.0f, 38.0f, 34.0f},
+          std::tuple{975.0f, 18.0f, 24.0f}}) {
       const float h = z / 2;
       auto letter = [=](float w) {
-        return Union(Union(Segment(cx - h, cy - h, cx + h, cy - h, w), Segment(cx + h, cy - h, cx - h, cy + h, w)),
+        return Union(Union(Segment(cx - h, cy - h, cx + h, cy - h, w),
+                           Segment(cx + h, cy - h, cx - h, cy + h, w)),
                      Segment(cx - h, cy + h, cx + h, cy + h, w));
       };
       p.Fill(letter(z * 0.1f + 4), rim);
@@ -672,7 +666,6 @@ Color Mix(Color a, Color b, float t) {
   return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
 }
 
-
 // The same numbers on every machine: a 32-bit mix of a counter.
 class Dice {
  public:
@@ -699,8 +692,10 @@ Shape Turned(float angle, Shape shape) {
 // tiles: what passes an edge comes in again at the opposite one.
 void FillTiled(Picture& p, float cx, float cy, float reach, const Shape& around, Color c) {
   const int w = p.t.width, h = p.t.height;
-  for (int y = static_cast<int>(std::floor(cy - reach)); y <= static_cast<int>(std::ceil(cy + reach)); ++y)
-    for (int x = static_cast<int>(std::floor(cx - reach)); x <= static_cast<int>(std::ceil(cx + reach)); ++x) {
+  for (int y = static_cast<int>(std::floor(cy - reach));
+       y <= static_cast<int>(std::ceil(cy + reach)); ++y)
+    for (int x = static_cast<int>(std::floor(cx - reach));
+         x <= static_cast<int>(std::ceil(cx + reach)); ++x) {
       int n = 0;
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx)
@@ -720,7 +715,9 @@ void Scatter(const Picture& p, int n, Dice& dice, const std::function<void(float
 
 // A four-pointed sparkle of radius r.
 Shape Sparkle(float r) {
-  return [r](float u, float v) { return std::sqrt(std::abs(u) / r) + std::sqrt(std::abs(v) / r) <= 1; };
+  return [r](float u, float v) {
+    return std::sqrt(std::abs(u) / r) + std::sqrt(std::abs(v) / r) <= 1;
+  };
 }
 
 // A rhombus, h long and w wide.
@@ -748,17 +745,24 @@ void GardenBackdrop(Picture& p) {
   Scatter(p, 14, dice, [&](float x, float y) {
     const Color blade = dice.Next() < 0.5f ? Hex(0x3a8428) : Hex(0x72c458);
     for (float a : {-0.45f, 0.0f, 0.45f})
-      FillTiled(p, x, y, 12, Turned(a, [](float u, float v) { return v <= 0 && v >= -11 && std::abs(u) <= (v + 11) * 0.16f; }),
-                blade);
+      FillTiled(
+          p, x, y, 12,
+          Turned(a, [](float u,
+                       float v) { return v <= 0 && v >= -11 && std::abs(u) <= (v + 11) * 0.16f; }),
+          blade);
   });
-  const std::array<std::array<unsigned, 2>, 3> kinds = {{{0xffffff, 0xffd23c}, {0xff8fb8, 0xfff3b0}, {0xffe066, 0xff9a3c}}};
+  const std::array<std::array<unsigned, 2>, 3> kinds = {
+      {{0xffffff, 0xffd23c}, {0xff8fb8, 0xfff3b0}, {0xffe066, 0xff9a3c}}};
   Scatter(p, 5, dice, [&](float x, float y) {
     const auto& kind = kinds[static_cast<size_t>(dice.Next() * 2.999f)];
     const float r = dice.Between(13, 18), turn = dice.Between(0, 1.26f);
     FillTiled(p, x + 3, y + 4, r + 4, Ellipse(0, 0, r, r * 0.8f), Hex(0x2a5a1c, 0.35f));
     for (int k = 0; k < 5; ++k)
       FillTiled(p, x, y, r + 1,
-                Turned(turn + k * 1.2566f, [r](float u, float v) { return Ellipse(0, -r * 0.52f, r * 0.3f, r * 0.46f)(u, v); }),
+                Turned(turn + k * 1.2566f,
+                       [r](float u, float v) {
+                         return Ellipse(0, -r * 0.52f, r * 0.3f, r * 0.46f)(u, v);
+                       }),
                 Hex(kind[0]));
     FillTiled(p, x, y, r * 0.3f, Ellipse(0, 0, r * 0.26f, r * 0.26f), Hex(kind[1]));
   });
@@ -774,11 +778,16 @@ void BeachBackdrop(Picture& p) {
   });
   Scatter(p, 8, dice, [&](float x, float y) {
     const float w = dice.Between(18, 28);
-    FillTiled(p, x, y, w + 2, [w](float u, float v) {
-      return Ellipse(0, 0, w, w * 0.34f)(u, v) && !Ellipse(0, w * 0.14f, w, w * 0.34f)(u, v);
-    }, Hex(0xffffff, 0.8f));
+    FillTiled(
+        p, x, y, w + 2,
+        [w](float u, float v) {
+          return Ellipse(0, 0, w, w * 0.34f)(u, v) && !Ellipse(0, w * 0.14f, w, w * 0.34f)(u, v);
+        },
+        Hex(0xffffff, 0.8f));
   });
-  Scatter(p, 6, dice, [&](float x, float y) { FillTiled(p, x, y, 9, Sparkle(dice.Between(5, 8)), Hex(0xffffff, 0.85f)); });
+  Scatter(p, 6, dice, [&](float x, float y) {
+    FillTiled(p, x, y, 9, Sparkle(dice.Between(5, 8)), Hex(0xffffff, 0.85f));
+  });
 }
 
 // Snow: snow falling on a dusky blue, big flakes among small ones.
@@ -796,10 +805,12 @@ void SnowBackdrop(Picture& p) {
   Scatter(p, 6, dice, [&](float x, float y) {
     const float r = dice.Between(12, 22), turn = dice.Between(0, 1.05f);
     Shape arm = [r](float u, float v) {
-      return Segment(0, 0, 0, -r, 1.6f)(u, v) || Segment(0, -r * 0.55f, r * 0.3f, -r * 0.8f, 1.3f)(u, v) ||
+      return Segment(0, 0, 0, -r, 1.6f)(u, v) ||
+             Segment(0, -r * 0.55f, r * 0.3f, -r * 0.8f, 1.3f)(u, v) ||
              Segment(0, -r * 0.55f, -r * 0.3f, -r * 0.8f, 1.3f)(u, v);
     };
-    for (int k = 0; k < 6; ++k) FillTiled(p, x, y, r + 2, Turned(turn + k * 1.0472f, arm), Hex(0xffffff, 0.9f));
+    for (int k = 0; k < 6; ++k)
+      FillTiled(p, x, y, r + 2, Turned(turn + k * 1.0472f, arm), Hex(0xffffff, 0.9f));
   });
 }
 
@@ -812,9 +823,12 @@ void LibraryBackdrop(Picture& p) {
   };
   const Color gold = Hex(0xe8c15a);
   p.Fill([&](float x, float y) { return near_line(x + y, 2.5f) || near_line(x - y, 2.5f); }, gold);
-  p.Fill([&](float x, float y) {
-    return (near_line(x + y, 9) && !near_line(x + y, 7)) || (near_line(x - y, 9) && !near_line(x - y, 7));
-  }, Hex(0xe8c15a, 0.45f));
+  p.Fill(
+      [&](float x, float y) {
+        return (near_line(x + y, 9) && !near_line(x + y, 7)) ||
+               (near_line(x - y, 9) && !near_line(x - y, 7));
+      },
+      Hex(0xe8c15a, 0.45f));
   for (int j = 0; j < 8; ++j)
     for (int i = 0; i < 8; ++i) {
       const float x = 64.0f * i, y = 64.0f * j;
@@ -832,7 +846,8 @@ void LibraryBackdrop(Picture& p) {
 void CandyBackdrop(Picture& p) {
   FillAll(p, Hex(0x6b3a24));
   Dice dice(53);
-  const std::array<unsigned, 6> colours = {0xff7fb0, 0xffe066, 0xfff6f0, 0x6ed3a8, 0x6ec0ff, 0xffa64d};
+  const std::array<unsigned, 6> colours = {0xff7fb0, 0xffe066, 0xfff6f0,
+                                           0x6ed3a8, 0x6ec0ff, 0xffa64d};
   Scatter(p, 4, dice, [&](float x, float y) {
     const Color c = Hex(colours[static_cast<size_t>(dice.Next() * 5.999f)]);
     FillTiled(p, x + 2, y + 3, 14, Ellipse(0, 0, 12, 12), Hex(0x3a1c10, 0.5f));
@@ -841,7 +856,8 @@ void CandyBackdrop(Picture& p) {
   });
   // Sprinkles a little sunk into the chocolate, so that the room and the labels stay in front.
   Scatter(p, 11, dice, [&](float x, float y) {
-    const Color c = Mix(Hex(colours[static_cast<size_t>(dice.Next() * 5.999f)]), Hex(0x6b3a24), 0.25f);
+    const Color c =
+        Mix(Hex(colours[static_cast<size_t>(dice.Next() * 5.999f)]), Hex(0x6b3a24), 0.25f);
     const float a = dice.Between(0, kPi);
     FillTiled(p, x, y, 13, Turned(a, Segment(-8, 0, 8, 0, 3)), c);
   });
@@ -855,12 +871,14 @@ void CaveBackdrop(Picture& p) {
     const float r = dice.Between(16, 30), a = dice.Between(0, kPi);
     FillTiled(p, x, y + 3, r + 4, Turned(a, Ellipse(0, 0, r + 2, r * 0.7f + 2)), Hex(0x221b2a));
     FillTiled(p, x, y, r + 2, Turned(a, Ellipse(0, 0, r, r * 0.7f)), Hex(0x43384e));
-    FillTiled(p, x - r * 0.25f, y - r * 0.25f, r * 0.5f, Ellipse(0, 0, r * 0.35f, r * 0.2f), Hex(0x574a64, 0.8f));
+    FillTiled(p, x - r * 0.25f, y - r * 0.25f, r * 0.5f, Ellipse(0, 0, r * 0.35f, r * 0.2f),
+              Hex(0x574a64, 0.8f));
   });
   Scatter(p, 3, dice, [&](float x, float y) {
     float a = dice.Between(0, 2 * kPi);
     for (int k = 0; k < 5; ++k) {
-      const float len = dice.Between(14, 26), nx = x + std::cos(a) * len, ny = y + std::sin(a) * len;
+      const float len = dice.Between(14, 26), nx = x + std::cos(a) * len,
+                  ny = y + std::sin(a) * len;
       FillTiled(p, x, y, len + 3, Segment(0, 0, nx - x, ny - y, 1.4f), Hex(0x1a1420));
       x = nx;
       y = ny;
@@ -875,10 +893,15 @@ void CaveBackdrop(Picture& p) {
     for (const auto& [dx, a, l] : {std::tuple{-12.0f, -0.5f, 34.0f}, std::tuple{0.0f, 0.05f, 46.0f},
                                    std::tuple{12.0f, 0.55f, 30.0f}}) {
       const float w = l * 0.42f;
-      const Shape crystal = Turned(a, [=](float u, float v) { return Rhombus(w, l)(u, v + l * 0.35f); });
+      const Shape crystal =
+          Turned(a, [=](float u, float v) { return Rhombus(w, l)(u, v + l * 0.35f); });
       FillTiled(p, x + dx, y, l, crystal, Mix(c, Hex(0x000000), 0.35f));
-      FillTiled(p, x + dx, y, l, [&](float u, float v) { return crystal(u, v) && u * std::cos(a) + v * std::sin(a) < 0; }, c);
-      FillTiled(p, x + dx, y, l, Turned(a, Ellipse(-w * 0.12f, -l * 0.4f, w * 0.08f, l * 0.16f)), Hex(0xffffff, 0.7f));
+      FillTiled(
+          p, x + dx, y, l,
+          [&](float u, float v) { return crystal(u, v) && u * std::cos(a) + v * std::sin(a) < 0; },
+          c);
+      FillTiled(p, x + dx, y, l, Turned(a, Ellipse(-w * 0.12f, -l * 0.4f, w * 0.08f, l * 0.16f)),
+                Hex(0xffffff, 0.7f));
     }
   });
 }
@@ -889,12 +912,14 @@ void NightBackdrop(Picture& p) {
   Dice dice(97);
   Scatter(p, 2, dice, [&](float x, float y) {
     for (float k : {1.0f, 0.8f, 0.6f, 0.4f})
-      FillTiled(p, x, y, 130, Ellipse(0, 0, 124 * k, 70 * k), Hex(dice.Next() < 0.5f ? 0x5a3a8a : 0x2a4a8a, 0.07f));
+      FillTiled(p, x, y, 130, Ellipse(0, 0, 124 * k, 70 * k),
+                Hex(dice.Next() < 0.5f ? 0x5a3a8a : 0x2a4a8a, 0.07f));
   });
   const std::array<unsigned, 3> tints = {0xffffff, 0xfff2b0, 0xc8dcff};
   Scatter(p, 22, dice, [&](float x, float y) {
     const float r = dice.Between(0.8f, 2.2f);
-    FillTiled(p, x, y, r, Ellipse(0, 0, r, r), Hex(tints[static_cast<size_t>(dice.Next() * 2.999f)], dice.Between(0.5f, 1)));
+    FillTiled(p, x, y, r, Ellipse(0, 0, r, r),
+              Hex(tints[static_cast<size_t>(dice.Next() * 2.999f)], dice.Between(0.5f, 1)));
   });
   Scatter(p, 5, dice, [&](float x, float y) {
     const float r = dice.Between(8, 14);
@@ -909,10 +934,15 @@ bool Backdrops(const std::string& dir) {
   const std::string out = dir + "/Room";
   std::filesystem::create_directories(out);
   bool ok = true;
-  const std::array<std::pair<const char*, void (*)(Picture&)>, 8> themes = {{
-      {"kitchen", KitchenBackdrop}, {"garden", GardenBackdrop}, {"beach", BeachBackdrop},
-      {"snow", SnowBackdrop}, {"library", LibraryBackdrop}, {"candy", CandyBackdrop},
-      {"cave", CaveBackdrop}, {"night", NightBackdrop}}};
+  const std::array<std::pair<const char*, void (*)(Picture&)>, 8> themes = {
+      {{"kitchen", KitchenBackdrop},
+       {"garden", GardenBackdrop},
+       {"beach", BeachBackdrop},
+       {"snow", SnowBackdrop},
+       {"library", LibraryBackdrop},
+       {"candy", CandyBackdrop},
+       {"cave", CaveBackdrop},
+       {"night", NightBackdrop}}};
   for (const auto& [name, draw] : themes) {
     Picture p(512, 512);
     draw(p);
@@ -1192,7 +1222,8 @@ int main(int argc, char** argv) {
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
-            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::EndPanels(dir) && ps::SettingPictures(dir) &&
-            ps::BonusPictures(dir) && ps::ShopPictures(dir) && ps::Backdrops(dir);
+            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::EndPanels(dir) &&
+            ps::SettingPictures(dir) && ps::BonusPictures(dir) && ps::ShopPictures(dir) &&
+            ps::Backdrops(dir);
   return ok ? 0 : 1;
 }

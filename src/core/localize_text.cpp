@@ -160,13 +160,13 @@ const Table Localize::Faq3Text = {
     "zarpazos!",
 };
 const Table Localize::FaqKeys1Text = {"キーボード：方向キーか WASD", "Keyboard: arrow keys or WASD",
-                                        "键盘：方向键或 WASD", "鍵盤：方向鍵或 WASD",
-                                        "Teclado: flechas o WASD"};
+                                      "键盘：方向键或 WASD", "鍵盤：方向鍵或 WASD",
+                                      "Teclado: flechas o WASD"};
 const Table Localize::FaqKeys2Text = {"キーボード：スペースキー", "Keyboard: Space", "键盘：空格键",
-                                        "鍵盤：空白鍵", "Teclado: barra espaciadora"};
-const Table Localize::FaqKeys3Text = {"Esc：戻る　　F11：全画面表示", "Esc: back    F11: full screen",
-                                        "Esc：返回　　F11：全屏", "Esc：返回　　F11：全螢幕",
-                                        "Esc: volver    F11: pantalla completa"};
+                                      "鍵盤：空白鍵", "Teclado: barra espaciadora"};
+const Table Localize::FaqKeys3Text = {
+    "Esc：戻る　　F11：全画面表示", "Esc: back    F11: full screen", "Esc：返回　　F11：全屏",
+    "Esc：返回　　F11：全螢幕", "Esc: volver    F11: pantalla completa"};
 const Table Localize::continueText = {"コンティニュー?", "continue?", "continue?", "continue?",
                                           "continue?"};
 const Table Localize::YesText = {"はい", "Yes", "是的", "是的", "sí"};

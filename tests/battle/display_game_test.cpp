@@ -140,7 +140,8 @@ TEST_P(DisplayAtTheCapTest, EveryCounterStaysInItsBox) {
   Params::SetAttackPowerCount(999999999);
   Params::SetTargetCount(999999999);
   g.h->StepSeconds(1);
-  for (const char* b : {"ButtonPlay", "ButtonCancel"}) g.h->Find("CanvasGame/" + std::string(b))->SetActive(true);
+  for (const char* b : {"ButtonPlay", "ButtonCancel"})
+    g.h->Find("CanvasGame/" + std::string(b))->SetActive(true);
   g.h->world().GetSystem<UiSystem>()->Layout();
   ASSERT_EQ(Shown(g, "IconCoin"), "999999999");
   ASSERT_EQ(Shown(g, "Combo"), "999999998");
@@ -177,14 +178,15 @@ TEST_P(DisplayAtTheCapTest, EveryCounterStaysInItsBox) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, DisplayAtTheCapTest,
                          ::testing::Values(CapCase{1280, 720, "en"}, CapCase{1280, 720, "ja"},
-                                           CapCase{1280, 720, "zh-Hans"}, CapCase{1280, 720, "zh-Hant"},
-                                           CapCase{1280, 720, "es"}, CapCase{800, 600, "en"},
-                                           CapCase{800, 600, "ja"}, CapCase{800, 600, "es"}),
+                                           CapCase{1280, 720, "zh-Hans"},
+                                           CapCase{1280, 720, "zh-Hant"}, CapCase{1280, 720, "es"},
+                                           CapCase{800, 600, "en"}, CapCase{800, 600, "ja"},
+                                           CapCase{800, 600, "es"}),
                          [](const ::testing::TestParamInfo<CapCase>& i) {
                            std::string tag = i.param.language;
                            std::replace(tag.begin(), tag.end(), '-', '_');
-                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) +
-                                  "_" + tag;
+                           return std::to_string(i.param.width) + "x" +
+                                  std::to_string(i.param.height) + "_" + tag;
                          });
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "battle/coin.h"
-#include "battle/ui_game.h"
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
+#include "battle/ui_game.h"
 #include "core/localize.h"
 #include "core/params.h"
 #include "platform/render/camera.h"
@@ -272,7 +272,8 @@ TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
 
 // Nine digits on every counter, in the first room of the game, paused: between the picture
 // with the counters and the one without them nothing differs outside the counters' boxes.
-class CapPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<glm::ivec2> {
+class CapPictureTest : public test::OffscreenTest,
+                       public ::testing::WithParamInterface<glm::ivec2> {
  protected:
   CapPictureTest() : OffscreenTest(GetParam().x, GetParam().y) {}
 };
@@ -287,9 +288,9 @@ TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
   ASSERT_EQ(with.width, GetParam().x);
 
   std::vector<std::array<vec2, 4>> boxes;
-  for (const auto& [counter, shown] : {std::pair{"IconCoin", "999999999"}, std::pair{"Combo", "999999998"},
-                                       std::pair{"AttackPower", "999999999"},
-                                       std::pair{"IconTarget", "999999999"}}) {
+  for (const auto& [counter, shown] :
+       {std::pair{"IconCoin", "999999999"}, std::pair{"Combo", "999999998"},
+        std::pair{"AttackPower", "999999999"}, std::pair{"IconTarget", "999999999"}}) {
     Object* o = world_->FindByPath(std::string("CanvasGame/") + counter);
     ASSERT_NE(o, nullptr) << counter;
     ASSERT_EQ(o->Find("Text")->Get<Text>()->text, shown) << counter;
@@ -307,7 +308,8 @@ TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
     for (int x = 0; x < with.width; ++x) {
       if (with.At(x, y) == without.At(x, y)) continue;
       ++(in_box(x, y) ? inside : outside);
-      if (!in_box(x, y) && outside <= 5) ADD_FAILURE() << "a counter drew at (" << x << ", " << y << ")";
+      if (!in_box(x, y) && outside <= 5)
+        ADD_FAILURE() << "a counter drew at (" << x << ", " << y << ")";
     }
   EXPECT_EQ(outside, 0);
   EXPECT_GT(inside, 1000) << "the counters were drawn";

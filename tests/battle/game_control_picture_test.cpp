@@ -21,7 +21,8 @@ namespace {
 using test::Picture;
 
 // The body colours of the square button faces.
-constexpr glm::ivec3 kGreenFace{0x5c, 0xc9, 0x4a}, kRedFace{0xf0, 0x5a, 0x4a}, kBlueFace{0x3f, 0xa7, 0xf0};
+constexpr glm::ivec3 kGreenFace{0x5c, 0xc9, 0x4a}, kRedFace{0xf0, 0x5a, 0x4a},
+    kBlueFace{0x3f, 0xa7, 0xf0};
 
 class GameControlPictureTest : public ::testing::Test {
  protected:

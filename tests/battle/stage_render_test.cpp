@@ -98,16 +98,19 @@ Patch Measure(const Picture& p, float x0, float y0, float x1, float y1) {
   Patch m;
   std::vector<glm::vec3> px;
   for (int y = int(y0 * p.height); y < int(y1 * p.height); ++y)
-    for (int x = int(x0 * p.width); x < int(x1 * p.width); ++x) px.emplace_back(glm::ivec3(p.At(x, y)));
+    for (int x = int(x0 * p.width); x < int(x1 * p.width); ++x)
+      px.emplace_back(glm::ivec3(p.At(x, y)));
   for (const auto& c : px) m.mean += c / float(px.size());
-  for (const auto& c : px) m.spread += glm::dot(glm::abs(c - m.mean), glm::vec3(1)) / float(px.size());
+  for (const auto& c : px)
+    m.spread += glm::dot(glm::abs(c - m.mean), glm::vec3(1)) / float(px.size());
   return m;
 }
 
 // At the first room's front left corner the camera sees past its walls: there each theme has a
 // backdrop of its own, with a pattern in it, not black and not like the room's floor.
 TEST_F(StagePictureTest, PastTheWallsEachThemeHasItsBackdrop) {
-  const char* themes[] = {"kitchen", "garden", "beach", "snow", "library", "candy", "cave", "night"};
+  const char* themes[] = {"kitchen", "garden", "beach", "snow",
+                          "library", "candy",  "cave",  "night"};
   std::vector<glm::vec3> seen;
   for (int theme = 0; theme < 8; ++theme) {
     SCOPED_TRACE(themes[theme]);
@@ -123,7 +126,8 @@ TEST_F(StagePictureTest, PastTheWallsEachThemeHasItsBackdrop) {
     EXPECT_GT(outside.mean.r + outside.mean.g + outside.mean.b, 90) << "black";
     EXPECT_GT(glm::dot(glm::abs(outside.mean - floor.mean), glm::vec3(1)), 40);
     EXPECT_GT(outside.spread, 12) << "a flat colour";
-    for (const glm::vec3& other : seen) EXPECT_GT(glm::dot(glm::abs(outside.mean - other), glm::vec3(1)), 40);
+    for (const glm::vec3& other : seen)
+      EXPECT_GT(glm::dot(glm::abs(outside.mean - other), glm::vec3(1)), 40);
     seen.push_back(outside.mean);
   }
 }
