@@ -3,7 +3,10 @@
 // at their caps (kept in $PAWSTRIKE_SHOTS when it is set, to look at them).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "battle/coin.h"
 #include "battle/enemy_power.h"
@@ -272,10 +275,14 @@ TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
 
 // Nine digits on every counter, in the first room of the game, paused: between the picture
 // with the counters and the one without them nothing differs outside the counters' boxes.
-class CapPictureTest : public test::OffscreenTest,
-                       public ::testing::WithParamInterface<glm::ivec2> {
+struct Window {
+  int width, height;
+};
+void PrintTo(const Window& w, std::ostream* os) { *os << w.width << "x" << w.height; }
+
+class CapPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<Window> {
  protected:
-  CapPictureTest() : OffscreenTest(GetParam().x, GetParam().y) {}
+  CapPictureTest() : OffscreenTest(GetParam().width, GetParam().height) {}
 };
 
 TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
@@ -283,9 +290,9 @@ TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
   Params::SetTargetCount(999999999);
   world_->FindByName("UiGame")->Get<UiGame>()->OnClickPause();
   for (int i = 0; i < 2; ++i) world_->Step(1.0 / 60);
-  const std::string size = std::to_string(GetParam().x) + "x" + std::to_string(GetParam().y);
+  const std::string size = ::testing::PrintToString(GetParam());
   const test::Picture with = Shot("battle_counters_cap_" + size + ".png");
-  ASSERT_EQ(with.width, GetParam().x);
+  ASSERT_EQ(with.width, GetParam().width);
 
   std::vector<std::array<vec2, 4>> boxes;
   for (const auto& [counter, shown] :
@@ -316,9 +323,9 @@ TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CapPictureTest,
-                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(800, 600)),
-                         [](const ::testing::TestParamInfo<glm::ivec2>& i) {
-                           return std::to_string(i.param.x) + "x" + std::to_string(i.param.y);
+                         ::testing::Values(Window{1280, 720}, Window{800, 600}),
+                         [](const ::testing::TestParamInfo<Window>& i) {
+                           return ::testing::PrintToString(i.param);
                          });
 
 }  // namespace
