@@ -100,6 +100,10 @@ class Localize : public Component {
   static const Table Faq1Text;
   static const Table Faq2Text;
   static const Table Faq3Text;
+  // The help page's keyboard keys: to move, to attack, and the back and full-screen keys.
+  static const Table FaqKeys1Text;
+  static const Table FaqKeys2Text;
+  static const Table FaqKeys3Text;
   static const Table continueText;
   static const Table YesText;
   static const Table NoText;

@@ -1,13 +1,17 @@
 // The battle display drawn offscreen over a room: the four counters, the health bar over a
-// hit mouse, a combo text rising from it, a coin popping up and a sparkle (kept in
-// $PAWSTRIKE_SHOTS when it is set, to look at them).
+// hit mouse, a combo text rising from it, a coin popping up and a sparkle, and the counters
+// at their caps (kept in $PAWSTRIKE_SHOTS when it is set, to look at them).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "battle/coin.h"
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
+#include "battle/ui_game.h"
 #include "core/localize.h"
 #include "core/params.h"
 #include "platform/render/camera.h"
@@ -15,6 +19,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
+#include "platform/ui/ui.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/shots.h"
@@ -105,6 +110,19 @@ const char* kRoom = R"({"name": "Battle", "children": [
             "anchor_max": [1, 1], "size_delta": [0, 0]}, {"type": "Image", "color": "#3ddc5a"}]}]}]}]}
   ]}
 ]})";
+
+// Stage 0 of the game scene in English, past its opening, with the coins, combo and charges
+// as if loaded from the store.
+void OpenTheGame(World& world, int coins, int combo, int charges) {
+  Params::StageNo = 0;
+  world.LoadSceneNow("Game");
+  // Before the displays' first frame, which draws the stored values.
+  Localize::Language = Localize::En;
+  Params::CoinCount = Params::CoinShowCount = coins;
+  Params::ComboCount = combo;
+  Params::AttackPowerCount = charges;
+  for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);  // the opening transition
+}
 
 bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
 
@@ -242,13 +260,7 @@ TEST_F(DisplayPictureTest, APickUpInChineseShowsItsValueAndItsEffect) {
 }
 
 TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
-  Params::StageNo = 0;
-  world_->LoadSceneNow("Game");
-  Localize::Language = Localize::En;
-  Params::CoinCount = Params::CoinShowCount = 460;
-  Params::ComboCount = 6;
-  Params::AttackPowerCount = 1;
-  Frames(60);  // the opening transition
+  OpenTheGame(*world_, 460, 6, 1);
   Object* cat = world_->FindByName("Cat");
   const vec3 at = cat->transform().Position();
   Object* mouse = Place("Models/MouseZaco", at + vec3(3, 0, 4), 200);
@@ -260,6 +272,61 @@ TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
   ASSERT_EQ(pic.width, kWidth);
   ExpectCoinShows(pic, coin, coin_at);
 }
+
+// Nine digits on every counter, in the first room of the game, paused: between the picture
+// with the counters and the one without them nothing differs outside the counters' boxes.
+struct Window {
+  int width, height;
+};
+void PrintTo(const Window& w, std::ostream* os) { *os << w.width << "x" << w.height; }
+
+class CapPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<Window> {
+ protected:
+  CapPictureTest() : OffscreenTest(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
+  OpenTheGame(*world_, 999999999, 999999999, 999999999);
+  Params::SetTargetCount(999999999);
+  world_->FindByName("UiGame")->Get<UiGame>()->OnClickPause();
+  for (int i = 0; i < 2; ++i) world_->Step(1.0 / 60);
+  const std::string size = ::testing::PrintToString(GetParam());
+  const test::Picture with = Shot("battle_counters_cap_" + size + ".png");
+  ASSERT_EQ(with.width, GetParam().width);
+
+  std::vector<std::array<vec2, 4>> boxes;
+  for (const auto& [counter, shown] :
+       {std::pair{"IconCoin", "999999999"}, std::pair{"Combo", "999999998"},
+        std::pair{"AttackPower", "999999999"}, std::pair{"IconTarget", "999999999"}}) {
+    Object* o = world_->FindByPath(std::string("CanvasGame/") + counter);
+    ASSERT_NE(o, nullptr) << counter;
+    ASSERT_EQ(o->Find("Text")->Get<Text>()->text, shown) << counter;
+    boxes.push_back(o->Get<Rect>()->ScreenCorners());
+    o->SetActive(false);
+  }
+  const test::Picture without = Shot("battle_counters_hidden.png");
+  auto in_box = [&](int x, int y) {
+    for (const auto& c : boxes)  // top left, top right, bottom right, bottom left
+      if (x >= c[0].x - 1 && x <= c[2].x + 1 && y >= c[0].y - 1 && y <= c[2].y + 1) return true;
+    return false;
+  };
+  int outside = 0, inside = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      if (with.At(x, y) == without.At(x, y)) continue;
+      ++(in_box(x, y) ? inside : outside);
+      if (!in_box(x, y) && outside <= 5)
+        ADD_FAILURE() << "a counter drew at (" << x << ", " << y << ")";
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 1000) << "the counters were drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CapPictureTest,
+                         ::testing::Values(Window{1280, 720}, Window{800, 600}),
+                         [](const ::testing::TestParamInfo<Window>& i) {
+                           return ::testing::PrintToString(i.param);
+                         });
 
 }  // namespace
 }  // namespace ps

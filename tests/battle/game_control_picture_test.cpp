@@ -20,6 +20,10 @@ namespace {
 
 using test::Picture;
 
+// The body colours of the square button faces.
+constexpr glm::ivec3 kGreenFace{0x5c, 0xc9, 0x4a}, kRedFace{0xf0, 0x5a, 0x4a},
+    kBlueFace{0x3f, 0xa7, 0xf0};
+
 class GameControlPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,8 +71,9 @@ TEST_F(GameControlPictureTest, PausedShowsThePlayButton) {
   Step(2);
   const Picture pic = Shot("game_paused.png");
   ASSERT_EQ(pic.width, 1280);
-  // The play button (green) stands where the pause button (blue) was.
-  EXPECT_TRUE(test::ColourNear(pic, 1208, 140, {0x4c, 0xbf, 0x6a}, 30));
+  // The play button (green) stands where the pause button (blue) was; its face shows left of
+  // its icon.
+  EXPECT_TRUE(test::ColourNear(pic, 1170, 178, kGreenFace, 30));
 }
 
 TEST_F(GameControlPictureTest, ContinueQuestionCountsDownOverTheKnockedOutCat) {
@@ -88,7 +93,8 @@ TEST_F(GameControlPictureTest, GameOverPanelWithTheCancelButton) {
   Step(10);
   const Picture pic = Shot("game_over.png");
   ASSERT_EQ(pic.width, 1280);
-  EXPECT_TRUE(test::ColourNear(pic, 1066, 142, {0xe0, 0x5a, 0x4f}, 40)) << "the cancel button";
+  EXPECT_TRUE(test::ColourNear(pic, 1064, 178, kRedFace, 30)) << "the cancel button";
+  EXPECT_TRUE(test::ColourNear(pic, 640, 390, {0x4e, 0x5b, 0x8a}, 30)) << "the panel";
 }
 
 TEST_F(GameControlPictureTest, StageClearPanelWithTheCancelButtonOnly) {
@@ -97,8 +103,9 @@ TEST_F(GameControlPictureTest, StageClearPanelWithTheCancelButtonOnly) {
   Step(30);
   const Picture pic = Shot("game_stage_clear.png");
   ASSERT_EQ(pic.width, 1280);
-  EXPECT_TRUE(test::ColourNear(pic, 1066, 142, {0xe0, 0x5a, 0x4f}, 40)) << "the cancel button";
-  EXPECT_FALSE(test::ColourNear(pic, 1208, 140, {0x4c, 0x8f, 0xe0}, 30)) << "no pause button";
+  EXPECT_TRUE(test::ColourNear(pic, 1064, 178, kRedFace, 30)) << "the cancel button";
+  EXPECT_FALSE(test::ColourNear(pic, 1170, 178, kBlueFace, 30)) << "no pause button";
+  EXPECT_TRUE(test::ColourNear(pic, 640, 390, {0xff, 0x9a, 0x3c}, 30)) << "the panel";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // What a built stage looks like, drawn offscreen: from the battle camera at the start and
-// at the first exit, and from high above the whole row of rooms.
+// at the first exit, from high above the whole row of rooms, and past the first room's walls
+// in each of the eight room themes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "battle/battle_fixture.h"
 #include "battle/cat.h"
@@ -85,6 +87,49 @@ TEST_F(StagePictureTest, Stage0AndALargeRoomStage) {
   // Seen from above, the room in the middle of the picture stands out of its back paper.
   EXPECT_GT(Distance(Rgb(over0, 180, 180), Rgb(over0, 320, 20)), 40);
   EXPECT_GT(Distance(Rgb(over13, 320, 200), Rgb(over13, 320, 10)), 40);
+}
+
+// Mean colour and spread of a part of a picture (x0..x1, y0..y1 as fractions of its size).
+struct Patch {
+  glm::vec3 mean{0};
+  float spread = 0;  // mean distance of a pixel from the mean
+};
+Patch Measure(const Picture& p, float x0, float y0, float x1, float y1) {
+  Patch m;
+  std::vector<glm::vec3> px;
+  for (int y = int(y0 * p.height); y < int(y1 * p.height); ++y)
+    for (int x = int(x0 * p.width); x < int(x1 * p.width); ++x)
+      px.emplace_back(glm::ivec3(p.At(x, y)));
+  for (const auto& c : px) m.mean += c / float(px.size());
+  for (const auto& c : px)
+    m.spread += glm::dot(glm::abs(c - m.mean), glm::vec3(1)) / float(px.size());
+  return m;
+}
+
+// At the first room's front left corner the camera sees past its walls: there each theme has a
+// backdrop of its own, with a pattern in it, not black and not like the room's floor.
+TEST_F(StagePictureTest, PastTheWallsEachThemeHasItsBackdrop) {
+  const char* themes[] = {"kitchen", "garden", "beach", "snow",
+                          "library", "candy",  "cave",  "night"};
+  std::vector<glm::vec3> seen;
+  for (int theme = 0; theme < 8; ++theme) {
+    SCOPED_TRACE(themes[theme]);
+    Load(theme);
+    world_->FindByName("CanvasGame")->SetActive(false);
+    world_->FindByName("Cat")->transform().SetPosition(vec3(-13, 0.05f, -8));
+    for (int i = 0; i < 10; ++i) world_->Step(1.0 / 60);
+    const Picture pic = test::ReadPng(Shot(std::string("backdrop_") + themes[theme] + ".png"));
+    ASSERT_EQ(pic.width, 640);
+    // Left of the room, and its floor right of the cat.
+    const Patch outside = Measure(pic, 0.02f, 0.1f, 0.18f, 0.9f);
+    const Patch floor = Measure(pic, 0.6f, 0.15f, 0.95f, 0.45f);
+    EXPECT_GT(outside.mean.r + outside.mean.g + outside.mean.b, 90) << "black";
+    EXPECT_GT(glm::dot(glm::abs(outside.mean - floor.mean), glm::vec3(1)), 40);
+    EXPECT_GT(outside.spread, 12) << "a flat colour";
+    for (const glm::vec3& other : seen)
+      EXPECT_GT(glm::dot(glm::abs(outside.mean - other), glm::vec3(1)), 40);
+    seen.push_back(outside.mean);
+  }
 }
 
 }  // namespace

@@ -593,5 +593,38 @@ TEST(TextTest, AGlyphNoFontHasIsABoxLoggedOnce) {
   EXPECT_EQ(warnings, 1);
 }
 
+// A best-fit text takes the largest size up to its own at which it fits its box, and no size
+// under its least one; without best fit it runs over. At the pixel scales of 1280 x 720 and
+// of 800 x 600.
+TEST(TextTest, BestFitShrinksToTheBoxAndNoFurther) {
+  test::Harness h;
+  Object* o = h.Build(Json::parse(R"({"name": "Count", "components": [{"type": "Rect"},
+      {"type": "Text", "font": "DejaVuSans.ttf", "font_size": 40, "wrap": false,
+       "best_fit": true, "min_font_size": 16}]})"));
+  Text& t = *o->Get<Text>();
+  auto plain = [&](float size, float scale) {
+    text::Options opt;
+    opt.font = t.font;
+    opt.size = size;
+    opt.wrap = false;
+    opt.pixel_scale = scale;
+    return text::LayOut(t.text, opt).extent;
+  };
+  for (float scale : {1.0f, 0.7217f}) {
+    SCOPED_TRACE(scale);
+    const vec2 box(150, 60);
+    t.text = "12";
+    EXPECT_EQ(t.GetLayout(box, scale).extent, plain(40, scale)) << "fits as it is";
+    t.text = "999999999";
+    const vec2 fit = t.GetLayout(box, scale).extent;
+    EXPECT_LE(fit.x, box.x);
+    EXPECT_GT(fit.x, box.x * 0.9f) << "no smaller than it needs";
+    EXPECT_EQ(t.GetLayout(vec2(40, 60), scale).extent, plain(16, scale)) << "the least size";
+    t.best_fit = false;
+    EXPECT_EQ(t.GetLayout(box, scale).extent, plain(40, scale));
+    t.best_fit = true;
+  }
+}
+
 }  // namespace
 }  // namespace ps

@@ -33,6 +33,9 @@ TEST_F(DialogPageTest, TextsFollowTheLanguageAndOnlyChineseSwitchesFont) {
   const Row rows[] = {{"Prefabs/Ui/DialogFaq", "Line/RawImage1/Text", Localize::Faq1Text},
                       {"Prefabs/Ui/DialogFaq", "Line/RawImage2/Text", Localize::Faq2Text},
                       {"Prefabs/Ui/DialogFaq", "Line/Text", Localize::Faq3Text},
+                      {"Prefabs/Ui/DialogFaq", "Line/RawImage1/Keys", Localize::FaqKeys1Text},
+                      {"Prefabs/Ui/DialogFaq", "Line/RawImage2/Keys", Localize::FaqKeys2Text},
+                      {"Prefabs/Ui/DialogFaq", "Line/Keys", Localize::FaqKeys3Text},
                       {"Prefabs/Ui/DialogLicense", "Line/Icon/Text", Localize::LicenseText}};
   std::string body;
   for (int language = 0; language < Localize::kLanguageCount; ++language) {

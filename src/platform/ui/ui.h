@@ -200,6 +200,10 @@ class Text : public Graphic {
   // reference screen.
   float markup_size_scale = 1;
   bool wrap = true;
+  // Shrinks the font from font_size, down to min_font_size at most, until the text fits its
+  // rectangle (a number that may grow past the box it was laid out for).
+  bool best_fit = false;
+  float min_font_size = 10;
 
   // Set by the entry field that shows this text: the text stays inside its rectangle,
   // scrolled sideways so that the caret's place is in view.
@@ -225,8 +229,8 @@ class Text : public Graphic {
     float scale = 0;
     text::Align align{};
     float spacing = 0;
-    bool rich = false, wrap = false;
-    float tag_scale = 1;
+    bool rich = false, wrap = false, fit = false;
+    float tag_scale = 1, min_size = 0;
     text::CjkFace cjk{};
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;

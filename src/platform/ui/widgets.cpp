@@ -235,7 +235,9 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                line_spacing,
                rich_text,
                wrap,
+               best_fit,
                markup_size_scale,
+               min_font_size,
                text::CurrentCjkFace(),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
@@ -250,6 +252,13 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.tag_scale = markup_size_scale;
     o.pixel_scale = pixel_scale;
     cache_ = text::LayOut(text, o);
+    // Down by the overflow, then a unit at a time where rounding left it a little over.
+    auto over = [&] { return cache_.extent.x > box.x + 1e-3f || cache_.extent.y > box.y + 1e-3f; };
+    while (best_fit && o.size > min_font_size && over()) {
+      const float ratio = std::min(box.x / cache_.extent.x, box.y / cache_.extent.y);
+      o.size = std::max(min_font_size, std::min(o.size - 1, std::floor(o.size * ratio)));
+      cache_ = text::LayOut(text, o);
+    }
     key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
     cache_key_ = std::move(key);
   }
@@ -356,7 +365,9 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("line_spacing", &Text::line_spacing)
       .Field("rich_text", &Text::rich_text)
       .Field("markup_size_scale", &Text::markup_size_scale)
-      .Field("wrap", &Text::wrap);
+      .Field("wrap", &Text::wrap)
+      .Field("best_fit", &Text::best_fit)
+      .Field("min_font_size", &Text::min_font_size);
 }
 
 void UiShadow::Describe(TypeBuilder<UiShadow>& t) {
