@@ -119,7 +119,8 @@ class UiGame : public Component {
   void OnFrame() override;
   // Going to the background while the pause button shows pauses; coming back does nothing.
   void OnAppPause(bool paused) override;
-  // The quit question pops in while the game runs; 0.5 s later the game pauses behind it.
+  // The quit question pops in while the game runs; 0.5 s later the game pauses behind it,
+  // unless a continue offer has opened above it meanwhile.
   Routine IEnumeratorAppQuit();
   void OnClickPause();
   void OnClickPlay();
