@@ -489,6 +489,8 @@ void Cat::DamageIntake() {
 }
 
 void Cat::HurtStart() {
+  // A blast or wave still under way after the stage clear hurts no more.
+  if (Params::isStageClear) return;
   Mode = ModeType::Damage;
   HideMarker();
   StartRoutine(coroutineDamage());

@@ -310,6 +310,8 @@ void UiGame::OnFrame() {
   ps::Cat* cat = Cat.Get();
   if (!cat || !cat->ContinueFlg) return;
   cat->ContinueFlg = false;
+  // A knock-out that comes to an end after the stage clear offers nothing: the stage is won.
+  if (Params::isStageClear) return;
   Analytics::Get().LogSelectContent("GameOver", Params::DeviceName, 0);
   if (auto* sound = SoundController.Get()) sound->BgmGameOverPlay();
   World::SetTimeScale(1);
