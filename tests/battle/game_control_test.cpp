@@ -1,6 +1,7 @@
 // The game scene around the battle: pause and play, the back key in each state, the app
 // going to the background, the knock-out offering a continue or ending the game, the
-// continue's count-down and answer, and the way back to the title.
+// continue's count-down and answer, the player always able to go on whatever the order of
+// these, dialogs staying above what is made beneath them, and the way back to the title.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -521,15 +522,26 @@ class OrderSpaceTest : public GameControlTest, public ::testing::WithParamInterf
   }
   void Do(Act act) {
     switch (act) {
-      case Act::Back: g.h->PressBack(); break;
-      case Act::Pause: TapIf("CanvasGame/ButtonPause"); break;
-      case Act::Play: TapIf("CanvasGame/ButtonPlay"); break;
-      case Act::AppAway: g.h->Pause(true); break;
-      case Act::AppBack: g.h->Pause(false); break;
+      case Act::Back:
+        g.h->PressBack();
+        break;
+      case Act::Pause:
+        TapIf("CanvasGame/ButtonPause");
+        break;
+      case Act::Play:
+        TapIf("CanvasGame/ButtonPlay");
+        break;
+      case Act::AppAway:
+        g.h->Pause(true);
+        break;
+      case Act::AppBack:
+        g.h->Pause(false);
+        break;
       case Act::YesWithBack:
       case Act::CancelWithBack:
-        ASSERT_TRUE(TapIf(act == Act::YesWithBack ? "CanvasGame/DialogContinue(Clone)/ButtonYes"
-                                                  : "CanvasGame/DialogContinue(Clone)/ButtonCancel"));
+        ASSERT_TRUE(TapIf(act == Act::YesWithBack
+                              ? "CanvasGame/DialogContinue(Clone)/ButtonYes"
+                              : "CanvasGame/DialogContinue(Clone)/ButtonCancel"));
         g.h->PressBack();
         break;
     }
@@ -614,10 +626,10 @@ std::vector<OrderCase> OrderCases() {
   cases.push_back({"PauseThenBack", {{1.2, Act::Pause}, {1.3, Act::Back}}});
   cases.push_back({"PauseThenBackRefused", {{1.2, Act::Pause}, {1.3, Act::Back}}, refused});
   cases.push_back({"PausePlayThenBack", {{0.5, Act::Pause}, {1.0, Act::Play}, {1.2, Act::Back}}});
-  cases.push_back({"AwayAndBackThenBackKey",
-                   {{1.2, Act::AppAway}, {1.25, Act::AppBack}, {1.3, Act::Back}}});
-  cases.push_back({"BackKeyThenAwayAndBack",
-                   {{1.2, Act::Back}, {1.4, Act::AppAway}, {1.5, Act::AppBack}}});
+  cases.push_back(
+      {"AwayAndBackThenBackKey", {{1.2, Act::AppAway}, {1.25, Act::AppBack}, {1.3, Act::Back}}});
+  cases.push_back(
+      {"BackKeyThenAwayAndBack", {{1.2, Act::Back}, {1.4, Act::AppAway}, {1.5, Act::AppBack}}});
   cases.push_back({"BackKeyThenAwayUnderTheOffer",
                    {{1.2, Act::Back}, {1.8, Act::AppAway}, {2.0, Act::AppBack}}});
   cases.push_back({"BackKeyThenPauseUnderTheQuestion", {{1.2, Act::Back}, {1.3, Act::Pause}}});
@@ -696,10 +708,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](GameControlTest& t) -> Object* {
                       // The first room's waves come and go while the offer counts down.
                       const char* sign = "CanvasGame/GoText(Clone)";
-                      t.g.h->StepUntil([&] {
-                        t.g.KnockAll();
-                        return t.g.h->Find(sign) != nullptr;
-                      }, 480);
+                      t.g.h->StepUntil(
+                          [&] {
+                            t.g.KnockAll();
+                            return t.g.h->Find(sign) != nullptr;
+                          },
+                          480);
                       return t.Copy("DialogContinue") ? t.g.h->Find(sign) : nullptr;
                     }},
         BeneathCase{"GameOverPanel", QuestionOpen,

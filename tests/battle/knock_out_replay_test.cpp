@@ -115,8 +115,8 @@ TEST(KnockOutReplayTest, BackKeyBeforeTheContinueOfferStillLetsTheProgramClearTh
   dir.Write("back.replay", WithBackAt(FileText(run.record), back_at));
   const fs::path copy = dir.path() / "program";
   fs::copy(save, copy, fs::copy_options::recursive);
-  const std::string command = std::string(PS_BINARY) + " --headless --data-dir '" +
-                              copy.string() + "' --replay '" + file + "' > /dev/null 2>&1";
+  const std::string command = std::string(PS_BINARY) + " --headless --data-dir '" + copy.string() +
+                              "' --replay '" + file + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_NE(FileText(copy / "prefs.json").find("\"StageStatus015\":\"Cleared\""), std::string::npos)
       << "with the back key at frame " << back_at << " the stage was not cleared";

@@ -57,9 +57,8 @@ class StageClearTest : public ::testing::Test {
   }
   void ExpectTheClearMusic() {
     EXPECT_EQ(sound->BgmPlay, SoundController::BgmPlayType::StageClear);
-    AudioSource* music = SoundController::AudioChannel.empty()
-                             ? nullptr
-                             : SoundController::AudioChannel[0].Get();
+    AudioSource* music =
+        SoundController::AudioChannel.empty() ? nullptr : SoundController::AudioChannel[0].Get();
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->clip, sound->BgmStageClear);
     EXPECT_FALSE(music->loop);
@@ -138,15 +137,14 @@ void Touch(test::Harness& h, const vec3& at) {
            {"components", Json::array({{{"type", "BoxCollider"}, {"size", {0.8, 0.8, 0.8}}}})}});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Weapons, WeaponAfterTheClearTest,
-    ::testing::Values(WeaponCase{"BombBlastBefore", Blast, false},
-                      WeaponCase{"BombBlastAfter", Blast, true},
-                      WeaponCase{"ShockWaveBefore", Wave, false},
-                      WeaponCase{"ShockWaveAfter", Wave, true},
-                      WeaponCase{"WeaponTouchBefore", Touch, false},
-                      WeaponCase{"WeaponTouchAfter", Touch, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Weapons, WeaponAfterTheClearTest,
+                         ::testing::Values(WeaponCase{"BombBlastBefore", Blast, false},
+                                           WeaponCase{"BombBlastAfter", Blast, true},
+                                           WeaponCase{"ShockWaveBefore", Wave, false},
+                                           WeaponCase{"ShockWaveAfter", Wave, true},
+                                           WeaponCase{"WeaponTouchBefore", Touch, false},
+                                           WeaponCase{"WeaponTouchAfter", Touch, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StageClearTest, AKnockOutThatEndsAfterTheClearOffersNothing) {
   cat->DamageFlg = 1;
