@@ -104,7 +104,8 @@ TEST(KnockOutReplayTest, BackKeyBeforeTheContinueOfferStillLetsTheProgramClearTh
   const test::StageReport r = test::PlayStage(run);
   ASSERT_EQ(r.record_error, "");
   ASSERT_EQ(r.outcome, test::ScriptedPlayer::Outcome::Cleared) << test::Summary(r);
-  ASSERT_GE(r.continues, 1) << test::Summary(r);
+  ASSERT_GE(r.continues, 1) << "the test needs a run knocked out and continued: "
+                            << test::Summary(r);
   const std::string save = test::ReplaySaveFolder(run.record);
 
   fs::copy(save, dir.path() / "here", fs::copy_options::recursive);
