@@ -1,6 +1,7 @@
 #include "battle/dialog.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/sound_controller.h"
 #include "platform/anim/tween.h"
@@ -25,6 +26,18 @@ bool Dialog::BackKeyTaken() {
 void Dialog::ResetBackKey() {
   g_back_world = nullptr;
   g_back_frame = 0;
+}
+
+void Dialog::PlaceBeneathDialogs(Object& o) {
+  Object* parent = o.Parent();
+  if (!parent || o.Get<Dialog>()) return;
+  const std::vector<Object*>& stack = parent->Children();
+  for (size_t i = 0; i < stack.size() && stack[i] != &o; ++i) {
+    if (!stack[i]->IsDestroyed() && stack[i]->Get<Dialog>()) {
+      o.SetSiblingIndex(static_cast<int>(i));
+      return;
+    }
+  }
 }
 
 void Dialog::OnStart() {
