@@ -161,8 +161,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SecondScene", "pawstrike-replay 1\nscene A\nscene B\n",
                 " line 3: a second \"scene\""},
         BadFile{"LastFrameWithoutStep", HEAD "step 0.1\nback\n",
-                ": the last frame has no \"step\""}),
+                ": the last frame has no \"step\""},
+        BadFile{"SceneAPath", "pawstrike-replay 1\nscene ../../../etc/settings\n",
+                " line 2: \"scene\" takes the name of a scene, not \"../../../etc/settings\""},
+        BadFile{"ScreenBeyondTheLargest", HEAD "screen 7681 4320\nstep 0.1\n",
+                " line 5: \"screen\" takes a width and a height in pixels, at most 7680 x 4320"},
+        BadFile{"ScreenOfGigabytes", HEAD "screen 7680 7680\nstep 0.1\n",
+                " line 5: \"screen\" takes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file from anywhere: never read past its cap (a device that never ends included), and a
+// message that quotes only the start of a bad word; the largest screens still play.
+TEST(ReplayTest, HostileFilesAreRefusedAndTheLargestScreensPlay) {
+  InputReplay replay;
+  std::string error;
+  EXPECT_FALSE(replay.Load("/dev/zero", &error));
+  EXPECT_EQ(error, "the replay file /dev/zero is larger than 64 MiB, not a replay");
+  EXPECT_FALSE(replay.Parse(HEAD + std::string(5000, 'x') + "\n", "run.replay", &error));
+  EXPECT_EQ(error, "run.replay line 5: unknown event \"" + std::string(80, 'x') + "...\"");
+  ASSERT_TRUE(replay.Parse(HEAD "screen 7680 4320\nstep 0\nscreen 4320 7680\nstep 0\n",
+                           "run.replay", &error))
+      << error;
+}
 
 TEST(ReplayTest, ReadsCommentsBlankLinesAndWindowsLineEnds) {
   InputReplay replay;
