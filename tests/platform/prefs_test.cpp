@@ -143,7 +143,11 @@ TEST_F(PrefsTest, BatchesKilledAtAnyMomentLeaveAllOrNoneOfTheirKeys) {
                                  std::string(200, 'a') + std::to_string(round));
               Prefs::SetInt("round", round);
             }
-            if (round == 1) (void)!::write(ready_fd, "x", 1);
+            // From the first round on disk on, the kill finds the writer thread at work.
+            if (round == 1) {
+              Prefs::Flush();
+              (void)!::write(ready_fd, "x", 1);
+            }
           }
         },
         delay_us);
@@ -262,6 +266,7 @@ TEST_F(PrefsTest, AFileThatCannotBeReplacedNeverCostsTheLastGoodCopy) {
     for (int frame = 0; frame < 600; ++frame) {  // ten seconds, a change every frame
       Prefs::SetInt("Frame", frame);
       h.Step();
+      Prefs::WriteCount();  // frames as slow as the disk: the tries are counted in their time
     }
     EXPECT_EQ(Prefs::WriteCount(), 0u);
     EXPECT_GE(Prefs::FailedWriteCount(), 3u);
