@@ -12,10 +12,10 @@ namespace ps {
 // A change is in the store at once; the frame hands the store's latest whole state to a
 // writer thread at its end (Save), and the writer puts it on disk in one atomic write, so
 // the frame never waits for the disk. A batch reaches the disk whole or not at all. The
-// writer takes only the latest state: a kill loses at most the changes of the write under
-// way and the one after (well under a second on a slow disk), never a mix. The disk is
-// waited for (Flush) before a scene change, when the app goes to the background and before
-// the program ends.
+// writer takes only the latest state, so the disk is never more than two writes behind: a
+// kill loses at most the last quarter second of changes (on a disk of 30 ms an fsync),
+// never part of a state. The disk is waited for (Flush) before a scene change, at the end
+// of the frame in which the app went to the background, and before the program ends.
 // A key holds one type: reading an int key as a string (or the reverse) gives the default.
 // The file is "prefs.json" in the data folder (mode 0600) with "prefs.json.bak", the copy
 // before the last write. A file that does not load (not a regular file, damaged, a
