@@ -9,8 +9,11 @@
 #   REPS          repetitions of each benchmark (default 5)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bench="${1:-$here/build/release/pawstrike_bench}"
-[[ $# -gt 0 ]] && shift
+bench="$here/build/release/pawstrike_bench"
+if [[ $# -gt 0 && "$1" != "--" ]]; then
+  bench="$1"
+  shift
+fi
 [[ "${1:-}" == "--" ]] && shift
 limits_src="$(cd "$here/../../shared/limits" 2>/dev/null && pwd || echo /work/shared/limits)"
 limits="${LIMITS:-/tmp/limits-build}"

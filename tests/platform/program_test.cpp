@@ -46,7 +46,7 @@ TEST(ProgramTest, ARelativeDataFolderKeepsTheSaveFromOneRunToTheNext) {
     const std::string saves = (cwd / "saves").string();
 
     std::string out;
-    ASSERT_EQ(RunProgram(kRun + way.args, &out, way.env, cwd.string()), 0) << out;
+    ASSERT_EQ(test::RunProgramIn(cwd.string(), kRun + way.args, &out, way.env), 0) << out;
     ASSERT_TRUE(fs::is_regular_file(cwd / "saves/prefs.json")) << out;
     EXPECT_FALSE(fs::exists(cwd / "saves/saves"));
     // Marks of our own: a key the game never writes, and a day long past that the next
@@ -59,7 +59,7 @@ TEST(ProgramTest, ARelativeDataFolderKeepsTheSaveFromOneRunToTheNext) {
     Prefs::Close();
 
     out.clear();
-    ASSERT_EQ(RunProgram(kRun + way.args, &out, way.env, cwd.string()), 0) << out;
+    ASSERT_EQ(test::RunProgramIn(cwd.string(), kRun + way.args, &out, way.env), 0) << out;
     Prefs::Open(saves);
     EXPECT_EQ(Prefs::GetInt("CoinCount"), 4321) << "the second run started from the save";
     EXPECT_NE(Prefs::GetString("DailyDate"), "20000101") << "and wrote to it";

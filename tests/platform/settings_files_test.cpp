@@ -87,9 +87,8 @@ TEST_F(SettingsTest, ManyUnknownNamesAreNamedAFewTimesThenCounted) {
   EXPECT_NE(lines[5].find("199995 more unknown settings skipped"), std::string::npos) << lines[5];
 }
 
-using test::RunProgram;
-
 // The program itself: --help lists every setting with its default, bad settings stop it.
+using test::RunProgram;
 
 TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   auto run = [](const std::string& args, std::string* out) { return RunProgram(args, out); };

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the real program (PS_BINARY, defined for the test program) from a test.
+// The real program run from a test (PS_BINARY, defined for the test executable).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,19 +14,21 @@ extern char** environ;
 
 namespace ps::test {
 
-// Runs the program with `args` (words for the shell) after `env` (VAR=value words, or
-// "env -u VAR"), in the folder `cwd` when one is given. Its output (stdout and stderr) is
-// added to `out`; returns its exit status, or -1 when a signal ended it.
-inline int RunProgram(const std::string& args, std::string* out, const std::string& env = "",
-                      const std::string& cwd = "") {
-  const std::string in = cwd.empty() ? "" : "cd '" + cwd + "' && ";
-  FILE* p = ::popen((in + env + " " + PS_BINARY + " " + args + " 2>&1").c_str(), "r");
+// Runs the program with `args` (after `env`, VAR=value words for the shell) and returns its
+// exit code, -1 when it did not exit; what it wrote to stdout and stderr goes to `out`.
+inline int RunProgram(const std::string& args, std::string* out, const std::string& env = "") {
+  FILE* p = ::popen((env + " " + PS_BINARY + " " + args + " 2>&1").c_str(), "r");
   if (!p) return -1;
   char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  int status = ::pclose(p);
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, n);
+  const int status = ::pclose(p);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same, started in the folder `cwd`.
+inline int RunProgramIn(const std::string& cwd, const std::string& args, std::string* out,
+                        const std::string& env = "") {
+  return RunProgram(args, out, "cd '" + cwd + "' && " + env);
 }
 
 // Starts the program with `args` in the background, its output going to `log`; its pid, or
