@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -271,7 +272,6 @@ std::string Serialise(const ValueMap& values) {
   return doc.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-
 // ---- The writer thread ----
 
 // One whole state of the store, to be put on disk.
@@ -300,12 +300,13 @@ class Writer {
     std::lock_guard lock(m_);
     pending_ = std::move(job);
     ++posted_;
-    if (!thread_) thread_ = std::make_unique<std::thread>([this] { Run(); });
+    StartThread();
     wake_.notify_one();
   }
   // Returns when every state handed over is written (or failed).
   void Wait() {
     std::unique_lock lock(m_);
+    if (pending_) StartThread();  // one a forked child took over
     idle_.wait(lock, [this] { return done_ == posted_; });
   }
   Outcome Now() {
@@ -321,6 +322,10 @@ class Writer {
 
  private:
   Writer() = default;
+  // Under the lock.
+  void StartThread() {
+    if (!thread_) thread_ = std::make_unique<std::thread>([this] { Run(); });
+  }
   void Run();
   bool Write(const Job& job, std::string* error);
   static void BeforeFork() { current_->m_.lock(); }
@@ -372,7 +377,7 @@ void Writer::AfterForkInChild() {
   w->writes_ = parent->writes_;
   w->failures_ = parent->failures_;
   w->good_folder_ = parent->good_folder_;
-  if (w->pending_) w->thread_ = std::make_unique<std::thread>([w] { w->Run(); });
+  // Its thread starts with its next use, outside the fork.
   // The parent's copy, with the lock held and its thread gone, is left alone for good.
   parent->thread_.release();
   current_ = w;
