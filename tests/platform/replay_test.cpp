@@ -171,7 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TextNotUtf8", HEAD "text ne\xffko\n", " line 5: \"text\" takes UTF-8"},
         BadFile{"KeyOfAnotherName", HEAD "key enter\n", " line 5: \"key\" takes one of"},
         BadFile{"KeyWithoutAName", HEAD "key\n", " line 5: \"key\" takes one of"},
-        BadFile{"WheelByHalves", HEAD "wheel 1.5\n", " line 5: \"wheel\" takes whole notches"}),
+        BadFile{"WheelByHalves", HEAD "wheel 1.5\n", " line 5: \"wheel\" takes whole notches"},
+        BadFile{"SceneAPath", "pawstrike-replay 1\nscene ../../../etc/settings\n",
+                " line 2: \"scene\" takes the name of a scene, not \"../../../etc/settings\""},
+        BadFile{"ScreenBeyondTheLargest", HEAD "screen 7681 4320\nstep 0.1\n",
+                " line 5: \"screen\" takes a width and a height in pixels, at most 7680 x 4320"},
+        BadFile{"ScreenOfGigabytes", HEAD "screen 7680 7680\nstep 0.1\n",
+                " line 5: \"screen\" takes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An entry to type into, on a canvas of its own.
@@ -246,6 +252,20 @@ TEST(ReplayTest, TypingAndTheWheelPlayBackIntoTheSameEntry) {
   }
   EXPECT_EQ(entry->Value(), typed);
   EXPECT_EQ(h.world().GetSystem<UiSystem>()->Focused(), nullptr);
+}
+
+// A file from anywhere: never read past its cap (a device that never ends included), and a
+// message that quotes only the start of a bad word; the largest screens still play.
+TEST(ReplayTest, HostileFilesAreRefusedAndTheLargestScreensPlay) {
+  InputReplay replay;
+  std::string error;
+  EXPECT_FALSE(replay.Load("/dev/zero", &error));
+  EXPECT_EQ(error, "the replay file /dev/zero is larger than 64 MiB, not a replay");
+  EXPECT_FALSE(replay.Parse(HEAD + std::string(5000, 'x') + "\n", "run.replay", &error));
+  EXPECT_EQ(error, "run.replay line 5: unknown event \"" + std::string(80, 'x') + "...\"");
+  ASSERT_TRUE(replay.Parse(HEAD "screen 7680 4320\nstep 0\nscreen 4320 7680\nstep 0\n",
+                           "run.replay", &error))
+      << error;
 }
 
 TEST(ReplayTest, ReadsCommentsBlankLinesAndWindowsLineEnds) {

@@ -8,13 +8,20 @@
 #include <sstream>
 
 #include "platform/app/input.h"
+#include "platform/base/format.h"
 #include "platform/base/utf8.h"
+#include "platform/scene/assets.h"
 
 namespace ps {
 
 namespace {
 
 constexpr const char* kHeader = "pawstrike-replay 1";
+// Hours of play; a file larger than this is not a replay (/dev/zero would fill the memory).
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+// The largest screen there is (8K); a screenshot is made at the screen's size.
+constexpr int kMaxScreenSide = 7680;
+constexpr long long kMaxScreenPixels = 7680LL * 4320;
 
 // Shortest text that reads back as the same value.
 std::string Number(double v) {
@@ -163,9 +170,17 @@ bool InputReplay::Load(const std::string& path, std::string* error) {
     *error = "cannot read the replay file " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  std::string text;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+      *error = "the replay file " + path + " is larger than " +
+               std::to_string(kMaxFileBytes >> 20) + " MiB, not a replay";
+      return false;
+    }
+  }
+  return Parse(text, path, error);
 }
 
 bool InputReplay::Parse(const std::string& text, const std::string& name, std::string* error) {
@@ -206,6 +221,8 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
         return fail("\"clock\" takes a date and time like 2026-12-26 15:20:58");
       if (key == "scene") {
         if (!arity(1)) return fail("\"scene\" takes one scene name");
+        if (!Assets::IsSceneName(w[1]))
+          return fail("\"scene\" takes the name of a scene, not \"" + Excerpt(w[1]) + "\"");
         start_.scene = w[1];
       }
       continue;
@@ -224,8 +241,9 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
     } else if (key == "screen") {
       int width = 0, height = 0;
       if (!arity(2) || !Read(w[1], width) || !Read(w[2], height) || width < 1 || height < 1 ||
-          width > 16384 || height > 16384)
-        return fail("\"screen\" takes a width and a height in pixels");
+          width > kMaxScreenSide || height > kMaxScreenSide ||
+          static_cast<long long>(width) * height > kMaxScreenPixels)
+        return fail("\"screen\" takes a width and a height in pixels, at most 7680 x 4320");
       e = {Event::Screen, static_cast<float>(width), static_cast<float>(height)};
     } else if (key == "stick") {
       if (!arity(2) || !Read(w[1], e.a) || !Read(w[2], e.b) || std::abs(e.a) > 1 ||
@@ -250,7 +268,7 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
     } else if (key == "text" || key == "key" || key == "wheel") {
       if (std::string why; !ReadTyping(line, w, &e, &why)) return fail(why);
     } else {
-      return fail("unknown event \"" + key + "\"");
+      return fail("unknown event \"" + Excerpt(key) + "\"");
     }
     frame.events.push_back(e);
   }
