@@ -2,9 +2,11 @@
 // the pager's icons, the promotion board's stand-in, the dialogs' and buttons' faces, and the
 // settings and help pictures, the bonus offers' buttons and pictures, and the shop's item
 // icons (their colours and furs read from the cat's materials), and the backdrops of the
-// eight room themes. The output depends only on this code and the installed fonts.
+// eight room themes. The output depends only on this code, the installed fonts and the cat's
+// materials (read from ASSETS_DIR, the folder above OUTPUT_DIR unless given).
 //
 //   build/debug/make_pictures assets/Textures
+//   build/debug/make_pictures OUTPUT_DIR [ASSETS_DIR]
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1139,8 +1141,7 @@ void PackIcon(Picture& p, int pack) {
   }
 }
 
-bool ShopPictures(const std::string& dir) {
-  const std::string assets = dir + "/..";
+bool ShopPictures(const std::string& dir, const std::string& assets) {
   const std::string out = dir + "/Shop";
   std::filesystem::create_directories(out);
   bool ok = true;
@@ -1215,15 +1216,17 @@ bool ShopPictures(const std::string& dir) {
 }  // namespace ps
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR [ASSETS_DIR]\n");
     return 2;
   }
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
+  std::string assets = argc == 3 ? std::filesystem::absolute(argv[2]).string() : dir + "/..";
+  std::filesystem::create_directories(dir);
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
             ps::ButtonIcons(dir) && ps::Battle(dir) && ps::EndPanels(dir) &&
-            ps::SettingPictures(dir) && ps::BonusPictures(dir) && ps::ShopPictures(dir) &&
+            ps::SettingPictures(dir) && ps::BonusPictures(dir) && ps::ShopPictures(dir, assets) &&
             ps::Backdrops(dir);
   return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the room templates of the battle, their materials and pictures.
 
-    python3 tools/make_rooms.py            (from the repository root)
+    python3 tools/make_rooms.py [--assets DIR]
 
 Output (all of it rewritten on every run, nothing else touched):
   assets/Prefabs/Room/Base/*.json   the base rooms: small and large, and the first and last
@@ -25,6 +25,7 @@ the visible room is under "Model", turned back so that its parts are written in 
 x along the row, y up, z away from the camera. The barricades keep the root's frame so that
 a local scale of (1, 1, 0) lays them flat into the floor.
 """
+import argparse
 import json
 import math
 import os
@@ -398,6 +399,11 @@ def base_room(name, size):
 
 
 def main():
+    global ASSETS
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--assets", default=ASSETS, metavar="DIR",
+                    help="the assets folder to write into")
+    ASSETS = ap.parse_args().assets
     os.makedirs(os.path.join(ASSETS, "Textures/Room"), exist_ok=True)
     patterns = sorted({t[2] for t in THEMES})
     for p in patterns:

@@ -3,10 +3,11 @@
 pages and the pack page, the item dialogs, the marks of the item buttons and the 64 item
 models (gloves, socks, necklaces and cats built of the renderer's primitives).
 
-    python3 tools/make_shop.py            # writes under assets/
+    python3 tools/make_shop.py [--assets DIR]     # writes under assets/
 
 The output depends only on this file. Pictures come from make_pictures (Textures/Shop/).
 """
+import argparse
 import json
 import os
 import sys
@@ -554,6 +555,11 @@ def dumps(o, indent=0):
 
 
 def main():
+    global ROOT
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--assets", default=ROOT, metavar="DIR",
+                    help="the assets folder to write into")
+    ROOT = ap.parse_args().assets
     write("Scenes/Shop", scene())
     write("Prefabs/Ui/UiShop", ui_shop())
     write("Prefabs/Ui/Parts/ShopItemButton", item_button_part())
