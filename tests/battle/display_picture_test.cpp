@@ -17,13 +17,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/ui/ui.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
@@ -121,26 +118,15 @@ void OpenTheGame(World& world, int coins, int combo, int charges) {
   Params::CoinCount = Params::CoinShowCount = coins;
   Params::ComboCount = combo;
   Params::AttackPowerCount = charges;
-  for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);  // the opening transition
+  world.StepFrames(60);  // the opening transition
 }
 
 bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
 
-class DisplayPictureTest : public ::testing::Test {
+class DisplayPictureTest : public test::OffscreenTest {
  protected:
   static constexpr int kWidth = 1280, kHeight = 720;
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(kWidth, kHeight, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
-  }
+  DisplayPictureTest() : OffscreenTest(kWidth, kHeight) {}
   Object* Place(const std::string& path, vec3 at, float yaw = 0) {
     std::string error;
     Object* o = Assets::Instantiate(*world_, path, at, Euler(0, yaw, 0), nullptr, &error);
@@ -153,15 +139,15 @@ class DisplayPictureTest : public ::testing::Test {
   // 1.5 s after a coin was dropped the paw lands on the mouse (4 hit points at most): the
   // bar shows over it and sparkles fly; a moment later its combo text starts to rise.
   void HitTheMouse(Object* mouse, float power_left, int combo) {
-    Frames(90);
+    Step(90);
     EnemyPower::Find()->ShowPower(mouse, vec3(0, 2, 0), 4, power_left);
     Place("Prefabs/Particle/SparkleParticle", mouse->transform().Position() + vec3(0, 0.8f, 0));
-    Frames(21);
+    Step(21);
     if (auto* t = MakeFloatingText<ComboText>(TemplateRef{"Prefabs/Ui/ComboText"})) {
       t->ComboPosition = mouse->transform().Position() + vec3(0, 1.2f, 0);
       t->ComboCount = combo;
     }
-    Frames(6);
+    Step(6);
   }
   // The coin (at `at` when the picture was taken) shows gold there.
   void ExpectCoinShows(const test::Picture& pic, Object* coin, const vec3& at) {
@@ -171,15 +157,6 @@ class DisplayPictureTest : public ::testing::Test {
       for (int dx = -10; dx <= 10; ++dx) gold += Golden(pic.At(int(c.x) + dx, int(c.y) + dy));
     EXPECT_GT(gold, 20) << "the coin at (" << c.x << ", " << c.y << ")";
   }
-  // The picture of the frame after the next one.
-  test::Picture Shot(const std::string& name) {
-    const std::string file = temp_.File(name);
-    CaptureScreenshot(file);
-    world_->Step(1.0 / 60);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
-  }
-
   // The room with the cat and a mouse in it, the counters at their stored values.
   Object* Room(int language) {
     Localize::Language = language;
@@ -201,13 +178,9 @@ class DisplayPictureTest : public ::testing::Test {
       world_->DestroyNow(cat->Find(part));
     Object* mouse = Place("Models/MouseZaco", {2.5f, 0, 2}, 200);
     Params::SetTargetCount(3);  // the mouse and two more about the stage
-    Frames(2);
+    Step(2);
     return mouse;
   }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir temp_;
 };
 
 TEST_F(DisplayPictureTest, CountersHealthBarComboTextCoinAndSparklesOverARoom) {
@@ -245,10 +218,10 @@ TEST_F(DisplayPictureTest, APickUpInChineseShowsItsValueAndItsEffect) {
   Room(Localize::Cn);
   Object* coin = Place("Prefabs/Game/Coin", {-3.5f, 0, 3.5f});
   coin->Get<Coin>()->Count = 25;
-  Frames(150);  // landed and homing
+  Step(150);  // landed and homing
   const vec3 at = coin->transform().Position();
   coin->Get<Coin>()->DamageFlg = true;
-  Frames(10);
+  Step(10);
   test::Picture pic = Shot("battle_pick_up_cn.png");
   ASSERT_EQ(pic.width, kWidth);
   // The value's text rises over where the coin was, gold on its dark outline.
@@ -289,7 +262,7 @@ TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
   OpenTheGame(*world_, 999999999, 999999999, 999999999);
   Params::SetTargetCount(999999999);
   world_->FindByName("UiGame")->Get<UiGame>()->OnClickPause();
-  for (int i = 0; i < 2; ++i) world_->Step(1.0 / 60);
+  Step(2);
   const std::string size = ::testing::PrintToString(GetParam());
   const test::Picture with = Shot("battle_counters_cap_" + size + ".png");
   ASSERT_EQ(with.width, GetParam().width);

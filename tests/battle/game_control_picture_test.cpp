@@ -2,18 +2,14 @@
 // question after a knock-out, the game-over panel and the stage-clear panel.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "battle/cat.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
-#include "platform/render/renderer.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/scripted_services.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
@@ -24,27 +20,9 @@ using test::Picture;
 constexpr glm::ivec3 kGreenFace{0x5c, 0xc9, 0x4a}, kRedFace{0xf0, 0x5a, 0x4a},
     kBlueFace{0x3f, 0xa7, 0xf0};
 
-class GameControlPictureTest : public ::testing::Test {
+class GameControlPictureTest : public test::OffscreenTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(1280, 720, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
-  }
-  Picture Shot(const std::string& name) {
-    const std::string file = dir_.File(name);
-    CaptureScreenshot(file);
-    Step(1);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
-  }
+  GameControlPictureTest() : OffscreenTest(1280, 720) {}
   // Stage 0, past the opening; `video` says whether the first network has a video.
   void Load(bool video) {
     test::ScriptedAdMob::Install().load_succeeds = video;
@@ -59,10 +37,6 @@ class GameControlPictureTest : public ::testing::Test {
     Step(150);
   }
   UiGame& Game() { return *world_->FindByName("UiGame")->Get<UiGame>(); }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_F(GameControlPictureTest, PausedShowsThePlayButton) {
