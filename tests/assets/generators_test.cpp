@@ -111,16 +111,14 @@ std::string Difference(const fs::path& committed, const fs::path& made) {
       return "it is " + std::to_string(a.width) + " x " + std::to_string(a.height) + ", made " +
              std::to_string(b.width) + " x " + std::to_string(b.height);
     if (a.rgba == b.rgba) return "";
-    const auto at =
-        static_cast<int>(std::mismatch(a.rgba.begin(), a.rgba.end(), b.rgba.begin()).first -
-                         a.rgba.begin()) /
-        4;
-    const glm::ivec4 p = a.At(at % a.width, at / a.width), q = b.At(at % a.width, at / a.width);
-    return "pixel (" + std::to_string(at % a.width) + ", " + std::to_string(at / a.width) +
-           ") is (" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " +
-           std::to_string(p.b) + ", " + std::to_string(p.a) + "), made (" + std::to_string(q.r) +
-           ", " + std::to_string(q.g) + ", " + std::to_string(q.b) + ", " + std::to_string(q.a) +
-           ")";
+    const auto first = std::mismatch(a.rgba.begin(), a.rgba.end(), b.rgba.begin()).first;
+    const int at = static_cast<int>(first - a.rgba.begin()) / 4, x = at % a.width, y = at / a.width;
+    auto rgba = [](glm::ivec4 c) {
+      return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+             ", " + std::to_string(c.a) + ")";
+    };
+    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + rgba(a.At(x, y)) +
+           ", made " + rgba(b.At(x, y));
   }
   const std::string a = Contents(committed), b = Contents(made);
   if (a == b) return "";
