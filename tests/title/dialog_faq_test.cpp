@@ -130,7 +130,7 @@ const std::set<std::string>& NotShipped() {
       "build-essential", "cmake",         "ninja-build",    "pkg-config",
       "libgtest-dev",    "libgmock-dev",  "libbenchmark-dev", "libcpp-httplib-dev",
       "ca-certificates", "libgl-dev",     "libgl1-mesa-dri", "libegl-mesa0",
-      "sox",             "libsox-fmt-all", "xvfb"};
+      "sox",             "libsox-fmt-all", "xvfb",           "python3"};
   return s;
 }
 
