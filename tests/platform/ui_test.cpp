@@ -8,6 +8,7 @@
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/ui_draw_list.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
 
@@ -128,6 +129,66 @@ TEST_F(UiTest, ExpandKeepsTheReferenceAreaWholeInEveryWindow) {
     const bool fills_width = std::abs(corners[2].x - corners[0].x - win.w) < 0.01f;
     const bool fills_height = std::abs(corners[2].y - corners[0].y - win.h) < 0.01f;
     EXPECT_TRUE(fills_width || fills_height);
+  }
+}
+
+// A window laid out for the reference screen shrinks, with its buttons, labels and models,
+// into a window too small for it, and not in one large enough.
+TEST_F(UiTest, AFittedWindowShrinksWithWhatItHoldsOnlyWhereItWouldNotFit) {
+  Json line = Json{{"name", "Line"},
+                   {"components",
+                    {{{"type", "Rect"}, {"size_delta", {1000, 500}}, {"fit", true}, {"fit_margin", {20, 40}}},
+                     {{"type", "Image"}}}},
+                   {"children",
+                    {MakeButton("Close", {450, 200}, {100, 100}, "close"),
+                     Json::parse(R"({"name": "Label", "components": [{"type": "Rect", "size_delta": [400, 60]},
+                       {"type": "Text", "text": "Hello", "font_size": 40}]})"),
+                     Json::parse(R"({"name": "Item", "components": [{"type": "Rect", "anchored_position": [-300, 0],
+                       "size_delta": [0, 0]}], "children": [{"name": "Box", "scale": [80, 80, 80],
+                       "components": [{"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#ff0000"}}]}]})")}}};
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::array({Backdrop(Json::array({line}))})));
+  c->Get<CanvasScaler>()->match_width_or_height = 0.5f;
+  Object* l = c->Find("Dialog/Line");
+  struct Window {
+    int w, h;
+    bool shrinks;
+  };
+  for (const Window& win : {Window{1280, 720, false}, Window{800, 600, false}, Window{600, 800, true}, Window{480, 640, true}}) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    h.world().SetScreenSize(win.w, win.h);
+    Ui().Layout();
+    const float factor = c->Get<Canvas>()->ScaleFactor(), k = l->Get<Rect>()->FitScale();
+    if (!win.shrinks) {
+      EXPECT_EQ(k, 1);
+      continue;
+    }
+    // As large as the margin allows along the tighter side.
+    const vec2 canvas = c->Get<Canvas>()->Size();
+    EXPECT_NEAR(k, std::min((canvas.x - 40) / 1000, (canvas.y - 80) / 500), 1e-4);
+    const auto corners = l->Get<Rect>()->ScreenCorners();
+    EXPECT_NEAR(corners[0].x, 20 * factor, 0.5f);
+    EXPECT_NEAR(corners[2].x, win.w - 20 * factor, 0.5f);
+    EXPECT_NEAR(corners[2].y - corners[0].y, 500 * k * factor, 0.5f);
+    // The button is where it shows, and takes the tap there.
+    Calls().clear();
+    EXPECT_TRUE(test::TapObject(h.world(), *l->Find("Close")));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"close"}));
+    const auto button = l->Find("Close")->Get<Rect>()->ScreenCorners();
+    EXPECT_NEAR(button[1].x - button[0].x, 100 * k * factor, 0.5f);
+    // Its label's glyphs are drawn at the size they show at.
+    for (const auto& p : Ui().PlacedGraphics())
+      if (p.graphic && p.graphic->object().Name() == "Label") {
+        EXPECT_NEAR(p.pixel_scale, factor * k, 1e-4);
+      }
+    // The model shrinks about the window's middle too: centred on its holder, k as wide.
+    UiDrawList list;
+    CollectUiDraw(h.world(), list);
+    ASSERT_EQ(list.models.size(), 1u);
+    const mat4& m = list.models[0].meshes.at(0).model;
+    const vec2 centre = l->Find("Item")->Get<Rect>()->ScreenCenter();
+    EXPECT_NEAR(m[3].x * factor, centre.x, 0.5f);
+    EXPECT_NEAR(win.h - m[3].y * factor, centre.y, 0.5f);
+    EXPECT_NEAR(glm::length(vec3(m[0])), 80 * k, 1e-3);
   }
 }
 
@@ -327,14 +388,14 @@ TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
   Build(low);
   UiDrawList list;
   CollectUiDraw(h.world(), list);
-  ASSERT_GE(list.quads.size(), 1u + 3 * 5 + 1);
+  ASSERT_GE(list.quads.size(), 1u + 3 * 2 + 1);
   EXPECT_EQ(list.quads.front().color, Color(1, 0, 0, 1));
   EXPECT_EQ(list.quads.front().texture, nullptr);
-  // Three glyphs, each behind four outline copies, then the mask of the higher canvas.
-  EXPECT_EQ(list.quads.size(), 1u + 3 * 5 + 1);
+  // Three glyphs behind their outlines, then the mask of the higher canvas.
+  EXPECT_EQ(list.quads.size(), 1u + 3 * 2 + 1);
   EXPECT_EQ(list.quads[1].color, Color(0, 0, 0, 1));
   EXPECT_EQ(list.quads[1].texture, text::GlyphAtlas().get());
-  EXPECT_EQ(list.quads[13].color, Color(0, 1, 0, 1));
+  EXPECT_EQ(list.quads[4].color, Color(0, 1, 0, 1));
   const UiQuad& mask = list.quads.back();
   EXPECT_EQ(mask.color, Color(0, 0, 1, 1));
   EXPECT_EQ(mask.pos[0], vec2(0, 0));

@@ -146,7 +146,9 @@ void Rect::Describe(TypeBuilder<Rect>& t) {
       .Field("anchor_max", &Rect::anchor_max)
       .Field("pivot", &Rect::pivot)
       .Field("anchored_position", &Rect::anchored_position)
-      .Field("size_delta", &Rect::size_delta);
+      .Field("size_delta", &Rect::size_delta)
+      .Field("fit", &Rect::fit)
+      .Field("fit_margin", &Rect::fit_margin);
 }
 
 // ---- Canvas ----
@@ -254,6 +256,7 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                wrap,
                markup_size_scale,
                text::CurrentCjkFace(),
+               OutlinePixels(pixel_scale),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
     text::Options o;
@@ -266,8 +269,9 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.rich = rich_text;
     o.tag_scale = markup_size_scale;
     o.pixel_scale = pixel_scale;
+    o.outline = key.outline;
     cache_ = text::LayOut(text, o);
-    key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
+    key.epoch = text::AtlasEpoch();
     cache_key_ = std::move(key);
   }
   return cache_;
@@ -293,6 +297,30 @@ void Text::Populate(const vec2& rmin, const vec2& rmax, float scale, std::vector
     out.push_back({lo, vec2(lo.x + th, hi.y), vec2(0), vec2(0), color, nullptr});
     out.push_back({vec2(hi.x - th, lo.y), hi, vec2(0), vec2(0), color, nullptr});
   }
+}
+
+float Text::OutlinePixels(float pixel_scale) const {
+  for (Outline* o : object().GetAll<Outline>())
+    if (o->Enabled()) {
+      const float d = std::max(std::abs(o->effect_distance.x), std::abs(o->effect_distance.y));
+      if (d > 0) return d * pixel_scale;
+    }
+  return 0;
+}
+
+bool Text::PopulateOutline(const vec2& rmin, const vec2& rmax, float scale,
+                           std::vector<LocalQuad>& out) {
+  if (text.empty()) return true;
+  const text::Layout& l = GetLayout(rmax - rmin, scale);
+  const Texture* atlas = text::GlyphAtlas().get();
+  const Color white(1, 1, 1, color.a);
+  for (const auto& g : l.glyphs) {
+    if (g.outline_max == g.outline_min) continue;
+    const vec2 a(rmin.x + g.outline_min.x, rmax.y - g.outline_min.y);
+    const vec2 b(rmin.x + g.outline_max.x, rmax.y - g.outline_max.y);
+    out.push_back({vec2(a.x, b.y), vec2(b.x, a.y), g.outline_uv_min, g.outline_uv_max, white, atlas});
+  }
+  return true;
 }
 
 void Text::Describe(TypeBuilder<Text>& t) {
