@@ -8,6 +8,7 @@
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
 #include "platform/render/ui_draw_list.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
@@ -404,6 +405,36 @@ TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
   EXPECT_EQ(mask.uv[0], vec2(1, -1));
   EXPECT_EQ(mask.uv[2], vec2(2, 0));
   EXPECT_TRUE(mask.clamp);
+}
+
+// A frame with a border keeps its corners' size however it is drawn: nine pieces, the
+// corners a sprite pixel to a canvas unit, only the middle stretched; on a rectangle smaller
+// than its border the corners shrink alike and nothing is left to stretch.
+TEST_F(UiTest, ASlicedFrameKeepsItsCornersOnAnyShape) {
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::parse(R"([{"name": "Frame", "components": [
+      {"type": "Rect", "size_delta": [1000, 200]}, {"type": "Image", "sprite": "Textures/ui_panel.png"}]}])")));
+  const Texture& sprite = *c->Find("Frame")->Get<Image>()->sprite;
+  ASSERT_EQ(sprite.border, vec4(48));  // from the pictures' borders.json
+  UiDrawList list;
+  CollectUiDraw(h.world(), list);
+  ASSERT_EQ(list.quads.size(), 9u);
+  // Bottom left first, rows going up; the canvas is the screen here (1280 x 720).
+  const UiQuad& corner = list.quads[0];
+  EXPECT_EQ(corner.pos[3], vec2(140, 460));  // its bottom left on the screen
+  EXPECT_EQ(corner.pos[1], vec2(140 + 48, 460 - 48));
+  EXPECT_NEAR(corner.uv[0].x, 0, 1e-6);
+  EXPECT_NEAR(corner.uv[2].x, 48.0f / 512, 1e-6);
+  EXPECT_NEAR(corner.uv[2].y, 1, 1e-6);
+  const UiQuad& middle = list.quads[4];
+  EXPECT_EQ(middle.pos[1] - middle.pos[3], vec2(1000 - 96, -(200 - 96)));
+  EXPECT_NEAR(middle.uv[0].x, 48.0f / 512, 1e-6);
+  EXPECT_NEAR(middle.uv[2].x, 1 - 48.0f / 512, 1e-6);
+
+  c->Find("Frame")->Get<Rect>()->SetSizeDelta(vec2(60, 60));
+  list.Clear();
+  CollectUiDraw(h.world(), list);
+  ASSERT_EQ(list.quads.size(), 4u);
+  EXPECT_EQ(list.quads[0].pos[1] - list.quads[0].pos[3], vec2(30, -30));
 }
 
 TEST_F(UiTest, TweenedLocalPositionBecomesTheAnchoredPosition) {

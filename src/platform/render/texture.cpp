@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/base/log.h"
@@ -20,6 +21,25 @@ namespace {
 std::map<std::string, TexturePtr>& Cache() {
   static std::map<std::string, TexturePtr> c;
   return c;
+}
+
+// The frames' borders of an assets folder, read once.
+std::map<std::string, vec4>& Borders(const std::string& file) {
+  static std::map<std::string, std::map<std::string, vec4>> by_file;
+  auto [it, fresh] = by_file.try_emplace(file);
+  if (!fresh || !std::filesystem::exists(file)) return it->second;
+  std::ifstream in(file, std::ios::binary);
+  const Json j = Json::parse(in, nullptr, false);
+  if (!j.is_object()) {
+    LogError("borders '" + file + "' is not a JSON object");
+    return it->second;
+  }
+  for (const auto& [path, b] : j.items())
+    if (b.is_array() && b.size() == 4 && std::all_of(b.begin(), b.end(), [](const Json& v) { return v.is_number(); }))
+      it->second[path] = vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());
+    else
+      LogError("borders '" + file + "': " + path + " is not four numbers");
+  return it->second;
 }
 
 bool TooLarge(std::uint64_t w, std::uint64_t h, const PictureLimits& limits, std::string* error) {
@@ -230,6 +250,9 @@ TexturePtr LoadTexture(const std::string& asset_path) {
     return nullptr;
   }
   t->name = asset_path;
+  const auto& borders =
+      Borders(std::filesystem::absolute(Assets::FilePath(*World::Current(), "Textures/borders.json")).string());
+  if (auto b = borders.find(asset_path); b != borders.end()) t->border = b->second;
   Cache()[asset_path] = t;
   return t;
 }

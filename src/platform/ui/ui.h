@@ -176,6 +176,11 @@ class Graphic : public Component {
 class Image : public Graphic {
  public:
   TexturePtr sprite;  // none: a plain colour
+  // A sprite with a border (Texture::border) is sliced: its edges keep their size, a sprite
+  // pixel to a canvas unit, and only its middle stretches, so that a frame's corners stay
+  // round on a rectangle of any shape.
+  // The part of the rectangle inside the sprite's border (all of it without one).
+  void Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const;
   void Populate(const vec2& rmin, const vec2& rmax, float scale,
                 std::vector<LocalQuad>& out) override;
   static void Describe(TypeBuilder<Image>& t);

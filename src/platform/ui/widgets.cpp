@@ -228,8 +228,43 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color).Field("raycast_target", &Graphic::raycast_target);
 }
 
+namespace {
+// The border's widths in the rectangle (left, bottom, right, top), shrunk alike where the
+// rectangle is narrower than two of them.
+vec4 BorderIn(const vec4& border, const vec2& size) {
+  vec4 b = glm::max(border, vec4(0));
+  const float kx = b.x + b.z > size.x && b.x + b.z > 0 ? size.x / (b.x + b.z) : 1;
+  const float ky = b.y + b.w > size.y && b.y + b.w > 0 ? size.y / (b.y + b.w) : 1;
+  return b * std::min(kx, ky);
+}
+}  // namespace
+
+void Image::Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const {
+  const vec4 b = sprite ? BorderIn(sprite->border, rmax - rmin) : vec4(0);
+  inner_min = rmin + vec2(b.x, b.y);
+  inner_max = rmax - vec2(b.z, b.w);
+}
+
 void Image::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
-  out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
+  if (!sprite || sprite->border == vec4(0) || sprite->width <= 0 || sprite->height <= 0) {
+    out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
+    return;
+  }
+  // Nine pieces: columns and rows at the border, in the rectangle and in the sprite.
+  vec2 imin, imax;
+  Inner(rmin, rmax, imin, imax);
+  const vec2 px(static_cast<float>(sprite->width), static_cast<float>(sprite->height));
+  const vec4 b = glm::max(sprite->border, vec4(0));
+  const float xs[4] = {rmin.x, imin.x, imax.x, rmax.x};
+  const float ys[4] = {rmin.y, imin.y, imax.y, rmax.y};  // bottom up
+  const float us[4] = {0, b.x / px.x, 1 - b.z / px.x, 1};
+  const float vs[4] = {1, 1 - b.y / px.y, b.w / px.y, 0};  // from the picture's top
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      out.push_back({vec2(xs[i], ys[j]), vec2(xs[i + 1], ys[j + 1]), vec2(us[i], vs[j + 1]),
+                     vec2(us[i + 1], vs[j]), color, sprite.get()});
+    }
 }
 
 void Image::Describe(TypeBuilder<Image>& t) { t.Base<Graphic>().Field("sprite", &Image::sprite); }
