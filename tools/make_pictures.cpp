@@ -62,31 +62,39 @@ struct Picture {
     return false;
   }
   // Saved as a frame that is sliced where drawn: its edges (left, bottom, right, top, in
-  // pixels) keep their size and only its middle stretches (see Slices()).
-  bool Save(const std::string& path, const vec4& border) const;
+  // pixels) keep their size and only its middle stretches; what it holds keeps within its
+  // padding (its rim, in pixels the same way). See Slices().
+  bool Save(const std::string& path, const vec4& border, const vec4& padding) const;
 };
 
-// The borders of the frames saved, by file.
-std::vector<std::pair<std::string, vec4>>& Slices() {
-  static std::vector<std::pair<std::string, vec4>> slices;
+struct Slice {
+  std::string path;
+  vec4 border, padding;
+};
+// The frames saved.
+std::vector<Slice>& Slices() {
+  static std::vector<Slice> slices;
   return slices;
 }
 
-bool Picture::Save(const std::string& path, const vec4& border) const {
-  Slices().emplace_back(path, border);
+bool Picture::Save(const std::string& path, const vec4& border, const vec4& padding) const {
+  Slices().push_back({path, border, padding});
   return Save(path);
 }
 
-// The frames' borders for the texture loader: "borders.json" in the output folder, each
-// picture by its asset path ("Textures/ui_panel.png").
+// The frames' borders and paddings for the texture loader: "borders.json" in the output
+// folder, each picture by its asset path ("Textures/ui_panel.png").
 bool SaveSlices(const std::string& dir) {
-  std::sort(Slices().begin(), Slices().end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(Slices().begin(), Slices().end(), [](const Slice& a, const Slice& b) { return a.path < b.path; });
+  auto four = [](const vec4& v) {
+    return Format("[{0}, {1}, {2}, {3}]", static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z),
+                  static_cast<int>(v.w));
+  };
   std::string out = "{\n";
   for (size_t i = 0; i < Slices().size(); ++i) {
-    const auto& [path, b] = Slices()[i];
-    const std::string rel = std::filesystem::relative(path, dir).generic_string();
-    out += Format("  \"Textures/{0}\": [{1}, {2}, {3}, {4}]", rel, static_cast<int>(b.x), static_cast<int>(b.y),
-                  static_cast<int>(b.z), static_cast<int>(b.w));
+    const Slice& s = Slices()[i];
+    const std::string rel = std::filesystem::relative(s.path, dir).generic_string();
+    out += "  \"Textures/" + rel + "\": {\"border\": " + four(s.border) + ", \"padding\": " + four(s.padding) + "}";
     out += i + 1 < Slices().size() ? ",\n" : "\n";
   }
   out += "}\n";
@@ -219,7 +227,7 @@ bool Icons(const std::string& dir) {
 
 // A raised button face: a dark rim, a lip below, the body and a soft highlight on top. The
 // corners, the lip and the highlight lie within its border.
-constexpr vec4 kFaceBorder{40};
+constexpr vec4 kFaceBorder{40}, kFacePadding{5, 13, 5, 5};
 void ButtonFace(Picture& p, Color body, Color rim) {
   const float w = static_cast<float>(p.t.width), h = static_cast<float>(p.t.height);
   const float r = h * 0.38f;
@@ -239,20 +247,20 @@ bool Faces(const std::string& dir) {
                         Face{"blue", 0x3fa7f0}, Face{"grey", 0xb8b0a8}}) {
     Picture p(256, 96);
     ButtonFace(p, Hex(f.body), Hex(0x5a2a0c));
-    ok &= p.Save(dir + "/ui_button_" + f.name + ".png", kFaceBorder);
+    ok &= p.Save(dir + "/ui_button_" + f.name + ".png", kFaceBorder, kFacePadding);
   }
   // The dialog panel: a cream card in a brown frame.
   Picture panel(512, 320);
   panel.Fill(RoundedRect(0, 0, 512, 320, 44), Hex(0x5a2a0c));
   panel.Fill(RoundedRect(8, 8, 504, 312, 36), Hex(0xfff4e0));
   panel.Fill(RoundedRect(18, 18, 494, 302, 28), Hex(0xffe9c7));
-  ok &= panel.Save(dir + "/ui_panel.png", vec4(48));
+  ok &= panel.Save(dir + "/ui_panel.png", vec4(48), vec4(18));
   // The title ribbon of a dialog.
   Picture header(400, 88);
   header.Fill(RoundedRect(0, 0, 400, 88, 30), Hex(0x5a2a0c));
   header.Fill(RoundedRect(6, 6, 394, 82, 24), Hex(0xff9a3c));
   header.Fill(RoundedRect(16, 10, 384, 38, 12), Hex(0xffffff, 0.25f));
-  ok &= header.Save(dir + "/ui_header.png", vec4(32));
+  ok &= header.Save(dir + "/ui_header.png", vec4(32), vec4(6));
   // A round close button with a cross.
   Picture close(96, 96);
   close.Fill(Ellipse(48, 48, 47, 47), Hex(0x5a2a0c));
@@ -279,7 +287,7 @@ bool Faces(const std::string& dir) {
   tile.Fill(RoundedRect(5, 5, 123, 115, 21), Hex(0xd8d2cc));
   tile.Fill(RoundedRect(5, 5, 123, 106, 21), Hex(0xffffff));
   tile.Fill(RoundedRect(14, 10, 114, 40, 12), Hex(0xffffff, 0.5f));
-  ok &= tile.Save(dir + "/ui_stage_tile.png", vec4(28, 28, 28, 42));
+  ok &= tile.Save(dir + "/ui_stage_tile.png", vec4(28, 28, 28, 42), vec4(5, 14, 5, 5));
   return ok;
 }
 
@@ -409,7 +417,7 @@ bool SettingPictures(const std::string& dir) {
                                    std::pair{"orange", 0xff9a3cu}}) {
     Picture p(512, 96);
     ButtonFace(p, Hex(body), brown);
-    ok &= p.Save(dir + "/ui_button_wide_" + name + ".png", kFaceBorder);
+    ok &= p.Save(dir + "/ui_button_wide_" + name + ".png", kFaceBorder, kFacePadding);
   }
   // A switch: the track with the knob at the left (off), or green with it at the right (on).
   for (int on = 0; on < 2; ++on) {
@@ -479,7 +487,7 @@ bool SettingPictures(const std::string& dir) {
     p.Fill(RoundedRect(0, 0, 280, 84, 18), brown);
     p.Fill(RoundedRect(4, 4, 276, 80, 14), Hex(0xfffdf8));
     p.Fill(RoundedRect(8, 8, 272, 18, 6), Hex(0x000000, 0.06f));
-    ok &= p.Save(dir + "/ui_entry.png", vec4(20));
+    ok &= p.Save(dir + "/ui_entry.png", vec4(20), vec4(4));
   }
   {  // download: a white arrow down onto a bar
     Picture p(96, 96);
@@ -890,7 +898,7 @@ bool ShopPictures(const std::string& dir) {
     face.Fill(RoundedRect(6, 6, fw - 6, fh - 6, 24), Hex(0xe0b070));
     face.Fill(RoundedRect(6, 6, fw - 6, fh - 16, 24), Hex(0xfff4e0));
     face.Fill(RoundedRect(16, 12, fw - 16, fh * 0.3f, 12), Hex(0xffffff, 0.6f));
-    ok &= face.Save(out + "/" + name + ".png", vec4(32, 32, 32, 60));
+    ok &= face.Save(out + "/" + name + ".png", vec4(32, 32, 32, 60), vec4(6, 16, 6, 6));
   }
   {  // the preview cat's round stand
     Picture stand(320, 96);

@@ -127,7 +127,7 @@ struct Element {
   Text* text = nullptr;
   Box rect;   // the rectangle drawn
   Box shown;  // what shows: a label's glyphs, a picture's opaque pixels
-  Box inner;  // where a label may stand on it: inside a sliced frame's border
+  Box inner;  // where a label may stand on it: inside a frame's padding
   float stretch = 1;  // how much more a picture is stretched along one axis than the other
   float alpha = 1;
   bool interactive = false;
@@ -247,7 +247,7 @@ class Auditor {
         e.inner = e.shown;
         if (im->sprite && im->sprite->border != vec4(0)) {
           vec2 imin, imax;
-          im->Inner(p.min, p.max, imin, imax);
+          im->Content(p.min, p.max, imin, imax);
           const vec2 size = p.max - p.min;
           e.inner = Part(p, {vec2((imin.x - p.min.x) / size.x, (p.max.y - imax.y) / size.y),
                              vec2((imax.x - p.min.x) / size.x, (p.max.y - imin.y) / size.y)});

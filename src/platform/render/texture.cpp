@@ -23,9 +23,12 @@ std::map<std::string, TexturePtr>& Cache() {
   return c;
 }
 
-// The frames' borders of an assets folder, read once.
-std::map<std::string, vec4>& Borders(const std::string& file) {
-  static std::map<std::string, std::map<std::string, vec4>> by_file;
+// The frames' borders and paddings of an assets folder, read once.
+struct Frame {
+  vec4 border{0}, padding{0};
+};
+std::map<std::string, Frame>& Frames(const std::string& file) {
+  static std::map<std::string, std::map<std::string, Frame>> by_file;
   auto [it, fresh] = by_file.try_emplace(file);
   if (!fresh || !std::filesystem::exists(file)) return it->second;
   std::ifstream in(file, std::ios::binary);
@@ -34,11 +37,20 @@ std::map<std::string, vec4>& Borders(const std::string& file) {
     LogError("borders '" + file + "' is not a JSON object");
     return it->second;
   }
-  for (const auto& [path, b] : j.items())
-    if (b.is_array() && b.size() == 4 && std::all_of(b.begin(), b.end(), [](const Json& v) { return v.is_number(); }))
-      it->second[path] = vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());
+  auto four = [](const Json& v, vec4& out) {
+    if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); }))
+      return false;
+    out = vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
+    return true;
+  };
+  for (const auto& [path, f] : j.items()) {
+    Frame frame;
+    if (f.is_object() && four(f.value("border", Json()), frame.border) &&
+        four(f.value("padding", Json()), frame.padding))
+      it->second[path] = frame;
     else
-      LogError("borders '" + file + "': " + path + " is not four numbers");
+      LogError("borders '" + file + "': " + path + " needs a border and a padding of four numbers");
+  }
   return it->second;
 }
 
@@ -250,9 +262,12 @@ TexturePtr LoadTexture(const std::string& asset_path) {
     return nullptr;
   }
   t->name = asset_path;
-  const auto& borders =
-      Borders(std::filesystem::absolute(Assets::FilePath(*World::Current(), "Textures/borders.json")).string());
-  if (auto b = borders.find(asset_path); b != borders.end()) t->border = b->second;
+  const auto& frames =
+      Frames(std::filesystem::absolute(Assets::FilePath(*World::Current(), "Textures/borders.json")).string());
+  if (auto f = frames.find(asset_path); f != frames.end()) {
+    t->border = f->second.border;
+    t->padding = f->second.padding;
+  }
   Cache()[asset_path] = t;
   return t;
 }

@@ -22,9 +22,11 @@ struct Texture {
   bool point_filter = false;  // no smoothing between pixels
   std::string name;
   // A frame's edges (left, bottom, right, top, in pixels) that keep their size where it is
-  // drawn larger or smaller, only its middle stretching; zero: it stretches whole. For the
-  // pictures of the assets it comes from "borders.json" beside them.
+  // drawn larger or smaller, only its middle stretching; zero: it stretches whole. And its
+  // rim, within which what it holds keeps (in pixels the same way). For the pictures of the
+  // assets both come from "borders.json" beside them.
   vec4 border{0};
+  vec4 padding{0};
 
   void Touch() { ++version; }
 };
@@ -37,8 +39,9 @@ struct FieldCodec<TexturePtr> {
 };
 
 // A picture from the assets folder ("Textures/logo_en.png"), cached by path, with its border
-// from "Textures/borders.json" ({"Textures/ui_panel.png": [48, 48, 48, 48], ...}); nullptr and
-// a logged error when it is missing or does not decode.
+// and padding from "Textures/borders.json" ({"Textures/ui_panel.png": {"border": [48, 48, 48,
+// 48], "padding": [18, 18, 18, 18]}, ...}); nullptr and a logged error when it is missing or
+// does not decode.
 TexturePtr LoadTexture(const std::string& asset_path);
 void ClearTextureCache();
 

@@ -181,6 +181,8 @@ class Image : public Graphic {
   // round on a rectangle of any shape.
   // The part of the rectangle inside the sprite's border (all of it without one).
   void Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const;
+  // The part of the rectangle inside the sprite's padding, where what it holds keeps.
+  void Content(const vec2& rmin, const vec2& rmax, vec2& content_min, vec2& content_max) const;
   void Populate(const vec2& rmin, const vec2& rmax, float scale,
                 std::vector<LocalQuad>& out) override;
   static void Describe(TypeBuilder<Image>& t);

@@ -245,6 +245,18 @@ void Image::Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inn
   inner_max = rmax - vec2(b.z, b.w);
 }
 
+void Image::Content(const vec2& rmin, const vec2& rmax, vec2& content_min, vec2& content_max) const {
+  // The padding shrinks with the border where the rectangle is too small for it.
+  vec4 p = sprite ? glm::max(sprite->padding, vec4(0)) : vec4(0);
+  if (sprite && sprite->border != vec4(0)) {
+    const vec4 b = glm::max(sprite->border, vec4(0)), in = BorderIn(b, rmax - rmin);
+    const float k = b.x + b.y + b.z + b.w > 0 ? (in.x + in.y + in.z + in.w) / (b.x + b.y + b.z + b.w) : 1;
+    p *= k;
+  }
+  content_min = rmin + vec2(p.x, p.y);
+  content_max = rmax - vec2(p.z, p.w);
+}
+
 void Image::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
   if (!sprite || sprite->border == vec4(0) || sprite->width <= 0 || sprite->height <= 0) {
     out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
