@@ -548,6 +548,38 @@ TEST(TextTest, MarkupWrapAndAlignment) {
   EXPECT_GT(right, left + 50);
 }
 
+// A label with best fit takes the largest size, down to its smallest, at which its words fit
+// its rectangle: one line across its width, or wrapped lines down its height.
+TEST_F(UiTest, BestFitShrinksALongLabelIntoItsRectangle) {
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::parse(R"([
+      {"name": "Line", "components": [{"type": "Rect", "size_delta": [300, 60]},
+        {"type": "Text", "text": "Buy super paw strikes", "font_size": 40, "wrap": false, "best_fit": true}]},
+      {"name": "Lines", "components": [{"type": "Rect", "size_delta": [300, 80]},
+        {"type": "Text", "text": "Hold down the button for a lethal attack.", "font_size": 40, "best_fit": true}]},
+      {"name": "Floor", "components": [{"type": "Rect", "size_delta": [60, 60]},
+        {"type": "Text", "text": "Buy super paw strikes", "font_size": 40, "wrap": false, "best_fit": true,
+         "min_size": 20}]},
+      {"name": "Short", "components": [{"type": "Rect", "size_delta": [300, 60]},
+        {"type": "Text", "text": "Yes", "font_size": 40, "best_fit": true}]}])")));
+  Ui().Layout();
+  auto layout = [&](const char* name) -> const text::Layout& {
+    Text* t = c->Find(name)->Get<Text>();
+    return t->GetLayout(c->Find(name)->Get<Rect>()->Size(), 1);
+  };
+  text::Options at40;
+  at40.size = 40;
+  ASSERT_GT(text::LayOut("Buy super paw strikes", at40).extent.x, 300);
+  EXPECT_LE(layout("Line").extent.x, 300.5f);
+  EXPECT_GT(layout("Line").extent.x, 250);  // no smaller than it needs
+  EXPECT_EQ(layout("Lines").lines, 2);
+  EXPECT_LE(layout("Lines").extent.y, 80.5f);
+  // Never under its smallest size, even when it does not fit then.
+  at40.size = 20;
+  EXPECT_FLOAT_EQ(layout("Floor").extent.x, text::LayOut("Buy super paw strikes", at40).extent.x);
+  at40.size = 40;
+  EXPECT_FLOAT_EQ(layout("Short").extent.x, text::LayOut("Yes", at40).extent.x);
+}
+
 TEST(TextTest, AGlyphNoFontHasIsABoxLoggedOnce) {
   int warnings = 0;
   LogSink old = SetLogSink([&](LogLevel level, std::string_view line) {

@@ -211,6 +211,10 @@ class Text : public Graphic {
   // reference screen.
   float markup_size_scale = 1;
   bool wrap = true;
+  // Smaller, down to min_size, where the words would not fit the rectangle at font_size (a
+  // longer translation): its markup sizes shrink alike.
+  bool best_fit = false;
+  float min_size = 12;
 
   // The layout in the own rectangle at a pixel scale (cached while nothing changes).
   const text::Layout& GetLayout(const vec2& box, float pixel_scale);
@@ -234,6 +238,8 @@ class Text : public Graphic {
     float spacing = 0;
     bool rich = false, wrap = false;
     float tag_scale = 1;
+    bool best_fit = false;
+    float min_size = 0;
     text::CjkFace cjk{};
     float outline = 0;
     std::uint64_t epoch = 0;

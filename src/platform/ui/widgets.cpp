@@ -302,6 +302,8 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                rich_text,
                wrap,
                markup_size_scale,
+               best_fit,
+               min_size,
                text::CurrentCjkFace(),
                OutlinePixels(pixel_scale),
                text::AtlasEpoch()};
@@ -318,6 +320,16 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.pixel_scale = pixel_scale;
     o.outline = key.outline;
     cache_ = text::LayOut(text, o);
+    // Steps of a twentieth down to the smallest size, until the words fit.
+    auto overflows = [&] { return cache_.extent.x > box.x + 0.5f || cache_.extent.y > box.y + 0.5f; };
+    if (best_fit && overflows()) {
+      const float step = std::max(1.0f, font_size / 20), floor = std::min(min_size, font_size);
+      for (float size = font_size - step; overflows() && size >= floor - 1e-3f; size -= step) {
+        o.size = size;
+        o.tag_scale = markup_size_scale * size / font_size;
+        cache_ = text::LayOut(text, o);
+      }
+    }
     key.epoch = text::AtlasEpoch();
     cache_key_ = std::move(key);
   }
@@ -379,7 +391,9 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("line_spacing", &Text::line_spacing)
       .Field("rich_text", &Text::rich_text)
       .Field("markup_size_scale", &Text::markup_size_scale)
-      .Field("wrap", &Text::wrap);
+      .Field("wrap", &Text::wrap)
+      .Field("best_fit", &Text::best_fit)
+      .Field("min_size", &Text::min_size);
 }
 
 void UiShadow::Describe(TypeBuilder<UiShadow>& t) {
