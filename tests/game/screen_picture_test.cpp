@@ -41,11 +41,15 @@ TEST_P(ScreenPictureTest, EveryScreenDraws) {
   std::string error;
   if (!test::OpenOffscreen(look.width, look.height, world_, frontend_, &error))
     GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+  // Only the frames pictured are drawn: the software renderer's time goes there.
+  world_->SetDrawing(false);
   test::Tour(*world_, part, [&](const test::TourStop& stop) {
     const std::string name = stop.name + "_" + test::LookName(look) + ".png";
     const std::string file = dir_.File(name);
+    world_->SetDrawing(true);
     CaptureScreenshot(file);
     world_->Step(1.0 / 60);
+    world_->SetDrawing(false);
     test::KeepShot(file, name);
     const test::Picture pic = test::ReadPng(file);
     EXPECT_EQ(pic.width, look.width) << name;
