@@ -474,6 +474,7 @@ class Auditor {
         if (!t.shown.Inside(e.inner, kMargin))
           Fault("edge: label " + t.Name() + " " + Str(t.shown) + " reaches the edge of " + e.Name() + " " +
                 Str(e.inner));
+        backings_.push_back(j);
         break;
       }
       std::string against;
@@ -487,6 +488,18 @@ class Auditor {
   }
 
   void CheckModels() {
+    // A model on a label's face or ribbon stands wholly on it (an item on its button); one
+    // that reaches over its edge covers the frame of what the label says.
+    for (const Model& m : models_)
+      for (size_t j : backings_) {
+        const Element& b = els_[j];
+        if (m.world || j >= m.first || m.whole.Inside(b.shown)) continue;
+        for (const Box& part : m.parts)
+          if (part.Overlaps(b.shown)) {
+            Fault("covered: model " + m.name + " " + Str(m.whole) + " reaches over " + b.Name() + " " + Str(b.shown));
+            break;
+          }
+      }
     for (const Model& m : models_)
       for (const Element& e : els_) {
         if (!e.top || e.window_wide || (!m.world && e.order < FirstOrder(m))) continue;
@@ -531,6 +544,7 @@ class Auditor {
   std::vector<UiClip> clips_;
   std::vector<Element> els_;
   std::vector<Model> models_;
+  std::vector<size_t> backings_;  // elements that labels stand on
   std::vector<std::string> faults_;
 };
 

@@ -375,14 +375,14 @@ void BattleTour(World& w, Walker& k) {
   if (Object* c = w.FindByName("Cat")) {
     const vec3 at = c->transform().Position();
     if (auto* t = MakeFloatingText<ComboText>(TemplateRef{"Prefabs/Ui/ComboText"})) {
-      t->ComboPosition = at + vec3(-1.2f, 1, 0);
+      t->ComboPosition = at + vec3(0, 2.4f, 0);
       t->ComboCount = 12;
     }
     if (auto* t = MakeFloatingText<CoinText>(TemplateRef{"Prefabs/Ui/CoinText"})) {
-      t->CoinPosition = at + vec3(1.2f, 1, 0);
+      t->CoinPosition = at + vec3(0, 1.2f, 0);
       t->CoinCount = "+30";
     }
-    if (auto* t = MakeFloatingText<LockonText>(TemplateRef{"Prefabs/Ui/LockonText"})) t->Position = at + vec3(0, 2.5f, 0);
+    if (auto* t = MakeFloatingText<LockonText>(TemplateRef{"Prefabs/Ui/LockonText"})) t->Position = at + vec3(0, 3.6f, 0);
     if (auto* t = MakeFloatingText<UnlockText>(TemplateRef{"Prefabs/Ui/UnlockText"})) t->Position = at + vec3(0, -1, 0);
   }
   k.Frames(3);
