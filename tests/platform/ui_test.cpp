@@ -541,6 +541,15 @@ TEST(TextTest, MarkupWrapAndAlignment) {
   EXPECT_LE(wrapped.extent.x, 120.5f);
   text::Layout cjk = text::LayOut("観看広告獲得金幣観看広告獲得金幣観看広告", o);
   EXPECT_GE(cjk.lines, 2);  // breaks between any two ideographs
+  // But not before a closing mark: the character before it goes down with it.
+  const float two = text::LayOut("広告", o).extent.x;
+  o.box = vec2(two + 2, 100);
+  const text::Layout marked = text::LayOut("広告！", o);
+  ASSERT_EQ(marked.glyphs.size(), 3u);
+  EXPECT_EQ(marked.lines, 2);
+  EXPECT_LT(marked.glyphs[0].max.y, marked.glyphs[1].min.y);             // 広 | 告！
+  EXPECT_NEAR(marked.glyphs[1].max.y, marked.glyphs[2].max.y, two / 4);  // 告 and ！ share a line
+  o.box = vec2(120, 100);
   o.align = text::Align::UpperRight;
   float right = text::LayOut("Yes", o).glyphs.front().min.x;
   o.align = text::Align::UpperLeft;

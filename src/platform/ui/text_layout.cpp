@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/base/log.h"
@@ -345,6 +346,13 @@ std::vector<Char> Decode(std::string_view s, float base, bool rich, float tag_sc
   return out;
 }
 
+// Closing marks, small kana and the long-vowel mark: a line does not start with one.
+bool NoLineStart(char32_t c) {
+  static constexpr std::u32string_view kMarks =
+      U"、。，．・：；？！ー）」』】〕〉》’”…‥々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ！？），．：；］｝";
+  return kMarks.find(c) != std::u32string_view::npos;
+}
+
 bool IsWide(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
@@ -445,7 +453,7 @@ Layout LayOutOnce(std::string_view utf8, const Options& o) {
         out.missing.push_back(c.cp);
     }
     auto& line = lines.back();
-    if (IsWide(c.cp) && !line.empty()) last_break = static_cast<int>(line.size());
+    if (IsWide(c.cp) && !line.empty() && !NoLineStart(c.cp)) last_break = static_cast<int>(line.size());
     if (max_w > 0 && width + adv > max_w + 1e-3f && !line.empty() && c.cp != ' ') {
       int cut = last_break > 0 ? last_break : static_cast<int>(line.size());
       std::vector<Item> rest(line.begin() + cut, line.end());
