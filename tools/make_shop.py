@@ -454,7 +454,8 @@ def pack_finish():
 
 def marks():
     return {
-        "Prefabs/Ui/New": obj("New", [rect(pos=[40, 6], size=[70, 40], amin=[0, 0.5], amax=[0, 0.5]),
+        # Small enough to stay clear of the model and inside the page while it pulses (1.25 x).
+        "Prefabs/Ui/New": obj("New", [rect(pos=[44, 6], size=[60, 34], amin=[0, 0.5], amax=[0, 0.5]),
                                       image("Textures/ui_new.png", ray=False), {"type": "NewScale"}]),
         "Prefabs/Ui/IconCoin": obj("IconCoin", [rect(pos=[-48, 34], size=[42, 42], amin=[0.5, 0], amax=[0.5, 0]),
                                                 image("Textures/Shop/icon_coin.png", ray=False)]),

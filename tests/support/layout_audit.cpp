@@ -362,7 +362,7 @@ class Auditor {
       }
       // Cut by its view where it would fit in it (scrolled text longer than its view is not).
       auto clip = Clip(e.placed.clip);
-      if (!clip || !(e.text || e.interactive) || e.shown.Inside(*clip)) continue;
+      if (!clip || e.shown.Inside(*clip)) continue;
       const vec2 size = e.shown.hi - e.shown.lo, view = clip->hi - clip->lo;
       const bool cut_x = e.shown.lo.x < clip->lo.x - kSlack || e.shown.hi.x > clip->hi.x + kSlack;
       const bool cut_y = e.shown.lo.y < clip->lo.y - kSlack || e.shown.hi.y > clip->hi.y + kSlack;
