@@ -396,6 +396,8 @@ void BattleTour(World& w, Walker& k) {
   k.Back(40);
   k.Visit("game_quit");
   k.Tap("CanvasGame/DialogAppQuit(Clone)/Line/ButtonNo", 40);
+  if (UiGame* g = game()) g->OnClickPlay();  // the question left the game paused
+  k.Frames(2);
   knock_out();
   k.Frames(60);
   k.Visit("game_continue");
