@@ -21,7 +21,7 @@ namespace {
 using test::Look;
 using test::TourPart;
 
-class ScreenPictureTest : public ::testing::TestWithParam<std::tuple<TourPart, Look>> {
+class ScreenPictureTest : public ::testing::TestWithParam<test::TourCase> {
  protected:
   void TearDown() override {
     SetUiDrawSource(nullptr);
@@ -61,9 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenPictureTest,
     ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop, TourPart::Battle),
                        ::testing::ValuesIn(test::kEveryLook)),
-    [](const auto& i) {
-      return std::string(test::TourPartName(std::get<0>(i.param))) + "_" + test::LookName(std::get<1>(i.param));
-    });
+    test::TourCaseName);
 
 }  // namespace
 }  // namespace ps

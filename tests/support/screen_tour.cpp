@@ -14,6 +14,7 @@
 #include "platform/render/pictures.h"
 #include "platform/scene/assets.h"
 #include "platform/ui/ui.h"
+#include "support/picture.h"
 #include "support/scripted_services.h"
 #include "support/ui_input.h"
 
@@ -102,8 +103,8 @@ class Walker {
   const TourVisit& visit_;
 };
 
-// A player some way into the game: the first stages cleared, some items bought and worn,
-// coins and charges to spend.
+}  // namespace
+
 void SomeWayIn() {
   for (int s = 0; s < 12; ++s) Params::SetStageStatus(s, Params::StageStatusType::Cleared);
   for (int s = 12; s < 16; ++s) Params::SetStageStatus(s, Params::StageStatusType::New);
@@ -120,24 +121,8 @@ void SomeWayIn() {
   Params::SetAttackPowerCount(7);
 }
 
-// A promotion picture of our own: a green board with a white bar.
-void WritePromotionPicture() {
-  Texture t;
-  t.width = 64;
-  t.height = 36;
-  t.rgba.resize(static_cast<size_t>(t.width * t.height * 4));
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) {
-      std::uint8_t* p = &t.rgba[static_cast<size_t>((y * t.width + x) * 4)];
-      const bool bar = y >= 14 && y < 22;
-      p[0] = bar ? 255 : 40;
-      p[1] = bar ? 255 : 170;
-      p[2] = bar ? 255 : 60;
-      p[3] = 255;
-    }
-  std::string error;
-  EXPECT_TRUE(SavePng(t, Params::VelquinAdFileName, &error)) << error;
-}
+namespace {
+
 
 void TitleTour(World& w, Walker& k) {
   const std::vector<std::string> cat = {"Cat/Cat/cat"};
@@ -238,7 +223,8 @@ void TitleTour(World& w, Walker& k) {
   k.Visit("dialog_review");
   k.Tap("Canvas/DialogReview(Clone)/Line/ButtonCancel", 40);
 
-  WritePromotionPicture();
+  std::string error;
+  EXPECT_TRUE(SavePng(PromotionBoard(), Params::VelquinAdFileName, &error)) << error;
   for (auto& m : Localize::VelquinAdMessage) m = "";
   Localize::VelquinAdMessage = {"新作「ニャンコ農園」配信中！", "Our new game Kitty Farm is out now!",
                                 "新作《喵喵农场》上线啦！", "新作《喵喵農場》上線囉！",

@@ -10,9 +10,13 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/scene/world.h"
+#include "support/looks.h"
 
 namespace ps::test {
 
@@ -27,6 +31,17 @@ using TourVisit = std::function<void(const TourStop&)>;
 enum class TourPart { Title, Shop, Battle };
 const char* TourPartName(TourPart part);
 inline void PrintTo(TourPart part, std::ostream* os) { *os << TourPartName(part); }
+
+// A tour in a look: "Title_en_1280x720".
+using TourCase = std::tuple<TourPart, Look>;
+inline std::string TourCaseName(const ::testing::TestParamInfo<TourCase>& i) {
+  return std::string(TourPartName(std::get<0>(i.param))) + "_" + LookName(std::get<1>(i.param));
+}
+
+// A player some way into the game: the first twelve stages cleared and four more open, two
+// gloves bought and the second worn, the first socks bought and not worn, five necklaces with
+// the fifth worn, the fourth cat chosen, 12345 coins and 7 super paw strikes.
+void SomeWayIn();
 
 // Sets the clock and the services the tour needs and walks one part. Leaves the clock and
 // the settings it set for the caller's tear-down to put back (Clock::SetSource({}),
