@@ -361,10 +361,6 @@ bool IsWide(char32_t c) {
 
 }  // namespace
 
-namespace {
-Layout LayOutOnce(std::string_view utf8, const Options& o);
-}  // namespace
-
 void SetCjkFace(CjkFace face) { g_cjk = face; }
 CjkFace CurrentCjkFace() { return g_cjk; }
 
@@ -407,14 +403,6 @@ std::vector<char32_t> MissingGlyphs(std::string_view utf8, std::string_view font
     if (!found && std::find(out.begin(), out.end(), c.cp) == out.end()) out.push_back(c.cp);
   }
   return out;
-}
-
-Layout LayOut(std::string_view utf8, const Options& o) {
-  // A layout that started the atlas again on the way points at stale places for the glyphs
-  // placed before: once more, all of them go into the new one.
-  const std::uint64_t before = TheFonts().Epoch();
-  Layout l = LayOutOnce(utf8, o);
-  return TheFonts().Epoch() == before ? l : LayOutOnce(utf8, o);
 }
 
 namespace {
@@ -538,5 +526,13 @@ Layout LayOutOnce(std::string_view utf8, const Options& o) {
 }
 
 }  // namespace
+
+Layout LayOut(std::string_view utf8, const Options& o) {
+  // A layout that started the atlas again on the way points at stale places for the glyphs
+  // placed before: once more, all of them go into the new one.
+  const std::uint64_t before = TheFonts().Epoch();
+  Layout l = LayOutOnce(utf8, o);
+  return TheFonts().Epoch() == before ? l : LayOutOnce(utf8, o);
+}
 
 }  // namespace ps::text

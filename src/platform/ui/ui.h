@@ -173,12 +173,12 @@ class Graphic : public Component {
   static void Describe(TypeBuilder<Graphic>& t);
 };
 
+// A sprite, or a plain colour. A sprite with a border (Texture::border) is sliced: its edges
+// keep their size, a sprite pixel to a canvas unit, and only its middle stretches, so that a
+// frame's corners stay round on a rectangle of any shape.
 class Image : public Graphic {
  public:
   TexturePtr sprite;  // none: a plain colour
-  // A sprite with a border (Texture::border) is sliced: its edges keep their size, a sprite
-  // pixel to a canvas unit, and only its middle stretches, so that a frame's corners stay
-  // round on a rectangle of any shape.
   // The part of the rectangle inside the sprite's border (all of it without one).
   void Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const;
   // The part of the rectangle inside the sprite's padding, where what it holds keeps.
