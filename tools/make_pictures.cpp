@@ -85,16 +85,18 @@ bool Picture::Save(const std::string& path, const vec4& border, const vec4& padd
 // The frames' borders and paddings for the texture loader: "borders.json" in the output
 // folder, each picture by its asset path ("Textures/ui_panel.png").
 bool SaveSlices(const std::string& dir) {
-  std::sort(Slices().begin(), Slices().end(), [](const Slice& a, const Slice& b) { return a.path < b.path; });
+  std::sort(Slices().begin(), Slices().end(),
+            [](const Slice& a, const Slice& b) { return a.path < b.path; });
   auto four = [](const vec4& v) {
-    return Format("[{0}, {1}, {2}, {3}]", static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z),
-                  static_cast<int>(v.w));
+    return Format("[{0}, {1}, {2}, {3}]", static_cast<int>(v.x), static_cast<int>(v.y),
+                  static_cast<int>(v.z), static_cast<int>(v.w));
   };
   std::string out = "{\n";
   for (size_t i = 0; i < Slices().size(); ++i) {
     const Slice& s = Slices()[i];
     const std::string rel = std::filesystem::relative(s.path, dir).generic_string();
-    out += "  \"Textures/" + rel + "\": {\"border\": " + four(s.border) + ", \"padding\": " + four(s.padding) + "}";
+    out += "  \"Textures/" + rel + "\": {\"border\": " + four(s.border) +
+           ", \"padding\": " + four(s.padding) + "}";
     out += i + 1 < Slices().size() ? ",\n" : "\n";
   }
   out += "}\n";

@@ -43,11 +43,11 @@ TEST_P(ScreenLayoutTest, NothingCoveredCutOffOrHardToRead) {
   EXPECT_GT(stops, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenLayoutTest,
-    ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop, TourPart::Battle),
-                       ::testing::ValuesIn(test::kEveryLook)),
-    test::TourCaseName);
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
+                         ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop,
+                                                              TourPart::Battle),
+                                            ::testing::ValuesIn(test::kEveryLook)),
+                         test::TourCaseName);
 
 }  // namespace
 }  // namespace ps

@@ -57,11 +57,11 @@ TEST_P(ScreenPictureTest, EveryScreenDraws) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenPictureTest,
-    ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop, TourPart::Battle),
-                       ::testing::ValuesIn(test::kEveryLook)),
-    test::TourCaseName);
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictureTest,
+                         ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop,
+                                                              TourPart::Battle),
+                                            ::testing::ValuesIn(test::kEveryLook)),
+                         test::TourCaseName);
 
 }  // namespace
 }  // namespace ps

@@ -27,15 +27,21 @@ class Mask {
     const Texture& atlas = *text::GlyphAtlas();
     const int ax = static_cast<int>(std::lround(uv_min.x * static_cast<float>(atlas.width)));
     const int ay = static_cast<int>(std::lround(uv_min.y * static_cast<float>(atlas.height)));
-    const int gw = static_cast<int>(std::lround((uv_max.x - uv_min.x) * static_cast<float>(atlas.width)));
-    const int gh = static_cast<int>(std::lround((uv_max.y - uv_min.y) * static_cast<float>(atlas.height)));
-    const int x0 = static_cast<int>(std::lround(min_px.x)), y0 = static_cast<int>(std::lround(min_px.y));
+    const int gw =
+        static_cast<int>(std::lround((uv_max.x - uv_min.x) * static_cast<float>(atlas.width)));
+    const int gh =
+        static_cast<int>(std::lround((uv_max.y - uv_min.y) * static_cast<float>(atlas.height)));
+    const int x0 = static_cast<int>(std::lround(min_px.x)),
+              y0 = static_cast<int>(std::lround(min_px.y));
     for (int y = 0; y < gh; ++y)
       for (int x = 0; x < gw; ++x) {
         const int X = x0 + x, Y = y0 + y;
         if (X < 0 || Y < 0 || X >= w_ || Y >= h_) continue;
-        const std::uint8_t v = atlas.rgba[(static_cast<size_t>(ay + y) * static_cast<size_t>(atlas.width) +
-                                           static_cast<size_t>(ax + x)) * 4 + 3];
+        const std::uint8_t v =
+            atlas.rgba[(static_cast<size_t>(ay + y) * static_cast<size_t>(atlas.width) +
+                        static_cast<size_t>(ax + x)) *
+                           4 +
+                       3];
         std::uint8_t& d = a_[static_cast<size_t>(Y * w_ + X)];
         d = std::max(d, v);
       }
@@ -80,7 +86,8 @@ TEST_P(TextOutlineTest, RingsEveryStrokeEvenly) {
       const text::Layout l = text::LayOut(s.words, o);
       ASSERT_FALSE(l.glyphs.empty());
       const int pad = static_cast<int>(std::ceil(r)) + 4;
-      Mask fill(static_cast<int>(l.extent.x * scale) + 2 * pad, static_cast<int>(l.extent.y * scale) + 2 * pad);
+      Mask fill(static_cast<int>(l.extent.x * scale) + 2 * pad,
+                static_cast<int>(l.extent.y * scale) + 2 * pad);
       Mask ring(fill.w(), fill.h());
       for (const auto& g : l.glyphs) {
         ASSERT_NE(g.outline_max, g.outline_min) << "a glyph without its outline";
@@ -89,8 +96,10 @@ TEST_P(TextOutlineTest, RingsEveryStrokeEvenly) {
       }
       // From every inked pixel the outline reaches its width straight out on each side,
       // and most of it along the diagonals.
-      const int ax = static_cast<int>(std::floor(r)), dg = static_cast<int>(std::floor(r * 0.7071f));
-      const int steps[8][2] = {{ax, 0}, {-ax, 0}, {0, ax}, {0, -ax}, {dg, dg}, {dg, -dg}, {-dg, dg}, {-dg, -dg}};
+      const int ax = static_cast<int>(std::floor(r)),
+                dg = static_cast<int>(std::floor(r * 0.7071f));
+      const int steps[8][2] = {{ax, 0},  {-ax, 0},  {0, ax},   {0, -ax},
+                               {dg, dg}, {dg, -dg}, {-dg, dg}, {-dg, -dg}};
       int gaps = 0, inked = 0;
       for (int y = 0; y < fill.h(); ++y)
         for (int x = 0; x < fill.w(); ++x) {
@@ -100,13 +109,19 @@ TEST_P(TextOutlineTest, RingsEveryStrokeEvenly) {
             if (ring.At(x + d[0], y + d[1]) < kReached) ++gaps;
         }
       ASSERT_GT(inked, 0);
-      EXPECT_EQ(gaps, 0) << "of " << inked << " inked pixels, " << gaps << " steps out find no outline";
+      EXPECT_EQ(gaps, 0) << "of " << inked << " inked pixels, " << gaps
+                         << " steps out find no outline";
       // And no further on one side than on the other: the ring's box is the ink's grown alike.
-      int lo[2] = {1 << 20, 1 << 20}, hi[2] = {-1, -1}, olo[2] = {1 << 20, 1 << 20}, ohi[2] = {-1, -1};
+      int lo[2] = {1 << 20, 1 << 20}, hi[2] = {-1, -1}, olo[2] = {1 << 20, 1 << 20},
+          ohi[2] = {-1, -1};
       for (int y = 0; y < fill.h(); ++y)
         for (int x = 0; x < fill.w(); ++x) {
-          if (fill.At(x, y) >= kEdge) lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y), hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
-          if (ring.At(x, y) >= kEdge) olo[0] = std::min(olo[0], x), olo[1] = std::min(olo[1], y), ohi[0] = std::max(ohi[0], x), ohi[1] = std::max(ohi[1], y);
+          if (fill.At(x, y) >= kEdge)
+            lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y), hi[0] = std::max(hi[0], x),
+            hi[1] = std::max(hi[1], y);
+          if (ring.At(x, y) >= kEdge)
+            olo[0] = std::min(olo[0], x), olo[1] = std::min(olo[1], y),
+            ohi[0] = std::max(ohi[0], x), ohi[1] = std::max(ohi[1], y);
         }
       for (int k = 0; k < 2; ++k) {
         EXPECT_NEAR(lo[k] - olo[k], r, 1.5) << (k ? "above" : "on the left");
@@ -118,11 +133,11 @@ TEST_P(TextOutlineTest, RingsEveryStrokeEvenly) {
 
 // The sizes of the outlined labels of the screens, from the smallest to the go sign's.
 INSTANTIATE_TEST_SUITE_P(Sizes, TextOutlineTest,
-                         ::testing::Values(Case{18, 1}, Case{26, 2}, Case{26, 3}, Case{40, 3}, Case{64, 3},
-                                           Case{120, 4}),
+                         ::testing::Values(Case{18, 1}, Case{26, 2}, Case{26, 3}, Case{40, 3},
+                                           Case{64, 3}, Case{120, 4}),
                          [](const ::testing::TestParamInfo<Case>& i) {
-                           return "Size" + std::to_string(static_cast<int>(i.param.size)) + "Outline" +
-                                  std::to_string(static_cast<int>(i.param.outline));
+                           return "Size" + std::to_string(static_cast<int>(i.param.size)) +
+                                  "Outline" + std::to_string(static_cast<int>(i.param.outline));
                          });
 
 }  // namespace

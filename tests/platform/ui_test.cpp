@@ -136,15 +136,17 @@ TEST_F(UiTest, ExpandKeepsTheReferenceAreaWholeInEveryWindow) {
 // A window laid out for the reference screen shrinks, with its buttons, labels and models,
 // into a window too small for it, and not in one large enough.
 TEST_F(UiTest, AFittedWindowShrinksWithWhatItHoldsOnlyWhereItWouldNotFit) {
-  Json line = Json{{"name", "Line"},
-                   {"components",
-                    {{{"type", "Rect"}, {"size_delta", {1000, 500}}, {"fit", true}, {"fit_margin", {20, 40}}},
-                     {{"type", "Image"}}}},
-                   {"children",
-                    {MakeButton("Close", {450, 200}, {100, 100}, "close"),
-                     Json::parse(R"({"name": "Label", "components": [{"type": "Rect", "size_delta": [400, 60]},
+  Json line = Json{
+      {"name", "Line"},
+      {"components",
+       {{{"type", "Rect"}, {"size_delta", {1000, 500}}, {"fit", true}, {"fit_margin", {20, 40}}},
+        {{"type", "Image"}}}},
+      {"children",
+       {MakeButton("Close", {450, 200}, {100, 100}, "close"),
+        Json::parse(R"({"name": "Label", "components": [{"type": "Rect", "size_delta": [400, 60]},
                        {"type": "Text", "text": "Hello", "font_size": 40}]})"),
-                     Json::parse(R"({"name": "Item", "components": [{"type": "Rect", "anchored_position": [-300, 0],
+        Json::parse(
+            R"({"name": "Item", "components": [{"type": "Rect", "anchored_position": [-300, 0],
                        "size_delta": [0, 0]}], "children": [{"name": "Box", "scale": [80, 80, 80],
                        "components": [{"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#ff0000"}}]}]})")}}};
   Object* c = Build(MakeCanvas("Canvas", 0, Json::array({Backdrop(Json::array({line}))})));
@@ -154,7 +156,8 @@ TEST_F(UiTest, AFittedWindowShrinksWithWhatItHoldsOnlyWhereItWouldNotFit) {
     int w, h;
     bool shrinks;
   };
-  for (const Window& win : {Window{1280, 720, false}, Window{800, 600, false}, Window{600, 800, true}, Window{480, 640, true}}) {
+  for (const Window& win : {Window{1280, 720, false}, Window{800, 600, false},
+                            Window{600, 800, true}, Window{480, 640, true}}) {
     SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
     h.world().SetScreenSize(win.w, win.h);
     Ui().Layout();

@@ -33,7 +33,9 @@ struct Box {
   }
   bool Empty() const { return hi.x < lo.x || hi.y < lo.y; }
   vec2 Center() const { return (lo + hi) * 0.5f; }
-  bool Contains(const vec2& p) const { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
+  bool Contains(const vec2& p) const {
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+  }
   bool Overlaps(const Box& o, float slack = kSlack) const {
     return std::min(hi.x, o.hi.x) - std::max(lo.x, o.lo.x) > slack &&
            std::min(hi.y, o.hi.y) - std::max(lo.y, o.lo.y) > slack;
@@ -86,7 +88,8 @@ vec2 SpriteFraction(const Image& im, const UiSystem::PlacedGraphic& p, const vec
 Box OpaqueFraction(const Texture* t) {
   static std::map<std::pair<const Texture*, std::uint64_t>, Box> cache;
   Box whole{vec2(0), vec2(1)};
-  if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < static_cast<size_t>(t->width * t->height * 4))
+  if (!t || t->width <= 0 || t->height <= 0 ||
+      t->rgba.size() < static_cast<size_t>(t->width * t->height * 4))
     return whole;
   auto key = std::make_pair(t, t->version);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
@@ -101,9 +104,11 @@ Box OpaqueFraction(const Texture* t) {
 }
 
 Color Texel(const Texture* t, vec2 uv) {
-  if (!t || t->width <= 0 || t->rgba.size() < static_cast<size_t>(t->width * t->height * 4)) return Color(1);
+  if (!t || t->width <= 0 || t->rgba.size() < static_cast<size_t>(t->width * t->height * 4))
+    return Color(1);
   const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(t->width)), 0, t->width - 1);
-  const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(t->height)), 0, t->height - 1);
+  const int y =
+      std::clamp(static_cast<int>(uv.y * static_cast<float>(t->height)), 0, t->height - 1);
   const std::uint8_t* p = &t->rgba[static_cast<size_t>((y * t->width + x) * 4)];
   return Color(p[0], p[1], p[2], p[3]) / 255.0f;
 }
@@ -125,9 +130,9 @@ struct Element {
   UiSystem::PlacedGraphic placed{};
   Object* object = nullptr;
   Text* text = nullptr;
-  Box rect;   // the rectangle drawn
-  Box shown;  // what shows: a label's glyphs, a picture's opaque pixels
-  Box inner;  // where a label may stand on it: inside a frame's padding
+  Box rect;           // the rectangle drawn
+  Box shown;          // what shows: a label's glyphs, a picture's opaque pixels
+  Box inner;          // where a label may stand on it: inside a frame's padding
   float stretch = 1;  // how much more a picture is stretched along one axis than the other
   float alpha = 1;
   bool interactive = false;
@@ -165,7 +170,8 @@ bool UnderHead(const Object& o, const Object* stop) {
 template <typename F>
 Box MeshBox(const MeshRenderer& r, F&& to_screen) {
   Box b;
-  for (const vec3& v : PrimitiveMesh(r.mesh).positions) b.Add(to_screen(vec3(r.transform().WorldMatrix() * vec4(v, 1))));
+  for (const vec3& v : PrimitiveMesh(r.mesh).positions)
+    b.Add(to_screen(vec3(r.transform().WorldMatrix() * vec4(v, 1))));
   return b;
 }
 
@@ -182,7 +188,8 @@ void FinishModel(Model& m) {
 class Auditor {
  public:
   Auditor(World& world, const LayoutAuditOptions& options) : world_(world), options_(options) {
-    window_ = {vec2(0), vec2(static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight()))};
+    window_ = {vec2(0), vec2(static_cast<float>(world.ScreenWidth()),
+                             static_cast<float>(world.ScreenHeight()))};
   }
 
   std::vector<std::string> Run() {
@@ -202,7 +209,8 @@ class Auditor {
 
  private:
   void Fault(std::string s) {
-    if (std::find(faults_.begin(), faults_.end(), s) == faults_.end()) faults_.push_back(std::move(s));
+    if (std::find(faults_.begin(), faults_.end(), s) == faults_.end())
+      faults_.push_back(std::move(s));
   }
 
   std::optional<Box> Clip(int clip) const {
@@ -251,9 +259,11 @@ class Auditor {
           const vec2 size = p.max - p.min;
           e.inner = Part(p, {vec2((imin.x - p.min.x) / size.x, (p.max.y - imax.y) / size.y),
                              vec2((imax.x - p.min.x) / size.x, (p.max.y - imin.y) / size.y)});
-        } else if (im->sprite && im->sprite->height > 0 && p.max.y - p.min.y > 2 && p.max.x - p.min.x > 2) {
+        } else if (im->sprite && im->sprite->height > 0 && p.max.y - p.min.y > 2 &&
+                   p.max.x - p.min.x > 2) {
           const float drawn = (p.max.x - p.min.x) / (p.max.y - p.min.y);
-          const float own = static_cast<float>(im->sprite->width) / static_cast<float>(im->sprite->height);
+          const float own =
+              static_cast<float>(im->sprite->width) / static_cast<float>(im->sprite->height);
           e.stretch = std::max(drawn / own, own / drawn);
         }
       } else {
@@ -290,9 +300,10 @@ class Auditor {
     for (const auto& pm : ui.PlacedModels()) {
       Model m;
       // Elements are kept by draw order: the model comes over those placed before it.
-      m.first = static_cast<size_t>(std::lower_bound(els_.begin(), els_.end(), pm.first_graphic,
-                                                     [](const Element& e, size_t v) { return e.order < v; }) -
-                                    els_.begin());
+      m.first = static_cast<size_t>(
+          std::lower_bound(els_.begin(), els_.end(), pm.first_graphic,
+                           [](const Element& e, size_t v) { return e.order < v; }) -
+          els_.begin());
       const float h = window_.hi.y;
       auto to_screen = [&](const vec3& world) {
         const vec3 c = vec3(pm.from_world * vec4(world, 1));
@@ -301,7 +312,8 @@ class Auditor {
       const Object* root = nullptr;
       for (const auto& handle : pm.meshes) {
         const MeshRenderer* r = handle.Get();
-        if (!r || !r->IsActiveAndEnabled() || r->mesh == MeshKind::None || !r->DrawMaterial()) continue;
+        if (!r || !r->IsActiveAndEnabled() || r->mesh == MeshKind::None || !r->DrawMaterial())
+          continue;
         if (!root) {
           // The model's own top object: the highest one above the mesh with no rectangle.
           root = &r->object();
@@ -315,7 +327,8 @@ class Auditor {
       // Beneath a dialog's backdrop it is not this screen's.
       if (m.first > 0 && m.first <= els_.size() && !els_[m.first - 1].top) continue;
       if (auto clip = Clip(pm.clip); clip && !m.whole.Inside(*clip))
-        Fault("clipped: model " + m.name + " " + Str(m.whole) + " is cut by its view " + Str(*clip));
+        Fault("clipped: model " + m.name + " " + Str(m.whole) + " is cut by its view " +
+              Str(*clip));
       FinishModel(m);
       models_.push_back(std::move(m));
     }
@@ -356,7 +369,8 @@ class Auditor {
       if (!e.top || e.window_wide || under_reported(e.object)) continue;
       const char* what = e.text ? "label" : e.interactive ? "button" : "picture";
       if (!Visible(e).Inside(window_)) {
-        Fault("outside: " + std::string(what) + " " + e.Name() + " " + Str(Visible(e)) + " leaves the window");
+        Fault("outside: " + std::string(what) + " " + e.Name() + " " + Str(Visible(e)) +
+              " leaves the window");
         reported.push_back(e.object);
         continue;
       }
@@ -367,16 +381,18 @@ class Auditor {
       const bool cut_x = e.shown.lo.x < clip->lo.x - kSlack || e.shown.hi.x > clip->hi.x + kSlack;
       const bool cut_y = e.shown.lo.y < clip->lo.y - kSlack || e.shown.hi.y > clip->hi.y + kSlack;
       if ((cut_x && size.x <= view.x) || (cut_y && size.y <= view.y))
-        Fault("clipped: " + std::string(what) + " " + e.Name() + " " + Str(e.shown) + " is cut by its view " +
-              Str(*clip));
+        Fault("clipped: " + std::string(what) + " " + e.Name() + " " + Str(e.shown) +
+              " is cut by its view " + Str(*clip));
     }
     for (const Model& m : models_)
-      if (!m.world && !m.face.Inside(window_)) Fault("outside: model " + m.name + " " + Str(m.face) + " leaves the window");
+      if (!m.world && !m.face.Inside(window_))
+        Fault("outside: model " + m.name + " " + Str(m.face) + " leaves the window");
     for (const Element& e : els_)
       if (e.top && !e.window_wide && e.stretch > kStretch) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.2f", e.stretch);
-        Fault("stretched: picture " + e.Name() + " is drawn " + buf + " times out of its shape; slice it");
+        Fault("stretched: picture " + e.Name() + " is drawn " + buf +
+              " times out of its shape; slice it");
       }
   }
 
@@ -408,7 +424,8 @@ class Auditor {
       if (im->sprite) c *= Texel(im->sprite.get(), SpriteFraction(*im, p, l));
     } else if (auto* raw = dynamic_cast<RawImage*>(p.graphic)) {
       const vec4 r = raw->uv_rect;
-      if (raw->texture) c *= Texel(raw->texture.get(), vec2(r.x + f.x * r.z, 1 - (r.y + (1 - f.y) * r.w)));
+      if (raw->texture)
+        c *= Texel(raw->texture.get(), vec2(r.x + f.x * r.z, 1 - (r.y + (1 - f.y) * r.w)));
     }
     return c;
   }
@@ -433,7 +450,8 @@ class Auditor {
         for (size_t j = 0; j < k; ++j) {
           const Element& e = els_[j];
           if (e.text) continue;
-          if (auto c = ColourAt(e, at)) below[0] = Over(*c, below[0]), below[1] = Over(*c, below[1]);
+          if (auto c = ColourAt(e, at))
+            below[0] = Over(*c, below[0]), below[1] = Over(*c, below[1]);
         }
         // (A label on a model is a fault of its own, above.)
         for (const Color& bg : below) {
@@ -456,24 +474,28 @@ class Auditor {
         const Element& e = els_[j];
         if (!e.top || e.window_wide || !e.shown.Overlaps(t.shown)) continue;
         if (!e.text && !Covers(e, t.shown.Intersect(e.shown))) continue;
-        Fault(std::string(e.text ? "overlap: label " : "covered: label ") + t.Name() + " " + Str(t.shown) +
-              " lies under " + e.Name() + " " + Str(e.shown));
+        Fault(std::string(e.text ? "overlap: label " : "covered: label ") + t.Name() + " " +
+              Str(t.shown) + " lies under " + e.Name() + " " + Str(e.shown));
       }
       for (const Model& m : models_)
         if (!m.world)
           for (const Box& part : m.parts)
             if (part.Overlaps(t.shown)) {
-              Fault(m.first > k ? "covered: label " + t.Name() + " " + Str(t.shown) + " lies under model " + m.name
-                                : "overlap: label " + t.Name() + " " + Str(t.shown) + " stands on model " + m.name);
+              Fault(m.first > k ? "covered: label " + t.Name() + " " + Str(t.shown) +
+                                      " lies under model " + m.name
+                                : "overlap: label " + t.Name() + " " + Str(t.shown) +
+                                      " stands on model " + m.name);
               break;
             }
       // Spills over the face or panel it stands on: the last opaque picture under its middle.
       for (size_t j = k; j-- > 0;) {
         const Element& e = els_[j];
-        if (e.text || !e.top || e.window_wide || e.alpha < 0.5f || !e.shown.Contains(t.shown.Center())) continue;
+        if (e.text || !e.top || e.window_wide || e.alpha < 0.5f ||
+            !e.shown.Contains(t.shown.Center()))
+          continue;
         if (!t.shown.Inside(e.inner, kMargin))
-          Fault("edge: label " + t.Name() + " " + Str(t.shown) + " reaches the edge of " + e.Name() + " " +
-                Str(e.inner));
+          Fault("edge: label " + t.Name() + " " + Str(t.shown) + " reaches the edge of " +
+                e.Name() + " " + Str(e.inner));
         backings_.push_back(j);
         break;
       }
@@ -496,7 +518,8 @@ class Auditor {
         if (m.world || j >= m.first || m.whole.Inside(b.shown)) continue;
         for (const Box& part : m.parts)
           if (part.Overlaps(b.shown)) {
-            Fault("covered: model " + m.name + " " + Str(m.whole) + " reaches over " + b.Name() + " " + Str(b.shown));
+            Fault("covered: model " + m.name + " " + Str(m.whole) + " reaches over " + b.Name() +
+                  " " + Str(b.shown));
             break;
           }
       }
@@ -504,8 +527,8 @@ class Auditor {
       for (const Element& e : els_) {
         if (!e.top || e.window_wide || (!m.world && e.order < FirstOrder(m))) continue;
         if (e.shown.Overlaps(m.face) && (e.text || Covers(e, m.face)))
-          Fault("covered: the face of model " + m.name + " " + Str(m.face) + " lies under " + e.Name() + " " +
-                Str(e.shown));
+          Fault("covered: the face of model " + m.name + " " + Str(m.face) + " lies under " +
+                e.Name() + " " + Str(e.shown));
       }
   }
   size_t FirstOrder(const Model& m) const {
@@ -523,8 +546,8 @@ class Auditor {
         if (!y.top && y.visibility < 0.25f) continue;
         if (x.object->IsChildOf(y.object) || y.object->IsChildOf(x.object)) continue;
         if (x.shown.Overlaps(y.shown) && (y.top || !Hidden(x.shown.Intersect(y.shown), x)))
-          Fault("overlap: button " + x.Name() + " " + Str(x.shown) + " overlaps button " + y.Name() + " " +
-                Str(y.shown) + (y.top ? "" : " beneath the dialog"));
+          Fault("overlap: button " + x.Name() + " " + Str(x.shown) + " overlaps button " +
+                y.Name() + " " + Str(y.shown) + (y.top ? "" : " beneath the dialog"));
       }
     }
   }

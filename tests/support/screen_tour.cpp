@@ -123,7 +123,6 @@ void SomeWayIn() {
 
 namespace {
 
-
 void TitleTour(World& w, Walker& k) {
   const std::vector<std::string> cat = {"Cat/Cat/cat"};
   // The first visit of a process opens at once.
@@ -226,8 +225,9 @@ void TitleTour(World& w, Walker& k) {
   std::string error;
   EXPECT_TRUE(SavePng(PromotionBoard(), Params::VelquinAdFileName, &error)) << error;
   for (auto& m : Localize::VelquinAdMessage) m = "";
-  Localize::VelquinAdMessage = {"新作「ニャンコ農園」配信中！", "Our new game Kitty Farm is out now!",
-                                "新作《喵喵农场》上线啦！", "新作《喵喵農場》上線囉！",
+  Localize::VelquinAdMessage = {"新作「ニャンコ農園」配信中！",
+                                "Our new game Kitty Farm is out now!", "新作《喵喵农场》上线啦！",
+                                "新作《喵喵農場》上線囉！",
                                 "¡Ya salió nuestro juego Granja Gatuna!"};
   k.Open("Canvas", "Prefabs/Ui/DialogOsusume");
   k.Visit("dialog_osusume");
@@ -249,9 +249,10 @@ void ShopTour(World& w, Walker& k) {
     const char* page;
     bool pager;
   };
-  for (const Page& p : {Page{"ButtonGlove", "UiShopGlove", true}, Page{"ButtonBoots", "UiShopBoots", true},
-                        Page{"ButtonNecklace", "UiShopNecklace", true}, Page{"ButtonCat", "UiShopCat", true},
-                        Page{"ButtonAttackPowerCount", "UiShopAttackPowerCount", false}}) {
+  for (const Page& p :
+       {Page{"ButtonGlove", "UiShopGlove", true}, Page{"ButtonBoots", "UiShopBoots", true},
+        Page{"ButtonNecklace", "UiShopNecklace", true}, Page{"ButtonCat", "UiShopCat", true},
+        Page{"ButtonAttackPowerCount", "UiShopAttackPowerCount", false}}) {
     k.Tap(screen() + "/Page/" + p.button, 40);
     const std::string page = std::string("Canvas/") + p.page + "(Clone)";
     k.Visit(std::string("shop_") + p.page + (p.pager ? "_1" : ""));
@@ -271,11 +272,13 @@ void ShopTour(World& w, Walker& k) {
     int owned;  // a button of page 1 with an owned item not worn
     int worn;   // and the one worn
   };
-  for (const Kind& kind : {Kind{"glove", "UiShopGlove", 1, 2}, Kind{"boots", "UiShopBoots", 0, 0},
-                           Kind{"necklace", "UiShopNecklace", 1, 5}, Kind{"cat", "UiShopCat", 1, 4}}) {
+  for (const Kind& kind :
+       {Kind{"glove", "UiShopGlove", 1, 2}, Kind{"boots", "UiShopBoots", 0, 0},
+        Kind{"necklace", "UiShopNecklace", 1, 5}, Kind{"cat", "UiShopCat", 1, 4}}) {
     const std::string n = kind.name;
     k.Tap(screen() + "/Page/Button" + std::string(kind.page).substr(6), 40);
-    const std::string items = std::string("Canvas/") + kind.page + "(Clone)/Scroll View/Scroll Content/Page00/";
+    const std::string items =
+        std::string("Canvas/") + kind.page + "(Clone)/Scroll View/Scroll Content/Page00/";
     // The first item of the row not yet owned.
     int fresh = 0;
     for (int b = 1; b <= 8; ++b)
@@ -368,8 +371,10 @@ void BattleTour(World& w, Walker& k) {
       t->CoinPosition = at + vec3(0, 1.2f, 0);
       t->CoinCount = "+30";
     }
-    if (auto* t = MakeFloatingText<LockonText>(TemplateRef{"Prefabs/Ui/LockonText"})) t->Position = at + vec3(0, 3.6f, 0);
-    if (auto* t = MakeFloatingText<UnlockText>(TemplateRef{"Prefabs/Ui/UnlockText"})) t->Position = at + vec3(0, -1, 0);
+    if (auto* t = MakeFloatingText<LockonText>(TemplateRef{"Prefabs/Ui/LockonText"}))
+      t->Position = at + vec3(0, 3.6f, 0);
+    if (auto* t = MakeFloatingText<UnlockText>(TemplateRef{"Prefabs/Ui/UnlockText"}))
+      t->Position = at + vec3(0, -1, 0);
   }
   k.Frames(3);
   k.Visit("game_texts");
@@ -400,9 +405,12 @@ void BattleTour(World& w, Walker& k) {
 
 const char* TourPartName(TourPart part) {
   switch (part) {
-    case TourPart::Title: return "Title";
-    case TourPart::Shop: return "Shop";
-    case TourPart::Battle: return "Battle";
+    case TourPart::Title:
+      return "Title";
+    case TourPart::Shop:
+      return "Shop";
+    case TourPart::Battle:
+      return "Battle";
   }
   return "";
 }
@@ -417,9 +425,15 @@ void Tour(World& world, TourPart part, const TourVisit& visit) {
   ScriptedShare::Install();
   Walker walker(world, visit);
   switch (part) {
-    case TourPart::Title: TitleTour(world, walker); break;
-    case TourPart::Shop: ShopTour(world, walker); break;
-    case TourPart::Battle: BattleTour(world, walker); break;
+    case TourPart::Title:
+      TitleTour(world, walker);
+      break;
+    case TourPart::Shop:
+      ShopTour(world, walker);
+      break;
+    case TourPart::Battle:
+      BattleTour(world, walker);
+      break;
   }
 }
 

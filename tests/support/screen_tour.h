@@ -7,13 +7,13 @@
 // A tour runs in a world of the game's registry (headless or drawing) whose screen size is
 // set, with the language setting chosen before it starts; it steps the world as a player's
 // taps would, and calls `visit` at each stop, when the screen has settled.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/scene/world.h"
 #include "support/looks.h"

@@ -47,7 +47,6 @@ void ExpectColourAt(const Picture& pic, Object& dialog, const Spot& spot) {
                                      << ", " << got.g << ", " << got.b << ")";
 }
 
-
 struct Shot {
   const char* name;
   const char* path;

@@ -38,7 +38,8 @@ std::map<std::string, Frame>& Frames(const std::string& file) {
     return it->second;
   }
   auto four = [](const Json& v, vec4& out) {
-    if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); }))
+    if (!v.is_array() || v.size() != 4 ||
+        !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); }))
       return false;
     out = vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
     return true;
@@ -263,7 +264,8 @@ TexturePtr LoadTexture(const std::string& asset_path) {
   }
   t->name = asset_path;
   const auto& frames =
-      Frames(std::filesystem::absolute(Assets::FilePath(*World::Current(), "Textures/borders.json")).string());
+      Frames(std::filesystem::absolute(Assets::FilePath(*World::Current(), "Textures/borders.json"))
+                 .string());
   if (auto f = frames.find(asset_path); f != frames.end()) {
     t->border = f->second.border;
     t->padding = f->second.padding;

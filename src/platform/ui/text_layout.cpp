@@ -197,7 +197,8 @@ class Fonts {
     std::vector<Reach> disc;
     for (int dy = -pad; dy <= pad; ++dy)
       for (int dx = -pad; dx <= pad; ++dx) {
-        const float weight = std::clamp(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+        const float weight =
+            std::clamp(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
         if (weight > 0) disc.push_back({dx, dy, weight});
       }
     grown_.assign(static_cast<size_t>(g.w * g.h), 0);
@@ -349,7 +350,8 @@ std::vector<Char> Decode(std::string_view s, float base, bool rich, float tag_sc
 // Closing marks, small kana and the long-vowel mark: a line does not start with one.
 bool NoLineStart(char32_t c) {
   static constexpr std::u32string_view kMarks =
-      U"、。，．・：；？！ー）」』】〕〉》’”…‥々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ！？），．：；］｝";
+      U"、。，．・：；？！ー）」』】〕〉》’”…‥々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ！？）"
+      U"，．：；］｝";
   return kMarks.find(c) != std::u32string_view::npos;
 }
 
@@ -420,7 +422,8 @@ Layout LayOutOnce(std::string_view utf8, const Options& o) {
     const Glyph* g;
     float adv;  // layout units
   };
-  const int stroke = o.outline > 0 ? std::max(64, static_cast<int>(std::lround(o.outline * 64))) : 0;
+  const int stroke =
+      o.outline > 0 ? std::max(64, static_cast<int>(std::lround(o.outline * 64))) : 0;
   std::vector<std::vector<Item>> lines(1);
   const float max_w = o.wrap && o.box.x > 0 ? o.box.x : 0;
   float width = 0;
@@ -441,7 +444,8 @@ Layout LayOutOnce(std::string_view utf8, const Options& o) {
         out.missing.push_back(c.cp);
     }
     auto& line = lines.back();
-    if (IsWide(c.cp) && !line.empty() && !NoLineStart(c.cp)) last_break = static_cast<int>(line.size());
+    if (IsWide(c.cp) && !line.empty() && !NoLineStart(c.cp))
+      last_break = static_cast<int>(line.size());
     if (max_w > 0 && width + adv > max_w + 1e-3f && !line.empty() && c.cp != ' ') {
       int cut = last_break > 0 ? last_break : static_cast<int>(line.size());
       std::vector<Item> rest(line.begin() + cut, line.end());
@@ -504,9 +508,11 @@ Layout LayOutOnce(std::string_view utf8, const Options& o) {
           if (og.present && og.w > 0) {
             p.outline_min = vec2(x + static_cast<float>(og.left) / scale,
                                  baseline - static_cast<float>(og.top) / scale);
-            p.outline_max = p.outline_min + vec2(static_cast<float>(og.w), static_cast<float>(og.h)) / scale;
+            p.outline_max =
+                p.outline_min + vec2(static_cast<float>(og.w), static_cast<float>(og.h)) / scale;
             p.outline_uv_min = vec2(static_cast<float>(og.ax) / aw, static_cast<float>(og.ay) / ah);
-            p.outline_uv_max = vec2(static_cast<float>(og.ax + og.w) / aw, static_cast<float>(og.ay + og.h) / ah);
+            p.outline_uv_max =
+                vec2(static_cast<float>(og.ax + og.w) / aw, static_cast<float>(og.ay + og.h) / ah);
           }
         }
         out.glyphs.push_back(p);

@@ -444,8 +444,8 @@ class UiSystem : public System {
   // covers what, what a label stands on).
   struct PlacedGraphic {
     Graphic* graphic;
-    Affine to_canvas;  // the own rectangle's space to canvas units
-    vec2 min, max;     // the own rectangle around its pivot
+    Affine to_canvas;   // the own rectangle's space to canvas units
+    vec2 min, max;      // the own rectangle around its pivot
     float scale;        // screen pixels per canvas unit
     float pixel_scale;  // pixels per unit of its own rectangle, for its glyphs
     int clip;           // index into PlacedClips(), or -1

@@ -1,7 +1,6 @@
 // Layout of the canvases, pointer dispatch and the draw list.
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/log.h"
@@ -247,7 +246,8 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   const float screen_h = static_cast<float>(world_.ScreenHeight());
   for (Graphic* g : graphics_) {
     Affine inv = std::abs(glm::determinant(m)) < 1e-12f ? Affine(0) : glm::inverse(m);
-    elements_.push_back({Handle<Graphic>(g), m, inv, rmin, rmax, scale, scale * fit_.scale, screen_h, clip});
+    elements_.push_back(
+        {Handle<Graphic>(g), m, inv, rmin, rmax, scale, scale * fit_.scale, screen_h, clip});
   }
   // Meshes under the UI are models drawn in its order. The meshes of one model (the tree
   // below a rectangle, without rectangles of its own) are drawn together while nothing of
@@ -261,7 +261,8 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     const std::uint64_t root = model_root_ ? model_root_ : o.Serial();
     if (models_.empty() || models_.back().root != root ||
         models_.back().first_element != elements_.size())
-      models_.push_back({root, Handle<Canvas>(&canvas), elements_.size(), clip, scale, {}, fit_.move});
+      models_.push_back(
+          {root, Handle<Canvas>(&canvas), elements_.size(), clip, scale, {}, fit_.move});
     for (MeshRenderer* mr : meshes_) models_.back().meshes.emplace_back(mr);
   }
   if (parts.slider) parts.slider->UpdateFill();
@@ -468,7 +469,8 @@ vec2 UiSystem::PlacedGraphic::ToScreen(const vec2& local) const {
 std::vector<UiSystem::PlacedGraphic> UiSystem::PlacedGraphics() const {
   std::vector<PlacedGraphic> out;
   for (const Element& e : elements_)
-    out.push_back({e.graphic.Get(), e.to_canvas, e.min, e.max, e.scale, e.raster, e.clip, e.screen_h});
+    out.push_back(
+        {e.graphic.Get(), e.to_canvas, e.min, e.max, e.scale, e.raster, e.clip, e.screen_h});
   return out;
 }
 

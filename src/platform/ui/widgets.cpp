@@ -245,12 +245,14 @@ void Image::Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inn
   inner_max = rmax - vec2(b.z, b.w);
 }
 
-void Image::Content(const vec2& rmin, const vec2& rmax, vec2& content_min, vec2& content_max) const {
+void Image::Content(const vec2& rmin, const vec2& rmax, vec2& content_min,
+                    vec2& content_max) const {
   // The padding shrinks with the border where the rectangle is too small for it.
   vec4 p = sprite ? glm::max(sprite->padding, vec4(0)) : vec4(0);
   if (sprite && sprite->border != vec4(0)) {
     const vec4 b = glm::max(sprite->border, vec4(0)), in = BorderIn(b, rmax - rmin);
-    const float k = b.x + b.y + b.z + b.w > 0 ? (in.x + in.y + in.z + in.w) / (b.x + b.y + b.z + b.w) : 1;
+    const float k =
+        b.x + b.y + b.z + b.w > 0 ? (in.x + in.y + in.z + in.w) / (b.x + b.y + b.z + b.w) : 1;
     p *= k;
   }
   content_min = rmin + vec2(p.x, p.y);
@@ -321,7 +323,9 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.outline = key.outline;
     cache_ = text::LayOut(text, o);
     // Steps of a twentieth down to the smallest size, until the words fit.
-    auto overflows = [&] { return cache_.extent.x > box.x + 0.5f || cache_.extent.y > box.y + 0.5f; };
+    auto overflows = [&] {
+      return cache_.extent.x > box.x + 0.5f || cache_.extent.y > box.y + 0.5f;
+    };
     if (best_fit && overflows()) {
       const float step = std::max(1.0f, font_size / 20), floor = std::min(min_size, font_size);
       for (float size = font_size - step; overflows() && size >= floor - 1e-3f; size -= step) {
@@ -377,7 +381,8 @@ bool Text::PopulateOutline(const vec2& rmin, const vec2& rmax, float scale,
     if (g.outline_max == g.outline_min) continue;
     const vec2 a(rmin.x + g.outline_min.x, rmax.y - g.outline_min.y);
     const vec2 b(rmin.x + g.outline_max.x, rmax.y - g.outline_max.y);
-    out.push_back({vec2(a.x, b.y), vec2(b.x, a.y), g.outline_uv_min, g.outline_uv_max, white, atlas});
+    out.push_back(
+        {vec2(a.x, b.y), vec2(b.x, a.y), g.outline_uv_min, g.outline_uv_max, white, atlas});
   }
   return true;
 }
