@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -86,12 +88,13 @@ vec2 SpriteFraction(const Image& im, const UiSystem::PlacedGraphic& p, const vec
 // The box of a picture's pixels that are at least half opaque, as fractions of its width
 // and height from its top left (cached by texture).
 Box OpaqueFraction(const Texture* t) {
-  static std::map<std::pair<const Texture*, std::uint64_t>, Box> cache;
+  // By what the picture is, not only where: a later picture may take a freed one's place.
+  static std::map<std::tuple<const Texture*, std::string, int, int, std::uint64_t>, Box> cache;
   Box whole{vec2(0), vec2(1)};
   if (!t || t->width <= 0 || t->height <= 0 ||
       t->rgba.size() < static_cast<size_t>(t->width * t->height * 4))
     return whole;
-  auto key = std::make_pair(t, t->version);
+  const auto key = std::make_tuple(t, t->name, t->width, t->height, t->version);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   Box b;
   for (int y = 0; y < t->height; ++y)
@@ -142,7 +145,11 @@ struct Element {
   std::string Name() const {
     std::string n = object->Path();
     if (text) {
-      std::string words = text::StripMarkup(text->text).substr(0, 40);
+      std::string words = text::StripMarkup(text->text);
+      // At most 40 bytes, cut where a character starts.
+      size_t cut = std::min<size_t>(words.size(), 40);
+      while (cut < words.size() && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) --cut;
+      words.resize(cut);
       std::replace(words.begin(), words.end(), '\n', ' ');
       n = "\"" + words + "\" (" + n + ")";
     }
