@@ -22,37 +22,46 @@ Json Node(const char* name, Json components, Json children = Json::array()) {
 }
 // A dialog's panel with what it holds.
 Json Panel(Json children) {
-  return Node("Panel", {Rect({0, 0}, {800, 400}), Sprite("Textures/ui_panel.png")}, std::move(children));
+  return Node("Panel", {Rect({0, 0}, {800, 400}), Sprite("Textures/ui_panel.png")},
+              std::move(children));
 }
 Json Label(vec2 at, const char* colour = "#5a2a0c", const char* words = "Buy super paw strikes") {
-  return Node("Label", {Rect(at, {400, 60}), {{"type", "Text"},
-                                             {"text", words},
-                                             {"font_size", 36},
-                                             {"color", colour},
-                                             {"alignment", "MiddleCenter"},
-                                             {"wrap", false}}});
+  return Node("Label", {Rect(at, {400, 60}),
+                        {{"type", "Text"},
+                         {"text", words},
+                         {"font_size", 36},
+                         {"color", colour},
+                         {"alignment", "MiddleCenter"},
+                         {"wrap", false}}});
 }
 Json Button(const char* name, vec2 at) {
-  return Node(name, {Rect(at, {200, 80}), Sprite("Textures/ui_button_green.png"), {{"type", "Button"}}});
+  return Node(name,
+              {Rect(at, {200, 80}), Sprite("Textures/ui_button_green.png"), {{"type", "Button"}}});
 }
 // A dialog: a window-wide backdrop, its panel and a close button at `close`.
 Json Dialog(vec2 close) {
-  return Node("Dialog",
-              {{{"type", "Rect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size_delta", {0, 0}}},
-               {{"type", "Image"}, {"color", {0, 0, 0, 0.375}}}},
-              {Panel(Json::array()), Node("Close", {Rect(close, {96, 96}), Sprite("Textures/ui_button_close.png"),
-                                         {{"type", "Button"}}})});
+  return Node(
+      "Dialog",
+      {{{"type", "Rect"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size_delta", {0, 0}}},
+       {{"type", "Image"}, {"color", {0, 0, 0, 0.375}}}},
+      {Panel(Json::array()), Node("Close", {Rect(close, {96, 96}),
+                                            Sprite("Textures/ui_button_close.png"),
+                                            {{"type", "Button"}}})});
 }
 // A box model on a stand, and what is drawn after it.
 Json Model(Json after) {
-  Json item = Node("Item", {Rect({0, 0}, {0, 0})},
-                   {{{"name", "Box"},
-                     {"scale", {100, 100, 100}},
-                     {"components", {{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"material", {{"color", "#ff0000"}}}}}}}});
-  return Node("Stand", {Rect({0, 0}, {300, 300}), Sprite("Textures/ui_stage_tile.png")}, {item, std::move(after)});
+  Json item = Node(
+      "Item", {Rect({0, 0}, {0, 0})},
+      {{{"name", "Box"},
+        {"scale", {100, 100, 100}},
+        {"components",
+         {{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"material", {{"color", "#ff0000"}}}}}}}});
+  return Node("Stand", {Rect({0, 0}, {300, 300}), Sprite("Textures/ui_stage_tile.png")},
+              {item, std::move(after)});
 }
 Json Outlined(Json label) {
-  label["components"].push_back({{"type", "Outline"}, {"effect_color", "#3a2a1a"}, {"effect_distance", {2, -2}}});
+  label["components"].push_back(
+      {{"type", "Outline"}, {"effect_color", "#3a2a1a"}, {"effect_distance", {2, -2}}});
   return label;
 }
 
@@ -68,10 +77,11 @@ class LayoutAuditTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LayoutAuditTest, ReportsTheFaultOfItsScreen) {
   test::Harness h{test::FreshSave()};
-  h.Build(Json{{"name", "Canvas"},
-               {"components",
-                {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"reference_resolution", {1280, 720}}}}},
-               {"children", GetParam().objects}});
+  h.Build(Json{
+      {"name", "Canvas"},
+      {"components",
+       {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"reference_resolution", {1280, 720}}}}},
+      {"children", GetParam().objects}});
   h.Step();
   const std::vector<std::string> faults = test::AuditLayout(h.world());
   std::string all;
@@ -88,22 +98,35 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Sound", "", {Panel({Label({0, 60}), Button("Ok", {0, -100})})}},
         Case{"LabelUnderABadge",
              "covered: label \"Buy super paw strikes\"",
-             {Panel({Label({0, 60}), Node("New", {Rect({150, 60}, {80, 46}), Sprite("Textures/ui_new.png")})})}},
+             {Panel({Label({0, 60}),
+                     Node("New", {Rect({150, 60}, {80, 46}), Sprite("Textures/ui_new.png")})})}},
         Case{"LabelOverThePanelsRim", "edge: label", {Panel({Label({230, 60})})}},
-        Case{"ButtonsOverlap", "overlap: button Canvas/Panel/Ok",
+        Case{"ButtonsOverlap",
+             "overlap: button Canvas/Panel/Ok",
              {Panel({Button("Ok", {0, -100}), Button("No", {120, -100})})}},
-        Case{"ButtonLeavesTheWindow", "outside: button Canvas/Panel/Ok", {Panel({Button("Ok", {600, -100})})}},
-        Case{"PaleLabelOnThePanel", "contrast: label", {Panel({Label({0, 60}, "#f0c890", "Attack Power")})}},
-        Case{"WhiteLabelOverTheScene", "against the 3D scene behind it", {Label({0, 0}, "#ffffff", "Target")}},
+        Case{"ButtonLeavesTheWindow",
+             "outside: button Canvas/Panel/Ok",
+             {Panel({Button("Ok", {600, -100})})}},
+        Case{"PaleLabelOnThePanel",
+             "contrast: label",
+             {Panel({Label({0, 60}, "#f0c890", "Attack Power")})}},
+        Case{"WhiteLabelOverTheScene",
+             "against the 3D scene behind it",
+             {Label({0, 0}, "#ffffff", "Target")}},
         Case{"OutlinedLabelOverTheScene", "", {Outlined(Label({0, 0}, "#ffffff", "Target"))}},
-        Case{"BadgeOverAModel", "covered: the face of model Canvas/Stand/Item/Box",
+        Case{"BadgeOverAModel",
+             "covered: the face of model Canvas/Stand/Item/Box",
              {Model(Node("New", {Rect({20, 10}, {80, 46}), Sprite("Textures/ui_new.png")}))}},
-        Case{"BadgeBesideAModel", "", {Model(Node("New", {Rect({-100, 0}, {80, 46}), Sprite("Textures/ui_new.png")}))}},
-        Case{"CloseOverAButtonBeneath", "overlap: button Canvas/Dialog/Close",
+        Case{"BadgeBesideAModel",
+             "",
+             {Model(Node("New", {Rect({-100, 0}, {80, 46}), Sprite("Textures/ui_new.png")}))}},
+        Case{"CloseOverAButtonBeneath",
+             "overlap: button Canvas/Dialog/Close",
              {Button("Setting", {500, 300}), Dialog({480, 290})}},
         // Over a button beneath as well, but on the panel, which hides that button there.
         Case{"CloseOnItsPanel", "", {Button("Setting", {330, 150}), Dialog({330, 130})}},
-        Case{"StretchedPicture", "stretched: picture",
+        Case{"StretchedPicture",
+             "stretched: picture",
              {Node("Badge", {Rect({0, 0}, {300, 40}), Sprite("Textures/ui_new.png")})}}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
