@@ -16,8 +16,6 @@
 namespace ps {
 namespace {
 
-using test::Look;
-using test::TourPart;
 
 class ScreenLayoutTest : public ::testing::TestWithParam<test::TourCase> {
  protected:
@@ -43,11 +41,7 @@ TEST_P(ScreenLayoutTest, NothingCoveredCutOffOrHardToRead) {
   EXPECT_GT(stops, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
-                         ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop,
-                                                              TourPart::Battle),
-                                            ::testing::ValuesIn(test::kEveryLook)),
-                         test::TourCaseName);
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, test::EveryTourCase(), test::TourCaseName);
 
 }  // namespace
 }  // namespace ps

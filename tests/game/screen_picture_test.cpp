@@ -18,8 +18,6 @@
 namespace ps {
 namespace {
 
-using test::Look;
-using test::TourPart;
 
 class ScreenPictureTest : public ::testing::TestWithParam<test::TourCase> {
  protected:
@@ -57,11 +55,7 @@ TEST_P(ScreenPictureTest, EveryScreenDraws) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictureTest,
-                         ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop,
-                                                              TourPart::Battle),
-                                            ::testing::ValuesIn(test::kEveryLook)),
-                         test::TourCaseName);
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictureTest, test::EveryTourCase(), test::TourCaseName);
 
 }  // namespace
 }  // namespace ps

@@ -32,8 +32,12 @@ enum class TourPart { Title, Shop, Battle };
 const char* TourPartName(TourPart part);
 inline void PrintTo(TourPart part, std::ostream* os) { *os << TourPartName(part); }
 
-// A tour in a look: "Title_en_1280x720".
+// A tour in a look: every part in every language and window, named "Title_en_1280x720".
 using TourCase = std::tuple<TourPart, Look>;
+inline auto EveryTourCase() {
+  return ::testing::Combine(::testing::Values(TourPart::Title, TourPart::Shop, TourPart::Battle),
+                            ::testing::ValuesIn(kEveryLook));
+}
 inline std::string TourCaseName(const ::testing::TestParamInfo<TourCase>& i) {
   return std::string(TourPartName(std::get<0>(i.param))) + "_" + LookName(std::get<1>(i.param));
 }
