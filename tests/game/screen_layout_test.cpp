@@ -16,7 +16,6 @@
 namespace ps {
 namespace {
 
-
 class ScreenLayoutTest : public ::testing::TestWithParam<test::TourCase> {
  protected:
   void TearDown() override {

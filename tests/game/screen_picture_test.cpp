@@ -18,7 +18,6 @@
 namespace ps {
 namespace {
 
-
 class ScreenPictureTest : public ::testing::TestWithParam<test::TourCase> {
  protected:
   void TearDown() override {
