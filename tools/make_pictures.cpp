@@ -1,9 +1,10 @@
 // Draws the game's own pictures: the logo in five languages, the screen transition's mask,
 // the pager's icons, the promotion board's stand-in, the dialogs' and buttons' faces, and the
 // settings and help pictures, the bonus offers' buttons and pictures, and the shop's item
-// icons (their colours and furs read from the cat's materials), and the backdrops of the
-// eight room themes. The output depends only on this code, the installed fonts and the cat's
-// materials (read from ASSETS_DIR, the folder above OUTPUT_DIR unless given).
+// icons (their colours and furs read from the cat's materials), the backdrops of the eight
+// room themes, and the borders of the frames among them (borders.json). The output depends
+// only on this code, the installed fonts and the cat's materials (read from ASSETS_DIR, the
+// folder above OUTPUT_DIR unless given).
 //
 //   build/debug/make_pictures assets/Textures
 //   build/debug/make_pictures OUTPUT_DIR [ASSETS_DIR]
@@ -17,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/base/format.h"
 #include "platform/base/math.h"
@@ -62,7 +65,49 @@ struct Picture {
     std::fprintf(stderr, "make_pictures: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
+  // Saved as a frame that is sliced where drawn: its edges (left, bottom, right, top, in
+  // pixels) keep their size and only its middle stretches; what it holds keeps within its
+  // padding (its rim, in pixels the same way). See Slices().
+  bool Save(const std::string& path, const vec4& border, const vec4& padding) const;
 };
+
+struct Slice {
+  std::string path;
+  vec4 border, padding;
+};
+// The frames saved.
+std::vector<Slice>& Slices() {
+  static std::vector<Slice> slices;
+  return slices;
+}
+
+bool Picture::Save(const std::string& path, const vec4& border, const vec4& padding) const {
+  Slices().push_back({path, border, padding});
+  return Save(path);
+}
+
+// The frames' borders and paddings for the texture loader: "borders.json" in the output
+// folder, each picture by its asset path ("Textures/ui_panel.png").
+bool SaveSlices(const std::string& dir) {
+  std::sort(Slices().begin(), Slices().end(),
+            [](const Slice& a, const Slice& b) { return a.path < b.path; });
+  auto four = [](const vec4& v) {
+    return Format("[{0}, {1}, {2}, {3}]", static_cast<int>(v.x), static_cast<int>(v.y),
+                  static_cast<int>(v.z), static_cast<int>(v.w));
+  };
+  std::string out = "{\n";
+  for (size_t i = 0; i < Slices().size(); ++i) {
+    const Slice& s = Slices()[i];
+    const std::string rel = std::filesystem::relative(s.path, dir).generic_string();
+    out += "  \"Textures/" + rel + "\": {\"border\": " + four(s.border) +
+           ", \"padding\": " + four(s.padding) + "}";
+    out += i + 1 < Slices().size() ? ",\n" : "\n";
+  }
+  out += "}\n";
+  std::ofstream f(dir + "/borders.json", std::ios::binary);
+  f << out;
+  return static_cast<bool>(f);
+}
 
 Color Hex(unsigned rgb, float a = 1) {
   return Color(((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a);
@@ -201,7 +246,9 @@ bool Icons(const std::string& dir) {
   return ok;
 }
 
-// A raised button face: a dark rim, a lip below, the body and a soft highlight on top.
+// A raised button face: a dark rim, a lip below, the body and a soft highlight on top. The
+// corners, the lip and the highlight lie within its border.
+constexpr vec4 kFaceBorder{40}, kFacePadding{5, 13, 5, 5};
 void ButtonFace(Picture& p, Color body, Color rim) {
   const float w = static_cast<float>(p.t.width), h = static_cast<float>(p.t.height);
   const float r = h * 0.38f;
@@ -221,7 +268,7 @@ bool Faces(const std::string& dir) {
                         Face{"blue", 0x3fa7f0}, Face{"grey", 0xb8b0a8}}) {
     Picture p(256, 96);
     ButtonFace(p, Hex(f.body), Hex(0x5a2a0c));
-    ok &= p.Save(dir + "/ui_button_" + f.name + ".png");
+    ok &= p.Save(dir + "/ui_button_" + f.name + ".png", kFaceBorder, kFacePadding);
   }
   // Square faces for the battle's small buttons (pause, play, cancel).
   for (const Face& f : {Face{"green", 0x5cc94a}, Face{"red", 0xf05a4a}, Face{"blue", 0x3fa7f0}}) {
@@ -234,13 +281,13 @@ bool Faces(const std::string& dir) {
   panel.Fill(RoundedRect(0, 0, 512, 320, 44), Hex(0x5a2a0c));
   panel.Fill(RoundedRect(8, 8, 504, 312, 36), Hex(0xfff4e0));
   panel.Fill(RoundedRect(18, 18, 494, 302, 28), Hex(0xffe9c7));
-  ok &= panel.Save(dir + "/ui_panel.png");
+  ok &= panel.Save(dir + "/ui_panel.png", vec4(48), vec4(18));
   // The title ribbon of a dialog.
   Picture header(400, 88);
   header.Fill(RoundedRect(0, 0, 400, 88, 30), Hex(0x5a2a0c));
   header.Fill(RoundedRect(6, 6, 394, 82, 24), Hex(0xff9a3c));
   header.Fill(RoundedRect(16, 10, 384, 38, 12), Hex(0xffffff, 0.25f));
-  ok &= header.Save(dir + "/ui_header.png");
+  ok &= header.Save(dir + "/ui_header.png", vec4(32), vec4(6));
   // A round close button with a cross.
   Picture close(96, 96);
   close.Fill(Ellipse(48, 48, 47, 47), Hex(0x5a2a0c));
@@ -267,7 +314,7 @@ bool Faces(const std::string& dir) {
   tile.Fill(RoundedRect(5, 5, 123, 115, 21), Hex(0xd8d2cc));
   tile.Fill(RoundedRect(5, 5, 123, 106, 21), Hex(0xffffff));
   tile.Fill(RoundedRect(14, 10, 114, 40, 12), Hex(0xffffff, 0.5f));
-  ok &= tile.Save(dir + "/ui_stage_tile.png");
+  ok &= tile.Save(dir + "/ui_stage_tile.png", vec4(28, 28, 28, 42), vec4(5, 14, 5, 5));
   return ok;
 }
 
@@ -494,7 +541,7 @@ bool SettingPictures(const std::string& dir) {
                                    std::pair{"orange", 0xff9a3cu}}) {
     Picture p(512, 96);
     ButtonFace(p, Hex(body), brown);
-    ok &= p.Save(dir + "/ui_button_wide_" + name + ".png");
+    ok &= p.Save(dir + "/ui_button_wide_" + name + ".png", kFaceBorder, kFacePadding);
   }
   // A switch: the track with the knob at the left (off), or green with it at the right (on).
   for (int on = 0; on < 2; ++on) {
@@ -537,7 +584,7 @@ bool SettingPictures(const std::string& dir) {
     p.Fill(RoundedRect(0, 0, 280, 84, 18), brown);
     p.Fill(RoundedRect(4, 4, 276, 80, 14), Hex(0xfffdf8));
     p.Fill(RoundedRect(8, 8, 272, 18, 6), Hex(0x000000, 0.06f));
-    ok &= p.Save(dir + "/ui_entry.png");
+    ok &= p.Save(dir + "/ui_entry.png", vec4(20), vec4(4));
   }
   {  // download: a white arrow down onto a bar
     Picture p(96, 96);
@@ -1199,7 +1246,7 @@ bool ShopPictures(const std::string& dir, const std::string& assets) {
     face.Fill(RoundedRect(6, 6, fw - 6, fh - 6, 24), Hex(0xe0b070));
     face.Fill(RoundedRect(6, 6, fw - 6, fh - 16, 24), Hex(0xfff4e0));
     face.Fill(RoundedRect(16, 12, fw - 16, fh * 0.3f, 12), Hex(0xffffff, 0.6f));
-    ok &= face.Save(out + "/" + name + ".png");
+    ok &= face.Save(out + "/" + name + ".png", vec4(32, 32, 32, 60), vec4(6, 16, 6, 6));
   }
   {  // the preview cat's round stand
     Picture stand(320, 96);
@@ -1227,6 +1274,6 @@ int main(int argc, char** argv) {
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
             ps::ButtonIcons(dir) && ps::Battle(dir) && ps::EndPanels(dir) &&
             ps::SettingPictures(dir) && ps::BonusPictures(dir) && ps::ShopPictures(dir, assets) &&
-            ps::Backdrops(dir);
+            ps::Backdrops(dir) && ps::SaveSlices(dir);
   return ok ? 0 : 1;
 }

@@ -9,6 +9,8 @@
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
+#include "platform/render/ui_draw_list.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
 
@@ -129,6 +131,69 @@ TEST_F(UiTest, ExpandKeepsTheReferenceAreaWholeInEveryWindow) {
     const bool fills_width = std::abs(corners[2].x - corners[0].x - win.w) < 0.01f;
     const bool fills_height = std::abs(corners[2].y - corners[0].y - win.h) < 0.01f;
     EXPECT_TRUE(fills_width || fills_height);
+  }
+}
+
+// A window laid out for the reference screen shrinks, with its buttons, labels and models,
+// into a window too small for it, and not in one large enough.
+TEST_F(UiTest, AFittedWindowShrinksWithWhatItHoldsOnlyWhereItWouldNotFit) {
+  Json line = Json{
+      {"name", "Line"},
+      {"components",
+       {{{"type", "Rect"}, {"size_delta", {1000, 500}}, {"fit", true}, {"fit_margin", {20, 40}}},
+        {{"type", "Image"}}}},
+      {"children",
+       {MakeButton("Close", {450, 200}, {100, 100}, "close"),
+        Json::parse(R"({"name": "Label", "components": [{"type": "Rect", "size_delta": [400, 60]},
+                       {"type": "Text", "text": "Hello", "font_size": 40}]})"),
+        Json::parse(
+            R"({"name": "Item", "components": [{"type": "Rect", "anchored_position": [-300, 0],
+                       "size_delta": [0, 0]}], "children": [{"name": "Box", "scale": [80, 80, 80],
+                       "components": [{"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#ff0000"}}]}]})")}}};
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::array({Backdrop(Json::array({line}))})));
+  c->Get<CanvasScaler>()->match_width_or_height = 0.5f;
+  Object* l = c->Find("Dialog/Line");
+  struct Window {
+    int w, h;
+    bool shrinks;
+  };
+  for (const Window& win : {Window{1280, 720, false}, Window{800, 600, false},
+                            Window{600, 800, true}, Window{480, 640, true}}) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    h.world().SetScreenSize(win.w, win.h);
+    Ui().Layout();
+    const float factor = c->Get<Canvas>()->ScaleFactor(), k = l->Get<Rect>()->FitScale();
+    if (!win.shrinks) {
+      EXPECT_EQ(k, 1);
+      continue;
+    }
+    // As large as the margin allows along the tighter side.
+    const vec2 canvas = c->Get<Canvas>()->Size();
+    EXPECT_NEAR(k, std::min((canvas.x - 40) / 1000, (canvas.y - 80) / 500), 1e-4);
+    const auto corners = l->Get<Rect>()->ScreenCorners();
+    EXPECT_NEAR(corners[0].x, 20 * factor, 0.5f);
+    EXPECT_NEAR(corners[2].x, win.w - 20 * factor, 0.5f);
+    EXPECT_NEAR(corners[2].y - corners[0].y, 500 * k * factor, 0.5f);
+    // The button is where it shows, and takes the tap there.
+    Calls().clear();
+    EXPECT_TRUE(test::TapObject(h.world(), *l->Find("Close")));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"close"}));
+    const auto button = l->Find("Close")->Get<Rect>()->ScreenCorners();
+    EXPECT_NEAR(button[1].x - button[0].x, 100 * k * factor, 0.5f);
+    // Its label's glyphs are drawn at the size they show at.
+    for (const auto& p : Ui().PlacedGraphics())
+      if (p.graphic && p.graphic->object().Name() == "Label") {
+        EXPECT_NEAR(p.pixel_scale, factor * k, 1e-4);
+      }
+    // The model shrinks about the window's middle too: centred on its holder, k as wide.
+    UiDrawList list;
+    CollectUiDraw(h.world(), list);
+    ASSERT_EQ(list.models.size(), 1u);
+    const mat4& m = list.models[0].meshes.at(0).model;
+    const vec2 centre = l->Find("Item")->Get<Rect>()->ScreenCenter();
+    EXPECT_NEAR(m[3].x * factor, centre.x, 0.5f);
+    EXPECT_NEAR(win.h - m[3].y * factor, centre.y, 0.5f);
+    EXPECT_NEAR(glm::length(vec3(m[0])), 80 * k, 1e-3);
   }
 }
 
@@ -413,14 +478,14 @@ TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
   Build(low);
   UiDrawList list;
   CollectUiDraw(h.world(), list);
-  ASSERT_GE(list.quads.size(), 1u + 3 * 5 + 1);
+  ASSERT_GE(list.quads.size(), 1u + 3 * 2 + 1);
   EXPECT_EQ(list.quads.front().color, Color(1, 0, 0, 1));
   EXPECT_EQ(list.quads.front().texture, nullptr);
-  // Three glyphs, each behind four outline copies, then the mask of the higher canvas.
-  EXPECT_EQ(list.quads.size(), 1u + 3 * 5 + 1);
+  // Three glyphs behind their outlines, then the mask of the higher canvas.
+  EXPECT_EQ(list.quads.size(), 1u + 3 * 2 + 1);
   EXPECT_EQ(list.quads[1].color, Color(0, 0, 0, 1));
   EXPECT_EQ(list.quads[1].texture, text::GlyphAtlas().get());
-  EXPECT_EQ(list.quads[13].color, Color(0, 1, 0, 1));
+  EXPECT_EQ(list.quads[4].color, Color(0, 1, 0, 1));
   const UiQuad& mask = list.quads.back();
   EXPECT_EQ(mask.color, Color(0, 0, 1, 1));
   EXPECT_EQ(mask.pos[0], vec2(0, 0));
@@ -429,6 +494,36 @@ TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
   EXPECT_EQ(mask.uv[0], vec2(1, -1));
   EXPECT_EQ(mask.uv[2], vec2(2, 0));
   EXPECT_TRUE(mask.clamp);
+}
+
+// A frame with a border keeps its corners' size however it is drawn: nine pieces, the
+// corners a sprite pixel to a canvas unit, only the middle stretched; on a rectangle smaller
+// than its border the corners shrink alike and nothing is left to stretch.
+TEST_F(UiTest, ASlicedFrameKeepsItsCornersOnAnyShape) {
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::parse(R"([{"name": "Frame", "components": [
+      {"type": "Rect", "size_delta": [1000, 200]}, {"type": "Image", "sprite": "Textures/ui_panel.png"}]}])")));
+  const Texture& sprite = *c->Find("Frame")->Get<Image>()->sprite;
+  ASSERT_EQ(sprite.border, vec4(48));  // from the pictures' borders.json
+  UiDrawList list;
+  CollectUiDraw(h.world(), list);
+  ASSERT_EQ(list.quads.size(), 9u);
+  // Bottom left first, rows going up; the canvas is the screen here (1280 x 720).
+  const UiQuad& corner = list.quads[0];
+  EXPECT_EQ(corner.pos[3], vec2(140, 460));  // its bottom left on the screen
+  EXPECT_EQ(corner.pos[1], vec2(140 + 48, 460 - 48));
+  EXPECT_NEAR(corner.uv[0].x, 0, 1e-6);
+  EXPECT_NEAR(corner.uv[2].x, 48.0f / 512, 1e-6);
+  EXPECT_NEAR(corner.uv[2].y, 1, 1e-6);
+  const UiQuad& middle = list.quads[4];
+  EXPECT_EQ(middle.pos[1] - middle.pos[3], vec2(1000 - 96, -(200 - 96)));
+  EXPECT_NEAR(middle.uv[0].x, 48.0f / 512, 1e-6);
+  EXPECT_NEAR(middle.uv[2].x, 1 - 48.0f / 512, 1e-6);
+
+  c->Find("Frame")->Get<Rect>()->SetSizeDelta(vec2(60, 60));
+  list.Clear();
+  CollectUiDraw(h.world(), list);
+  ASSERT_EQ(list.quads.size(), 4u);
+  EXPECT_EQ(list.quads[0].pos[1] - list.quads[0].pos[3], vec2(30, -30));
 }
 
 TEST_F(UiTest, TweenedLocalPositionBecomesTheAnchoredPosition) {
@@ -535,6 +630,15 @@ TEST(TextTest, MarkupWrapAndAlignment) {
   EXPECT_LE(wrapped.extent.x, 120.5f);
   text::Layout cjk = text::LayOut("観看広告獲得金幣観看広告獲得金幣観看広告", o);
   EXPECT_GE(cjk.lines, 2);  // breaks between any two ideographs
+  // But not before a closing mark: the character before it goes down with it.
+  const float two = text::LayOut("広告", o).extent.x;
+  o.box = vec2(two + 2, 100);
+  const text::Layout marked = text::LayOut("広告！", o);
+  ASSERT_EQ(marked.glyphs.size(), 3u);
+  EXPECT_EQ(marked.lines, 2);
+  EXPECT_LT(marked.glyphs[0].max.y, marked.glyphs[1].min.y);             // 広 | 告！
+  EXPECT_NEAR(marked.glyphs[1].max.y, marked.glyphs[2].max.y, two / 4);  // 告 and ！ share a line
+  o.box = vec2(120, 100);
   o.align = text::Align::UpperRight;
   float right = text::LayOut("Yes", o).glyphs.front().min.x;
   o.align = text::Align::UpperLeft;
@@ -576,6 +680,38 @@ TEST(TextTest, CaretStopsStandBetweenTheGlyphsInEveryScriptAndLine) {
   EXPECT_EQ(wrapped.carets[9].top.y, wrapped.carets[5].top.y);
 }
 
+// A label with best fit takes the largest size, down to its smallest, at which its words fit
+// its rectangle: one line across its width, or wrapped lines down its height.
+TEST_F(UiTest, BestFitShrinksALongLabelIntoItsRectangle) {
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::parse(R"([
+      {"name": "Line", "components": [{"type": "Rect", "size_delta": [300, 60]},
+        {"type": "Text", "text": "Buy super paw strikes", "font_size": 40, "wrap": false, "best_fit": true}]},
+      {"name": "Lines", "components": [{"type": "Rect", "size_delta": [300, 80]},
+        {"type": "Text", "text": "Hold down the button for a lethal attack.", "font_size": 40, "best_fit": true}]},
+      {"name": "Floor", "components": [{"type": "Rect", "size_delta": [60, 60]},
+        {"type": "Text", "text": "Buy super paw strikes", "font_size": 40, "wrap": false, "best_fit": true,
+         "min_size": 20}]},
+      {"name": "Short", "components": [{"type": "Rect", "size_delta": [300, 60]},
+        {"type": "Text", "text": "Yes", "font_size": 40, "best_fit": true}]}])")));
+  Ui().Layout();
+  auto layout = [&](const char* name) -> const text::Layout& {
+    Text* t = c->Find(name)->Get<Text>();
+    return t->GetLayout(c->Find(name)->Get<Rect>()->Size(), 1);
+  };
+  text::Options at40;
+  at40.size = 40;
+  ASSERT_GT(text::LayOut("Buy super paw strikes", at40).extent.x, 300);
+  EXPECT_LE(layout("Line").extent.x, 300.5f);
+  EXPECT_GT(layout("Line").extent.x, 250);  // no smaller than it needs
+  EXPECT_EQ(layout("Lines").lines, 2);
+  EXPECT_LE(layout("Lines").extent.y, 80.5f);
+  // Never under its smallest size, even when it does not fit then.
+  at40.size = 20;
+  EXPECT_FLOAT_EQ(layout("Floor").extent.x, text::LayOut("Buy super paw strikes", at40).extent.x);
+  at40.size = 40;
+  EXPECT_FLOAT_EQ(layout("Short").extent.x, text::LayOut("Yes", at40).extent.x);
+}
+
 TEST(TextTest, AGlyphNoFontHasIsABoxLoggedOnce) {
   int warnings = 0;
   LogSink old = SetLogSink([&](LogLevel level, std::string_view line) {
@@ -600,7 +736,7 @@ TEST(TextTest, BestFitShrinksToTheBoxAndNoFurther) {
   test::Harness h;
   Object* o = h.Build(Json::parse(R"({"name": "Count", "components": [{"type": "Rect"},
       {"type": "Text", "font": "DejaVuSans.ttf", "font_size": 40, "wrap": false,
-       "best_fit": true, "min_font_size": 16}]})"));
+       "best_fit": true, "min_size": 16}]})"));
   Text& t = *o->Get<Text>();
   auto plain = [&](float size, float scale) {
     text::Options opt;

@@ -64,6 +64,10 @@ Texture Gradient(int width, int height);
 
 std::string PngFile(const Texture& picture);
 
+// A promotion picture of our own, 64 x 36: a green board with a white bar across its middle
+// (rows 14 to 21).
+Texture PromotionBoard();
+
 enum class JpegScans {
   Baseline,     // one scan
   Progressive,  // the usual progression of about ten scans

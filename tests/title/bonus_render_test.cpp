@@ -77,7 +77,8 @@ TEST_P(BonusPictureTest, ButtonsOffersBonusReceivedAndReviewRequest) {
   Picture title = Shot("title_bonus");
   ASSERT_EQ(title.width, GetParam().width);
   EXPECT_TRUE(Near(title, At(70, 560, {0, 1}), {0x3f, 0xa7, 0xf0}, 60)) << "the video button";
-  EXPECT_TRUE(Near(title, At(290, 540, {0, 1}), {0xff, 0x6f, 0x9a}, 60)) << "the other bonus button";
+  EXPECT_TRUE(Near(title, At(120, 370, {0, 1}), {0xff, 0x6f, 0x9a}, 60))
+      << "the other bonus button, above";
 
   Tap("Canvas/UiTitleButtonPresentMovie(Clone)");
   Picture movie = Shot("dialog_present_movie");

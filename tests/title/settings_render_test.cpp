@@ -42,25 +42,6 @@ void ExpectColourAt(const Picture& pic, Object& dialog, const Spot& spot) {
                                      << ", " << got.g << ", " << got.b << ")";
 }
 
-// A promotion picture of our own: a green board with a white bar.
-void WritePromotionPicture() {
-  Texture t;
-  t.width = 64;
-  t.height = 36;
-  t.rgba.resize(static_cast<size_t>(t.width * t.height * 4));
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) {
-      std::uint8_t* p = &t.rgba[static_cast<size_t>((y * t.width + x) * 4)];
-      const bool bar = y >= 14 && y < 22;
-      p[0] = bar ? 255 : 40;
-      p[1] = bar ? 255 : 170;
-      p[2] = bar ? 255 : 60;
-      p[3] = 255;
-    }
-  std::string error;
-  ASSERT_TRUE(SavePng(t, Params::VelquinAdFileName, &error)) << error;
-}
-
 struct DialogShot {
   const char* name;
   const char* path;
@@ -79,7 +60,8 @@ class SettingsPictureTest : public test::OffscreenTest {
 };
 
 TEST_F(SettingsPictureTest, EachDialogShowsItsPanelAndItsParts) {
-  WritePromotionPicture();
+  std::string error;
+  ASSERT_TRUE(SavePng(test::PromotionBoard(), Params::VelquinAdFileName, &error)) << error;
   const glm::ivec3 green{0x5c, 0xc9, 0x4a}, orange{0xff, 0x9a, 0x3c}, blue{0x3f, 0xa7, 0xf0},
       panel{0xff, 0xe9, 0xc7}, white{255, 255, 255};
   // Left of a label, below the face's highlight: the button's own colour.

@@ -422,7 +422,7 @@ void World::Step(double real_delta) {
     pending_scene_.clear();
     DoLoadScene(name);
   }
-  if (!options_.headless)
+  if (!options_.headless && drawing_)
     for (System* s : In(Phase::Render)) s->Render(*this);
   for (System* s : In(Phase::EndFrame)) s->EndFrame(*this);
   // Edges last one frame.

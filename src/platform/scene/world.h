@@ -223,6 +223,9 @@ class World {
   static void SetTimeScale(float scale);
   static void ResetTimeScale();
   void SetFixedDelta(double dt) { options_.fixed_delta = dt; }
+  // A drawing world steps its frames without drawing them until told again (a test that
+  // pictures only the frames it keeps).
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
 
   // App pause and resume reach every component.
   void SetAppPaused(bool paused);
@@ -346,6 +349,7 @@ class World {
   bool paused_ = false;
   std::function<void(bool)> app_pause_listener_;
   std::function<void(double)> step_listener_;
+  bool drawing_ = true;
   World* previous_ = nullptr;
 };
 

@@ -81,6 +81,11 @@ class Rect : public Component {
   vec2 pivot{0.5f};                         // fraction of the own rectangle
   vec2 anchored_position{0};                // pivot from the anchor reference point
   vec2 size_delta{100};                     // size beyond the anchors' span
+  // Shrinks the rectangle with all it holds, about its pivot, when it would reach within
+  // fit_margin of its parent's edges (a window laid out for a larger screen in a small
+  // one). The shrinking is the layout's own: the transform's scale stays free for tweens.
+  bool fit = false;
+  vec2 fit_margin{0};
 
   void SetAnchoredPosition(const vec2& p);
   void SetSizeDelta(const vec2& s) { size_delta = s; }
@@ -89,6 +94,8 @@ class Rect : public Component {
   vec2 Size() const { return max_ - min_; }
   vec2 LocalMin() const { return min_; }  // own rectangle around the pivot
   vec2 LocalMax() const { return max_; }
+  // What the fit shrank it by at the last layout (1: not at all).
+  float FitScale() const { return fit_scale_; }
   const Affine& ToCanvas() const { return to_canvas_; }
   // Top-left, top-right, bottom-right, bottom-left in screen pixels.
   std::array<vec2, 4> ScreenCorners() const;
@@ -105,6 +112,7 @@ class Rect : public Component {
   friend class ScrollRect;
   vec2 min_{0}, max_{0};
   vec2 laid_anchored_{0};  // the anchored position the last layout placed
+  float fit_scale_ = 1;
   Affine to_canvas_{1};
   Handle<Canvas> canvas_;
   vec2 written_{0};
@@ -166,12 +174,24 @@ class Graphic : public Component {
   // Appends what it draws in its own rectangle's space.
   virtual void Populate(const vec2& rect_min, const vec2& rect_max, float pixel_scale,
                         std::vector<LocalQuad>& out);
+  // Appends its outline's shapes (white, in the graphic's alpha) when it draws its own
+  // outline for an Outline on its object; false when it leaves that to copies of itself.
+  virtual bool PopulateOutline(const vec2&, const vec2&, float, std::vector<LocalQuad>&) {
+    return false;
+  }
   static void Describe(TypeBuilder<Graphic>& t);
 };
 
+// A sprite, or a plain colour. A sprite with a border (Texture::border) is sliced: its edges
+// keep their size, a sprite pixel to a canvas unit, and only its middle stretches, so that a
+// frame's corners stay round on a rectangle of any shape.
 class Image : public Graphic {
  public:
   TexturePtr sprite;  // none: a plain colour
+  // The part of the rectangle inside the sprite's border (all of it without one).
+  void Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const;
+  // The part of the rectangle inside the sprite's padding, where what it holds keeps.
+  void Content(const vec2& rmin, const vec2& rmax, vec2& content_min, vec2& content_max) const;
   void Populate(const vec2& rmin, const vec2& rmax, float scale,
                 std::vector<LocalQuad>& out) override;
   static void Describe(TypeBuilder<Image>& t);
@@ -200,10 +220,10 @@ class Text : public Graphic {
   // reference screen.
   float markup_size_scale = 1;
   bool wrap = true;
-  // Shrinks the font from font_size, down to min_font_size at most, until the text fits its
-  // rectangle (a number that may grow past the box it was laid out for).
+  // Smaller, down to min_size, where the words would not fit the rectangle at font_size (a
+  // longer translation): its markup sizes shrink alike.
   bool best_fit = false;
-  float min_font_size = 10;
+  float min_size = 12;
 
   // Set by the entry field that shows this text: the text stays inside its rectangle,
   // scrolled sideways so that the caret's place is in view.
@@ -219,6 +239,12 @@ class Text : public Graphic {
   const text::Layout& GetLayout(const vec2& box, float pixel_scale);
   void Populate(const vec2& rmin, const vec2& rmax, float scale,
                 std::vector<LocalQuad>& out) override;
+  // An Outline on the object is drawn as each glyph grown by its distance, so that it is as
+  // wide on every side of every stroke.
+  bool PopulateOutline(const vec2& rmin, const vec2& rmax, float scale,
+                       std::vector<LocalQuad>& out) override;
+  // The width of that outline in pixels at a pixel scale, 0 without one.
+  float OutlinePixels(float pixel_scale) const;
   static void Describe(TypeBuilder<Text>& t);
 
  private:
@@ -229,9 +255,12 @@ class Text : public Graphic {
     float scale = 0;
     text::Align align{};
     float spacing = 0;
-    bool rich = false, wrap = false, fit = false;
-    float tag_scale = 1, min_size = 0;
+    bool rich = false, wrap = false;
+    float tag_scale = 1;
+    bool best_fit = false;
+    float min_size = 0;
     text::CjkFace cjk{};
+    float outline = 0;
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;
   };
@@ -253,7 +282,8 @@ class UiShadow : public Component {
   static void Describe(TypeBuilder<UiShadow>& t);
 };
 
-// Four copies, one to each corner.
+// Around a text: each glyph grown by the larger of the distance's two sides (see
+// Text::PopulateOutline). Around another graphic: four copies, one to each corner.
 class Outline : public UiShadow {
  public:
   void Offsets(std::vector<vec2>& out) const override;
@@ -468,6 +498,30 @@ class UiSystem : public System {
   // Pixels the pointer must move before a press becomes a drag.
   static constexpr float kDragThreshold = 10;
 
+  // What the last layout placed, in draw order, for tools that look over a screen (what
+  // covers what, what a label stands on).
+  struct PlacedGraphic {
+    Graphic* graphic;
+    Affine to_canvas;   // the own rectangle's space to canvas units
+    vec2 min, max;      // the own rectangle around its pivot
+    float scale;        // screen pixels per canvas unit
+    float pixel_scale;  // pixels per unit of its own rectangle, for its glyphs
+    int clip;           // index into PlacedClips(), or -1
+    float screen_h;
+    // A point of the own rectangle's space in screen pixels.
+    vec2 ToScreen(const vec2& local) const;
+  };
+  struct PlacedModel {
+    size_t first_graphic;  // drawn over PlacedGraphics()[0, first_graphic)
+    int clip;
+    float scale;
+    mat4 from_world;  // world space to canvas units (with the fits of the rectangles above)
+    std::vector<Handle<MeshRenderer>> meshes;
+  };
+  std::vector<PlacedGraphic> PlacedGraphics() const;
+  std::vector<PlacedModel> PlacedModels() const;
+  const std::vector<UiClip>& PlacedClips() const { return clips_; }
+
  private:
   struct Element {
     Handle<Graphic> graphic;
@@ -475,6 +529,7 @@ class UiSystem : public System {
     Affine from_canvas;  // zero when scaled to nothing
     vec2 min, max;
     float scale;  // canvas scale factor
+    float raster;  // pixels per unit of its own rectangle: the scale and the fits above it
     float screen_h;
     int clip;  // index into clips_, or -1
   };
@@ -486,6 +541,12 @@ class UiSystem : public System {
     int clip = -1;
     float scale = 1;
     std::vector<Handle<MeshRenderer>> meshes;
+    mat4 fit{1};  // canvas units as the transforms place them to where the fits put them
+  };
+  // The fits of the rectangles above the node being laid out.
+  struct Fit {
+    mat4 move{1};  // as ModelSlot::fit
+    float scale = 1;
   };
   void LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
                   Canvas& canvas, float scale, int clip);
@@ -502,6 +563,8 @@ class UiSystem : public System {
   std::vector<ModelSlot> models_;      // draw order
   std::vector<Handle<Canvas>> canvases_;
   std::uint64_t model_root_ = 0;  // the model LayOutNode is inside, by serial; 0 none
+  Fit fit_;                       // of the node LayOutNode is at
+  mat4 canvas_from_world_{1};     // of the canvas LayOutNode is in
   friend class Canvas;
   std::vector<Canvas*> live_canvases_;  // active and enabled, in no order
 

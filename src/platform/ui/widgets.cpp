@@ -129,7 +129,9 @@ void Rect::Describe(TypeBuilder<Rect>& t) {
       .Field("anchor_max", &Rect::anchor_max)
       .Field("pivot", &Rect::pivot)
       .Field("anchored_position", &Rect::anchored_position)
-      .Field("size_delta", &Rect::size_delta);
+      .Field("size_delta", &Rect::size_delta)
+      .Field("fit", &Rect::fit)
+      .Field("fit_margin", &Rect::fit_margin);
 }
 
 // ---- Canvas ----
@@ -209,8 +211,57 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color).Field("raycast_target", &Graphic::raycast_target);
 }
 
+namespace {
+// The border's widths in the rectangle (left, bottom, right, top), shrunk alike where the
+// rectangle is narrower than two of them.
+vec4 BorderIn(const vec4& border, const vec2& size) {
+  vec4 b = glm::max(border, vec4(0));
+  const float kx = b.x + b.z > size.x && b.x + b.z > 0 ? size.x / (b.x + b.z) : 1;
+  const float ky = b.y + b.w > size.y && b.y + b.w > 0 ? size.y / (b.y + b.w) : 1;
+  return b * std::min(kx, ky);
+}
+}  // namespace
+
+void Image::Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const {
+  const vec4 b = sprite ? BorderIn(sprite->border, rmax - rmin) : vec4(0);
+  inner_min = rmin + vec2(b.x, b.y);
+  inner_max = rmax - vec2(b.z, b.w);
+}
+
+void Image::Content(const vec2& rmin, const vec2& rmax, vec2& content_min,
+                    vec2& content_max) const {
+  // The padding shrinks with the border where the rectangle is too small for it.
+  vec4 p = sprite ? glm::max(sprite->padding, vec4(0)) : vec4(0);
+  if (sprite && sprite->border != vec4(0)) {
+    const vec4 b = glm::max(sprite->border, vec4(0)), in = BorderIn(b, rmax - rmin);
+    const float k =
+        b.x + b.y + b.z + b.w > 0 ? (in.x + in.y + in.z + in.w) / (b.x + b.y + b.z + b.w) : 1;
+    p *= k;
+  }
+  content_min = rmin + vec2(p.x, p.y);
+  content_max = rmax - vec2(p.z, p.w);
+}
+
 void Image::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
-  out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
+  if (!sprite || sprite->border == vec4(0) || sprite->width <= 0 || sprite->height <= 0) {
+    out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
+    return;
+  }
+  // Nine pieces: columns and rows at the border, in the rectangle and in the sprite.
+  vec2 imin, imax;
+  Inner(rmin, rmax, imin, imax);
+  const vec2 px(static_cast<float>(sprite->width), static_cast<float>(sprite->height));
+  const vec4 b = glm::max(sprite->border, vec4(0));
+  const float xs[4] = {rmin.x, imin.x, imax.x, rmax.x};
+  const float ys[4] = {rmin.y, imin.y, imax.y, rmax.y};  // bottom up
+  const float us[4] = {0, b.x / px.x, 1 - b.z / px.x, 1};
+  const float vs[4] = {1, 1 - b.y / px.y, b.w / px.y, 0};  // from the picture's top
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      out.push_back({vec2(xs[i], ys[j]), vec2(xs[i + 1], ys[j + 1]), vec2(us[i], vs[j + 1]),
+                     vec2(us[i + 1], vs[j]), color, sprite.get()});
+    }
 }
 
 void Image::Describe(TypeBuilder<Image>& t) { t.Base<Graphic>().Field("sprite", &Image::sprite); }
@@ -235,10 +286,11 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                line_spacing,
                rich_text,
                wrap,
-               best_fit,
                markup_size_scale,
-               min_font_size,
+               best_fit,
+               min_size,
                text::CurrentCjkFace(),
+               OutlinePixels(pixel_scale),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
     text::Options o;
@@ -251,15 +303,21 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.rich = rich_text;
     o.tag_scale = markup_size_scale;
     o.pixel_scale = pixel_scale;
+    o.outline = key.outline;
     cache_ = text::LayOut(text, o);
-    // Down by the overflow, then a unit at a time where rounding left it a little over.
-    auto over = [&] { return cache_.extent.x > box.x + 1e-3f || cache_.extent.y > box.y + 1e-3f; };
-    while (best_fit && o.size > min_font_size && over()) {
-      const float ratio = std::min(box.x / cache_.extent.x, box.y / cache_.extent.y);
-      o.size = std::max(min_font_size, std::min(o.size - 1, std::floor(o.size * ratio)));
-      cache_ = text::LayOut(text, o);
+    // Steps of a twentieth down to the smallest size, until the words fit.
+    auto overflows = [&] {
+      return cache_.extent.x > box.x + 0.5f || cache_.extent.y > box.y + 0.5f;
+    };
+    if (best_fit && overflows()) {
+      const float step = std::max(1.0f, font_size / 20), floor = std::min(min_size, font_size);
+      for (float size = font_size - step; overflows() && size >= floor - 1e-3f; size -= step) {
+        o.size = size;
+        o.tag_scale = markup_size_scale * size / font_size;
+        cache_ = text::LayOut(text, o);
+      }
     }
-    key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
+    key.epoch = text::AtlasEpoch();
     cache_key_ = std::move(key);
   }
   return cache_;
@@ -356,6 +414,31 @@ void Text::PopulateEntry(const text::Layout& l, const vec2& rmin, const vec2& rm
   }
 }
 
+float Text::OutlinePixels(float pixel_scale) const {
+  for (Outline* o : object().GetAll<Outline>())
+    if (o->Enabled()) {
+      const float d = std::max(std::abs(o->effect_distance.x), std::abs(o->effect_distance.y));
+      if (d > 0) return d * pixel_scale;
+    }
+  return 0;
+}
+
+bool Text::PopulateOutline(const vec2& rmin, const vec2& rmax, float scale,
+                           std::vector<LocalQuad>& out) {
+  if (text.empty()) return true;
+  const text::Layout& l = GetLayout(rmax - rmin, scale);
+  const Texture* atlas = text::GlyphAtlas().get();
+  const Color white(1, 1, 1, color.a);
+  for (const auto& g : l.glyphs) {
+    if (g.outline_max == g.outline_min) continue;
+    const vec2 a(rmin.x + g.outline_min.x, rmax.y - g.outline_min.y);
+    const vec2 b(rmin.x + g.outline_max.x, rmax.y - g.outline_max.y);
+    out.push_back(
+        {vec2(a.x, b.y), vec2(b.x, a.y), g.outline_uv_min, g.outline_uv_max, white, atlas});
+  }
+  return true;
+}
+
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Base<Graphic>()
       .Field("text", &Text::text)
@@ -367,7 +450,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("markup_size_scale", &Text::markup_size_scale)
       .Field("wrap", &Text::wrap)
       .Field("best_fit", &Text::best_fit)
-      .Field("min_font_size", &Text::min_font_size);
+      .Field("min_size", &Text::min_size);
 }
 
 void UiShadow::Describe(TypeBuilder<UiShadow>& t) {
