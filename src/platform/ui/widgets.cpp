@@ -305,17 +305,22 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.pixel_scale = pixel_scale;
     o.outline = key.outline;
     cache_ = text::LayOut(text, o);
-    // Steps of a twentieth down to the smallest size, until the words fit.
+    // Down to the smallest size until the words fit: one line shrinks with its size, so it
+    // goes by the overflow and then a unit at a time; wrapped lines go by twentieths, since
+    // a smaller size may also take fewer lines.
     auto overflows = [&] {
       return cache_.extent.x > box.x + 0.5f || cache_.extent.y > box.y + 0.5f;
     };
-    if (best_fit && overflows()) {
-      const float step = std::max(1.0f, font_size / 20), floor = std::min(min_size, font_size);
-      for (float size = font_size - step; overflows() && size >= floor - 1e-3f; size -= step) {
-        o.size = size;
-        o.tag_scale = markup_size_scale * size / font_size;
-        cache_ = text::LayOut(text, o);
+    const float floor = std::min(min_size, font_size);
+    while (best_fit && overflows() && o.size > floor) {
+      float size = o.size - std::max(1.0f, font_size / 20);
+      if (!o.wrap) {
+        const float ratio = std::min(box.x / cache_.extent.x, box.y / cache_.extent.y);
+        size = std::min(o.size - 1, std::floor(o.size * ratio));
       }
+      o.size = std::max(floor, size);
+      o.tag_scale = markup_size_scale * o.size / font_size;
+      cache_ = text::LayOut(text, o);
     }
     key.epoch = text::AtlasEpoch();
     cache_key_ = std::move(key);
