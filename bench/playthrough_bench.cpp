@@ -3,6 +3,7 @@
 // first title frame; and the peak memory of playing a whole stage.
 #include <SDL2/SDL_opengl.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -249,6 +250,40 @@ void BM_FullStagePeakMemory(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(report.frames);
 }
 BENCHMARK(BM_FullStagePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An hour of headless play (216000 frames): the playground's cat walking to and fro and
+// throwing its paw every 12 frames, each throw a sound. The peak resident memory and the
+// heap in use (mallinfo2, mapped blocks included) after the first minute and after the
+// sixtieth: what a long run keeps growing.
+void BM_HourOfPlayMemory(benchmark::State& state) {
+  const LogSink old = SetLogSink([](LogLevel, std::string_view) {});
+  double peak_1 = 0, peak_60 = 0, heap_1 = 0, heap_60 = 0;
+  constexpr int kMinute = 3600;
+  for (auto _ : state) {
+    test::Harness h{test::FreshSave()};
+    h.LoadScene("Playground");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    for (int frame = 1; frame <= 60 * kMinute; ++frame) {
+      h.SetAttackHeld(frame % 12 < 3);
+      h.SetStick(frame % 240 < 120 ? 1.0f : -1.0f, 0);
+      h.Step();
+      if (frame == kMinute || frame == 60 * kMinute) {
+        const double peak = static_cast<double>(PeakKiB()) / 1024;
+        const struct mallinfo2 m = mallinfo2();
+        const double heap = static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+        (frame == kMinute ? peak_1 : peak_60) = peak;
+        (frame == kMinute ? heap_1 : heap_60) = heap;
+      }
+    }
+
+  }
+  SetLogSink(old);
+  state.counters["peak_MiB"] = peak_60;
+  state.counters["peak_1min_MiB"] = peak_1;
+  state.counters["heap_1min_MiB"] = heap_1;
+  state.counters["heap_60min_MiB"] = heap_60;
+}
+BENCHMARK(BM_HourOfPlayMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace ps

@@ -9,8 +9,11 @@
 #   REPS          repetitions of each benchmark (default 5)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bench="${1:-$here/build/release/pawstrike_bench}"
-[[ $# -gt 0 ]] && shift
+bench="$here/build/release/pawstrike_bench"
+if [[ $# -gt 0 && "$1" != "--" ]]; then
+  bench="$1"
+  shift
+fi
 [[ "${1:-}" == "--" ]] && shift
 limits_src="$(cd "$here/../../shared/limits" 2>/dev/null && pwd || echo /work/shared/limits)"
 limits="${LIMITS:-/tmp/limits-build}"
@@ -55,7 +58,8 @@ for b in json.load(open(sys.argv[7]))["benchmarks"]:
         print(f"{name:32s} {real / 1e6:10.1f} ms  (no floor)")
         continue
     if "Memory" in name:  # no floor measures memory
-        print(f"{name:32s} {b['peak_MiB']:10.1f} MiB peak (no floor), {real / 1e6:.0f} ms")
+        against = f", {b['ratio_to_60']:.2f} x the 60-frame run" if "ratio_to_60" in b else ""
+        print(f"{name:32s} {b['peak_MiB']:10.1f} MiB peak (no floor){against}, {real / 1e6:.0f} ms")
         continue
     if "PhysicsLoop" in name:  # a whole battle frame: a physics step and the game's loop
         floor, label = physics + loop, "(physics_limit + loop_limit)"

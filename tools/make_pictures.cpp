@@ -1,19 +1,25 @@
 // Draws the game's own pictures: the logo in five languages, the screen transition's mask,
 // the pager's icons, the promotion board's stand-in, the dialogs' and buttons' faces, and the
 // settings and help pictures, the bonus offers' buttons and pictures, and the shop's item
-// icons (their colours and furs read from the cat's materials). The output depends only on
-// this code and the installed fonts.
+// icons (their colours and furs read from the cat's materials), the backdrops of the eight
+// room themes, and the borders of the frames among them (borders.json). The output depends
+// only on this code, the installed fonts and the cat's materials (read from ASSETS_DIR, the
+// folder above OUTPUT_DIR unless given).
 //
 //   build/debug/make_pictures assets/Textures
+//   build/debug/make_pictures OUTPUT_DIR [ASSETS_DIR]
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/base/format.h"
 #include "platform/base/math.h"
@@ -59,10 +65,58 @@ struct Picture {
     std::fprintf(stderr, "make_pictures: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
+  // Saved as a frame that is sliced where drawn: its edges (left, bottom, right, top, in
+  // pixels) keep their size and only its middle stretches; what it holds keeps within its
+  // padding (its rim, in pixels the same way). See Slices().
+  bool Save(const std::string& path, const vec4& border, const vec4& padding) const;
 };
+
+struct Slice {
+  std::string path;
+  vec4 border, padding;
+};
+// The frames saved.
+std::vector<Slice>& Slices() {
+  static std::vector<Slice> slices;
+  return slices;
+}
+
+bool Picture::Save(const std::string& path, const vec4& border, const vec4& padding) const {
+  Slices().push_back({path, border, padding});
+  return Save(path);
+}
+
+// The frames' borders and paddings for the texture loader: "borders.json" in the output
+// folder, each picture by its asset path ("Textures/ui_panel.png").
+bool SaveSlices(const std::string& dir) {
+  std::sort(Slices().begin(), Slices().end(),
+            [](const Slice& a, const Slice& b) { return a.path < b.path; });
+  auto four = [](const vec4& v) {
+    return Format("[{0}, {1}, {2}, {3}]", static_cast<int>(v.x), static_cast<int>(v.y),
+                  static_cast<int>(v.z), static_cast<int>(v.w));
+  };
+  std::string out = "{\n";
+  for (size_t i = 0; i < Slices().size(); ++i) {
+    const Slice& s = Slices()[i];
+    const std::string rel = std::filesystem::relative(s.path, dir).generic_string();
+    out += "  \"Textures/" + rel + "\": {\"border\": " + four(s.border) +
+           ", \"padding\": " + four(s.padding) + "}";
+    out += i + 1 < Slices().size() ? ",\n" : "\n";
+  }
+  out += "}\n";
+  std::ofstream f(dir + "/borders.json", std::ios::binary);
+  f << out;
+  return static_cast<bool>(f);
+}
 
 Color Hex(unsigned rgb, float a = 1) {
   return Color(((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a);
+}
+
+using Shape = std::function<bool(float, float)>;
+
+Shape Union(Shape a, Shape b) {
+  return [=](float x, float y) { return a(x, y) || b(x, y); };
 }
 
 std::function<bool(float, float)> RoundedRect(float x0, float y0, float x1, float y1, float r) {
@@ -77,6 +131,15 @@ std::function<bool(float, float)> Ellipse(float cx, float cy, float rx, float ry
   return [=](float x, float y) {
     float dx = (x - cx) / rx, dy = (y - cy) / ry;
     return dx * dx + dy * dy <= 1;
+  };
+}
+
+// A stroke of half width w from (x0, y0) to (x1, y1), with round ends.
+Shape Segment(float x0, float y0, float x1, float y1, float w) {
+  return [=](float x, float y) {
+    float vx = x1 - x0, vy = y1 - y0;
+    float t = std::clamp(((x - x0) * vx + (y - y0) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(x - x0 - vx * t, y - y0 - vy * t) <= w;
   };
 }
 
@@ -183,7 +246,9 @@ bool Icons(const std::string& dir) {
   return ok;
 }
 
-// A raised button face: a dark rim, a lip below, the body and a soft highlight on top.
+// A raised button face: a dark rim, a lip below, the body and a soft highlight on top. The
+// corners, the lip and the highlight lie within its border.
+constexpr vec4 kFaceBorder{40}, kFacePadding{5, 13, 5, 5};
 void ButtonFace(Picture& p, Color body, Color rim) {
   const float w = static_cast<float>(p.t.width), h = static_cast<float>(p.t.height);
   const float r = h * 0.38f;
@@ -203,20 +268,26 @@ bool Faces(const std::string& dir) {
                         Face{"blue", 0x3fa7f0}, Face{"grey", 0xb8b0a8}}) {
     Picture p(256, 96);
     ButtonFace(p, Hex(f.body), Hex(0x5a2a0c));
-    ok &= p.Save(dir + "/ui_button_" + f.name + ".png");
+    ok &= p.Save(dir + "/ui_button_" + f.name + ".png", kFaceBorder, kFacePadding);
+  }
+  // Square faces for the battle's small buttons (pause, play, cancel).
+  for (const Face& f : {Face{"green", 0x5cc94a}, Face{"red", 0xf05a4a}, Face{"blue", 0x3fa7f0}}) {
+    Picture p(128, 128);
+    ButtonFace(p, Hex(f.body), Hex(0x5a2a0c));
+    ok &= p.Save(dir + "/ui_button_square_" + f.name + ".png");
   }
   // The dialog panel: a cream card in a brown frame.
   Picture panel(512, 320);
   panel.Fill(RoundedRect(0, 0, 512, 320, 44), Hex(0x5a2a0c));
   panel.Fill(RoundedRect(8, 8, 504, 312, 36), Hex(0xfff4e0));
   panel.Fill(RoundedRect(18, 18, 494, 302, 28), Hex(0xffe9c7));
-  ok &= panel.Save(dir + "/ui_panel.png");
+  ok &= panel.Save(dir + "/ui_panel.png", vec4(48), vec4(18));
   // The title ribbon of a dialog.
   Picture header(400, 88);
   header.Fill(RoundedRect(0, 0, 400, 88, 30), Hex(0x5a2a0c));
   header.Fill(RoundedRect(6, 6, 394, 82, 24), Hex(0xff9a3c));
   header.Fill(RoundedRect(16, 10, 384, 38, 12), Hex(0xffffff, 0.25f));
-  ok &= header.Save(dir + "/ui_header.png");
+  ok &= header.Save(dir + "/ui_header.png", vec4(32), vec4(6));
   // A round close button with a cross.
   Picture close(96, 96);
   close.Fill(Ellipse(48, 48, 47, 47), Hex(0x5a2a0c));
@@ -243,7 +314,7 @@ bool Faces(const std::string& dir) {
   tile.Fill(RoundedRect(5, 5, 123, 115, 21), Hex(0xd8d2cc));
   tile.Fill(RoundedRect(5, 5, 123, 106, 21), Hex(0xffffff));
   tile.Fill(RoundedRect(14, 10, 114, 40, 12), Hex(0xffffff, 0.5f));
-  ok &= tile.Save(dir + "/ui_stage_tile.png");
+  ok &= tile.Save(dir + "/ui_stage_tile.png", vec4(28, 28, 28, 42), vec4(5, 14, 5, 5));
   return ok;
 }
 
@@ -260,6 +331,11 @@ bool ButtonIcons(const std::string& dir) {
     both(p, [](float x, float y) { return x >= 28 && x <= 76 && std::abs(y - 48) <= (76 - x) * 0.62f; },
          white, shade);
     ok &= p.Save(dir + "/ui_icon_play.png");
+  }
+  {  // pause: two bars
+    Picture p(96, 96);
+    both(p, Union(RoundedRect(24, 20, 42, 76, 5), RoundedRect(54, 20, 72, 76, 5)), white, shade);
+    ok &= p.Save(dir + "/ui_icon_pause.png");
   }
   {  // cancel: a cross
     Picture p(96, 96);
@@ -315,8 +391,38 @@ std::function<bool(float, float)> QuarterTurned(int k, std::function<bool(float,
   };
 }
 
+// A star of five points around (cx, cy), outer radius r, one point up.
+std::function<bool(float, float)> Star(float cx, float cy, float r) {
+  std::array<std::array<float, 2>, 10> corner{};
+  for (int k = 0; k < 10; ++k) {
+    const float a = static_cast<float>(k) * kPi / 5, d = k % 2 ? r * 0.45f : r;
+    corner[static_cast<size_t>(k)] = {cx + d * std::sin(a), cy - d * std::cos(a)};
+  }
+  return [corner](float x, float y) {
+    // Even-odd crossings of a ray to the right.
+    bool in = false;
+    for (size_t i = 0, j = corner.size() - 1; i < corner.size(); j = i++) {
+      const auto& a = corner[i];
+      const auto& b = corner[j];
+      if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
+        in = !in;
+    }
+    return in;
+  };
+}
+
+// The knob the thumb drags, of radius r around (cx, cy).
+void StickKnob(Picture& p, float cx, float cy, float r) {
+  const float k = r / 64;
+  p.Fill(Ellipse(cx, cy, 63 * k, 63 * k), Hex(0x5a2a0c));
+  p.Fill(Ellipse(cx, cy + 4 * k, 56 * k, 56 * k), Hex(0xb8561c));
+  p.Fill(Ellipse(cx, cy - 2 * k, 56 * k, 56 * k), Hex(0xff9a3c));
+  p.Fill(Ellipse(cx, cy - 22 * k, 36 * k, 20 * k), Hex(0xffffff, 0.3f));
+}
+
 // The battle's attack button (a round face with a paw), the lock-on marker on the ground
-// (a ring with four notches, so that its spin shows) and the move stick.
+// (a ring with four notches, so that its spin shows) and the move stick; and the help page's
+// pictures of the two controls, the same.
 bool Battle(const std::string& dir) {
   bool ok = true;
   Picture button(256, 256);
@@ -326,6 +432,7 @@ bool Battle(const std::string& dir) {
   button.Fill(Ellipse(128, 84, 80, 44), Hex(0xffffff, 0.25f));
   Paw(button, 58, 54, 140, Hex(0xffffff));
   ok &= button.Save(dir + "/battle_button_attack.png");
+  ok &= button.Save(dir + "/help_attack.png");
 
   Picture marker(256, 256);
   auto ring = [](float r0, float r1) {
@@ -355,17 +462,78 @@ bool Battle(const std::string& dir) {
               Hex(0xffffff, 0.9f));
   ok &= base.Save(dir + "/battle_stick_base.png");
   Picture knob(128, 128);
-  knob.Fill(Ellipse(64, 64, 63, 63), Hex(0x5a2a0c));
-  knob.Fill(Ellipse(64, 68, 56, 56), Hex(0xb8561c));
-  knob.Fill(Ellipse(64, 62, 56, 56), Hex(0xff9a3c));
-  knob.Fill(Ellipse(64, 42, 36, 20), Hex(0xffffff, 0.3f));
+  StickKnob(knob, 64, 64, 64);
   ok &= knob.Save(dir + "/battle_stick_knob.png");
+  // On the page the knob is pushed up and to the right, as big against its ring as in the
+  // battle (110 of 230).
+  Picture help = base;
+  help.Fill(Ellipse(154, 110, 60, 60), Hex(0x000000, 0.2f));
+  StickKnob(help, 150, 104, 61);
+  ok &= help.Save(dir + "/help_stick.png");
   return ok;
 }
 
-// The settings, help, promotion and transfer dialogs: wide button faces, the two switches,
-// their icons, the help page's pictures of the two controls, the text entry and the download
-// arrow.
+// The panels "STAGE CLEAR!" and "GAME OVER" stand on, 1024 x 300: a wide plate with a lip
+// below and a shine on top. The clear's plate is orange with ribbon tails and three stars
+// over its top edge; the game over's is a dusky blue with a sleeper's "Z z z" at its corner.
+bool EndPanels(const std::string& dir) {
+  bool ok = true;
+  auto plate = [](Picture& p, Color body, Color rim) {
+    p.Fill(RoundedRect(80, 70, 944, 272, 62), rim);
+    p.Fill(RoundedRect(89, 79, 935, 263, 53),
+           Color(body.r * 0.72f, body.g * 0.72f, body.b * 0.72f, 1));
+    p.Fill(RoundedRect(89, 79, 935, 249, 53), body);
+    p.Fill(RoundedRect(112, 88, 912, 150, 30), Color(1, 1, 1, 0.25f));
+  };
+  {
+    Picture p(1024, 300);
+    const Color rim = Hex(0x5a2a0c);
+    // A tail reaches from under the plate to the picture's edge, a notch cut in its end.
+    auto tail = [](bool right, float g) {
+      return [=](float x, float y) {
+        const float u = right ? 1024 - x : x, notch = 4 + 46 * (1 - std::abs(y - 196) / 64);
+        return y >= 132 - g && y <= 260 + g && u <= 200 && u >= notch - g;
+      };
+    };
+    for (bool right : {false, true}) {
+      p.Fill(tail(right, 8), rim);
+      p.Fill(tail(right, 0), Hex(0xe0782a));
+      p.Fill([&](float x, float y) { return tail(right, 0)(x, y) && y >= 236; }, Hex(0xb8561c));
+    }
+    plate(p, Hex(0xff9a3c), rim);
+    for (const auto& [cx, cy, r] :
+         {std::tuple{424.0f, 70.0f, 42.0f}, std::tuple{512.0f, 54.0f, 52.0f},
+          std::tuple{600.0f, 70.0f, 42.0f}}) {
+      p.Fill(Star(cx, cy + 2, r + 9), rim);
+      p.Fill(Star(cx, cy, r), Hex(0xffd23c));
+      p.Fill(Ellipse(cx - r * 0.2f, cy - r * 0.25f, r * 0.18f, r * 0.12f), Hex(0xffffff, 0.6f));
+    }
+    ok &= p.Save(dir + "/ui_panel_stage_clear.png");
+  }
+  {
+    Picture p(1024, 300);
+    const Color rim = Hex(0x20203a);
+    plate(p, Hex(0x4e5b8a), rim);
+    // Z, z, z rising to the upper right, each a stroke with a dark rim.
+    for (const auto& [cx, cy, z] :
+         {std::tuple{872.0f, 70.0f, 46.0f}, std::tuple{930.0f, 38.0f, 34.0f},
+          std::tuple{975.0f, 18.0f, 24.0f}}) {
+      const float h = z / 2;
+      auto letter = [=](float w) {
+        return Union(Union(Segment(cx - h, cy - h, cx + h, cy - h, w),
+                           Segment(cx + h, cy - h, cx - h, cy + h, w)),
+                     Segment(cx - h, cy + h, cx + h, cy + h, w));
+      };
+      p.Fill(letter(z * 0.1f + 4), rim);
+      p.Fill(letter(z * 0.1f), Hex(0xdfe6ff));
+    }
+    ok &= p.Save(dir + "/ui_panel_game_over.png");
+  }
+  return ok;
+}
+
+// The settings, promotion and transfer dialogs: wide button faces, the two switches, their
+// icons, the text entry and the download arrow.
 bool SettingPictures(const std::string& dir) {
   bool ok = true;
   const Color brown = Hex(0x5a2a0c), white = Hex(0xffffff);
@@ -373,7 +541,7 @@ bool SettingPictures(const std::string& dir) {
                                    std::pair{"orange", 0xff9a3cu}}) {
     Picture p(512, 96);
     ButtonFace(p, Hex(body), brown);
-    ok &= p.Save(dir + "/ui_button_wide_" + name + ".png");
+    ok &= p.Save(dir + "/ui_button_wide_" + name + ".png", kFaceBorder, kFacePadding);
   }
   // A switch: the track with the knob at the left (off), or green with it at the right (on).
   for (int on = 0; on < 2; ++on) {
@@ -411,39 +579,12 @@ bool SettingPictures(const std::string& dir) {
     }
     ok &= p.Save(dir + "/ui_icon_sound.png");
   }
-  {  // the move stick: a base ring with four arrows and the knob pushed up and right
-    Picture p(256, 256);
-    p.Fill(Ellipse(128, 128, 124, 124), Hex(0x5a2a0c, 0.85f));
-    p.Fill(Ellipse(128, 128, 116, 116), Hex(0xd8d2cc));
-    for (int k = 0; k < 4; ++k) {
-      const float a = k * 1.5707963f, c = std::cos(a), s = std::sin(a);
-      p.Fill(
-          [c, s](float x, float y) {
-            float u = (x - 128) * c + (y - 128) * s, v = -(x - 128) * s + (y - 128) * c;
-            return u >= 86 && u <= 106 && std::abs(v) <= (106 - u) * 0.9f;
-          },
-          Hex(0x8a7a70));
-    }
-    p.Fill(Ellipse(150, 110, 60, 60), Hex(0x000000, 0.25f));
-    p.Fill(Ellipse(146, 104, 58, 58), Hex(0x3fa7f0));
-    p.Fill(Ellipse(136, 90, 26, 18), Hex(0xffffff, 0.35f));
-    ok &= p.Save(dir + "/help_stick.png");
-  }
-  {  // the attack button: a red round button with a paw
-    Picture p(256, 256);
-    p.Fill(Ellipse(128, 128, 124, 124), brown);
-    p.Fill(Ellipse(128, 136, 114, 110), Hex(0xa8382c));
-    p.Fill(Ellipse(128, 124, 114, 110), Hex(0xf05a4a));
-    p.Fill(Ellipse(128, 80, 70, 40), Hex(0xffffff, 0.25f));
-    Paw(p, 64, 56, 128, white);
-    ok &= p.Save(dir + "/help_attack.png");
-  }
   {  // a text entry: a white box in a thin frame
     Picture p(280, 84);
     p.Fill(RoundedRect(0, 0, 280, 84, 18), brown);
     p.Fill(RoundedRect(4, 4, 276, 80, 14), Hex(0xfffdf8));
     p.Fill(RoundedRect(8, 8, 272, 18, 6), Hex(0x000000, 0.06f));
-    ok &= p.Save(dir + "/ui_entry.png");
+    ok &= p.Save(dir + "/ui_entry.png", vec4(20), vec4(4));
   }
   {  // download: a white arrow down onto a bar
     Picture p(96, 96);
@@ -457,26 +598,6 @@ bool SettingPictures(const std::string& dir) {
     ok &= p.Save(dir + "/ui_icon_download.png");
   }
   return ok;
-}
-
-// A star of five points around (cx, cy), outer radius r, one point up.
-std::function<bool(float, float)> Star(float cx, float cy, float r) {
-  std::array<std::array<float, 2>, 10> corner{};
-  for (int k = 0; k < 10; ++k) {
-    const float a = static_cast<float>(k) * kPi / 5, d = k % 2 ? r * 0.45f : r;
-    corner[static_cast<size_t>(k)] = {cx + d * std::sin(a), cy - d * std::cos(a)};
-  }
-  return [corner](float x, float y) {
-    // Even-odd crossings of a ray to the right.
-    bool in = false;
-    for (size_t i = 0, j = corner.size() - 1; i < corner.size(); j = i++) {
-      const auto& a = corner[i];
-      const auto& b = corner[j];
-      if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
-        in = !in;
-    }
-    return in;
-  };
 }
 
 // A gift box seen from the front, filling a square of side s at (x, y): a red box and lid
@@ -588,6 +709,297 @@ bool BonusPictures(const std::string& dir) {
   return ok;
 }
 
+// ---- The backdrops around the stages ----
+
+Color Mix(Color a, Color b, float t) {
+  return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+}
+
+// The same numbers on every machine: a 32-bit mix of a counter.
+class Dice {
+ public:
+  explicit Dice(std::uint32_t seed) : state_(seed) {}
+  float Next() {  // 0 to 1
+    std::uint32_t z = (state_ += 0x9e3779b9u);
+    z = (z ^ (z >> 16)) * 0x85ebca6bu;
+    z = (z ^ (z >> 13)) * 0xc2b2ae35u;
+    return static_cast<float>((z ^ (z >> 16)) >> 8) / 16777216.0f;
+  }
+  float Between(float a, float b) { return a + (b - a) * Next(); }
+
+ private:
+  std::uint32_t state_;
+};
+
+// A shape turned by `angle` radians about its own origin.
+Shape Turned(float angle, Shape shape) {
+  const float c = std::cos(angle), sn = std::sin(angle);
+  return [=](float x, float y) { return shape(x * c + y * sn, -x * sn + y * c); };
+}
+
+// Fills a shape given around (cx, cy) and reaching at most `reach` from it, on a picture that
+// tiles: what passes an edge comes in again at the opposite one.
+void FillTiled(Picture& p, float cx, float cy, float reach, const Shape& around, Color c) {
+  const int w = p.t.width, h = p.t.height;
+  for (int y = static_cast<int>(std::floor(cy - reach));
+       y <= static_cast<int>(std::ceil(cy + reach)); ++y)
+    for (int x = static_cast<int>(std::floor(cx - reach));
+         x <= static_cast<int>(std::ceil(cx + reach)); ++x) {
+      int n = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+          n += around(x + (sx + 0.5f) / 4 - cx, y + (sy + 0.5f) / 4 - cy);
+      if (n) p.Over(((x % w) + w) % w, ((y % h) + h) % h, c, n / 16.0f);
+    }
+}
+
+// Calls place(x, y) once in each cell of an n x n grid over the picture, at a point shaken
+// about the cell's middle, so that things lie evenly but not in rows.
+void Scatter(const Picture& p, int n, Dice& dice, const std::function<void(float, float)>& place) {
+  const float cw = static_cast<float>(p.t.width) / n, ch = static_cast<float>(p.t.height) / n;
+  for (int gy = 0; gy < n; ++gy)
+    for (int gx = 0; gx < n; ++gx)
+      place((gx + dice.Between(0.15f, 0.85f)) * cw, (gy + dice.Between(0.15f, 0.85f)) * ch);
+}
+
+// A four-pointed sparkle of radius r.
+Shape Sparkle(float r) {
+  return [r](float u, float v) {
+    return std::sqrt(std::abs(u) / r) + std::sqrt(std::abs(v) / r) <= 1;
+  };
+}
+
+// A rhombus, h long and w wide.
+Shape Rhombus(float w, float h) {
+  return [=](float u, float v) { return std::abs(u) / w + std::abs(v) / h <= 0.5f; };
+}
+
+void FillAll(Picture& p, Color c) {
+  p.Fill([](float, float) { return true; }, c);
+}
+
+// Kitchen: a red gingham cloth.
+void KitchenBackdrop(Picture& p) {
+  FillAll(p, Hex(0xfffaf2));
+  const Color band = Hex(0xe05a4f, 0.42f);
+  p.Fill([](float x, float) { return std::fmod(x, 64.0f) < 32; }, band);
+  p.Fill([](float, float y) { return std::fmod(y, 64.0f) < 32; }, band);
+}
+
+// Garden: a mown lawn in stripes with tufts and three kinds of flowers.
+void GardenBackdrop(Picture& p) {
+  FillAll(p, Hex(0x4a9a38));
+  p.Fill([](float x, float) { return std::fmod(x, 128.0f) < 64; }, Hex(0x5cae46, 0.6f));
+  Dice dice(11);
+  Scatter(p, 14, dice, [&](float x, float y) {
+    const Color blade = dice.Next() < 0.5f ? Hex(0x3a8428) : Hex(0x72c458);
+    for (float a : {-0.45f, 0.0f, 0.45f})
+      FillTiled(
+          p, x, y, 12,
+          Turned(a, [](float u,
+                       float v) { return v <= 0 && v >= -11 && std::abs(u) <= (v + 11) * 0.16f; }),
+          blade);
+  });
+  const std::array<std::array<unsigned, 2>, 3> kinds = {
+      {{0xffffff, 0xffd23c}, {0xff8fb8, 0xfff3b0}, {0xffe066, 0xff9a3c}}};
+  Scatter(p, 5, dice, [&](float x, float y) {
+    const auto& kind = kinds[static_cast<size_t>(dice.Next() * 2.999f)];
+    const float r = dice.Between(13, 18), turn = dice.Between(0, 1.26f);
+    FillTiled(p, x + 3, y + 4, r + 4, Ellipse(0, 0, r, r * 0.8f), Hex(0x2a5a1c, 0.35f));
+    for (int k = 0; k < 5; ++k)
+      FillTiled(p, x, y, r + 1,
+                Turned(turn + k * 1.2566f,
+                       [r](float u, float v) {
+                         return Ellipse(0, -r * 0.52f, r * 0.3f, r * 0.46f)(u, v);
+                       }),
+                Hex(kind[0]));
+    FillTiled(p, x, y, r * 0.3f, Ellipse(0, 0, r * 0.26f, r * 0.26f), Hex(kind[1]));
+  });
+}
+
+// Beach: the sea, with lighter shallows, foaming crests and glints.
+void BeachBackdrop(Picture& p) {
+  FillAll(p, Hex(0x2f8fd0));
+  Dice dice(23);
+  Scatter(p, 4, dice, [&](float x, float y) {
+    for (float k : {1.0f, 0.75f, 0.5f})
+      FillTiled(p, x, y, 90, Ellipse(0, 0, 86 * k, 44 * k), Hex(0x52b4e6, 0.22f));
+  });
+  Scatter(p, 8, dice, [&](float x, float y) {
+    const float w = dice.Between(18, 28);
+    FillTiled(
+        p, x, y, w + 2,
+        [w](float u, float v) {
+          return Ellipse(0, 0, w, w * 0.34f)(u, v) && !Ellipse(0, w * 0.14f, w, w * 0.34f)(u, v);
+        },
+        Hex(0xffffff, 0.8f));
+  });
+  Scatter(p, 6, dice, [&](float x, float y) {
+    FillTiled(p, x, y, 9, Sparkle(dice.Between(5, 8)), Hex(0xffffff, 0.85f));
+  });
+}
+
+// Snow: snow falling on a dusky blue, big flakes among small ones.
+void SnowBackdrop(Picture& p) {
+  FillAll(p, Hex(0x3f5f92));
+  Dice dice(37);
+  Scatter(p, 4, dice, [&](float x, float y) {
+    for (float k : {1.0f, 0.7f})
+      FillTiled(p, x, y, 80, Ellipse(0, 0, 76 * k, 40 * k), Hex(0x5a7cb0, 0.3f));
+  });
+  Scatter(p, 14, dice, [&](float x, float y) {
+    const float r = dice.Between(2, 3.5f);
+    FillTiled(p, x, y, r, Ellipse(0, 0, r, r), Hex(0xffffff, 0.7f));
+  });
+  Scatter(p, 6, dice, [&](float x, float y) {
+    const float r = dice.Between(12, 22), turn = dice.Between(0, 1.05f);
+    Shape arm = [r](float u, float v) {
+      return Segment(0, 0, 0, -r, 1.6f)(u, v) ||
+             Segment(0, -r * 0.55f, r * 0.3f, -r * 0.8f, 1.3f)(u, v) ||
+             Segment(0, -r * 0.55f, -r * 0.3f, -r * 0.8f, 1.3f)(u, v);
+    };
+    for (int k = 0; k < 6; ++k)
+      FillTiled(p, x, y, r + 2, Turned(turn + k * 1.0472f, arm), Hex(0xffffff, 0.9f));
+  });
+}
+
+// Library: a green carpet with a gold lattice, a red rosette in each diamond.
+void LibraryBackdrop(Picture& p) {
+  FillAll(p, Hex(0x2f6b45));
+  auto near_line = [](float t, float w) {
+    const float d = std::fmod(t + 1280, 128.0f);
+    return std::min(d, 128 - d) <= w;
+  };
+  const Color gold = Hex(0xe8c15a);
+  p.Fill([&](float x, float y) { return near_line(x + y, 2.5f) || near_line(x - y, 2.5f); }, gold);
+  p.Fill(
+      [&](float x, float y) {
+        return (near_line(x + y, 9) && !near_line(x + y, 7)) ||
+               (near_line(x - y, 9) && !near_line(x - y, 7));
+      },
+      Hex(0xe8c15a, 0.45f));
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 8; ++i) {
+      const float x = 64.0f * i, y = 64.0f * j;
+      if ((i + j) % 2 == 0) {
+        FillTiled(p, x, y, 7, Ellipse(0, 0, 6.5f, 6.5f), gold);
+        continue;
+      }
+      for (int k = 0; k < 4; ++k)
+        FillTiled(p, x, y, 18, Turned(k * 1.5708f, Ellipse(0, -9, 5.5f, 9)), Hex(0x9c3b3b));
+      FillTiled(p, x, y, 5, Ellipse(0, 0, 4.5f, 4.5f), gold);
+    }
+}
+
+// Candy: chocolate with sprinkles and a few sugar buttons.
+void CandyBackdrop(Picture& p) {
+  FillAll(p, Hex(0x6b3a24));
+  Dice dice(53);
+  const std::array<unsigned, 6> colours = {0xff7fb0, 0xffe066, 0xfff6f0,
+                                           0x6ed3a8, 0x6ec0ff, 0xffa64d};
+  Scatter(p, 4, dice, [&](float x, float y) {
+    const Color c = Hex(colours[static_cast<size_t>(dice.Next() * 5.999f)]);
+    FillTiled(p, x + 2, y + 3, 14, Ellipse(0, 0, 12, 12), Hex(0x3a1c10, 0.5f));
+    FillTiled(p, x, y, 12, Ellipse(0, 0, 11, 11), c);
+    FillTiled(p, x, y, 5, Ellipse(-3, -4, 4, 2.5f), Hex(0xffffff, 0.6f));
+  });
+  // Sprinkles a little sunk into the chocolate, so that the room and the labels stay in front.
+  Scatter(p, 11, dice, [&](float x, float y) {
+    const Color c =
+        Mix(Hex(colours[static_cast<size_t>(dice.Next() * 5.999f)]), Hex(0x6b3a24), 0.25f);
+    const float a = dice.Between(0, kPi);
+    FillTiled(p, x, y, 13, Turned(a, Segment(-8, 0, 8, 0, 3)), c);
+  });
+}
+
+// Cave: dark rock with pebbles, cracks and glowing crystals.
+void CaveBackdrop(Picture& p) {
+  FillAll(p, Hex(0x332a3c));
+  Dice dice(71);
+  Scatter(p, 6, dice, [&](float x, float y) {
+    const float r = dice.Between(16, 30), a = dice.Between(0, kPi);
+    FillTiled(p, x, y + 3, r + 4, Turned(a, Ellipse(0, 0, r + 2, r * 0.7f + 2)), Hex(0x221b2a));
+    FillTiled(p, x, y, r + 2, Turned(a, Ellipse(0, 0, r, r * 0.7f)), Hex(0x43384e));
+    FillTiled(p, x - r * 0.25f, y - r * 0.25f, r * 0.5f, Ellipse(0, 0, r * 0.35f, r * 0.2f),
+              Hex(0x574a64, 0.8f));
+  });
+  Scatter(p, 3, dice, [&](float x, float y) {
+    float a = dice.Between(0, 2 * kPi);
+    for (int k = 0; k < 5; ++k) {
+      const float len = dice.Between(14, 26), nx = x + std::cos(a) * len,
+                  ny = y + std::sin(a) * len;
+      FillTiled(p, x, y, len + 3, Segment(0, 0, nx - x, ny - y, 1.4f), Hex(0x1a1420));
+      x = nx;
+      y = ny;
+      a += dice.Between(-0.8f, 0.8f);
+    }
+  });
+  const std::array<unsigned, 3> glows = {0x5ee0f0, 0xe070f0, 0xf0a030};
+  Scatter(p, 3, dice, [&](float x, float y) {
+    const Color c = Hex(glows[static_cast<size_t>(dice.Next() * 2.999f)]);
+    for (float k : {1.0f, 0.75f, 0.5f})
+      FillTiled(p, x, y, 46, Ellipse(0, 0, 44 * k, 34 * k), Color(c.r, c.g, c.b, 0.1f));
+    for (const auto& [dx, a, l] : {std::tuple{-12.0f, -0.5f, 34.0f}, std::tuple{0.0f, 0.05f, 46.0f},
+                                   std::tuple{12.0f, 0.55f, 30.0f}}) {
+      const float w = l * 0.42f;
+      const Shape crystal =
+          Turned(a, [=](float u, float v) { return Rhombus(w, l)(u, v + l * 0.35f); });
+      FillTiled(p, x + dx, y, l, crystal, Mix(c, Hex(0x000000), 0.35f));
+      FillTiled(
+          p, x + dx, y, l,
+          [&](float u, float v) { return crystal(u, v) && u * std::cos(a) + v * std::sin(a) < 0; },
+          c);
+      FillTiled(p, x + dx, y, l, Turned(a, Ellipse(-w * 0.12f, -l * 0.4f, w * 0.08f, l * 0.16f)),
+                Hex(0xffffff, 0.7f));
+    }
+  });
+}
+
+// Night: a starry sky with faint clouds of colour.
+void NightBackdrop(Picture& p) {
+  FillAll(p, Hex(0x141a38));
+  Dice dice(97);
+  Scatter(p, 2, dice, [&](float x, float y) {
+    for (float k : {1.0f, 0.8f, 0.6f, 0.4f})
+      FillTiled(p, x, y, 130, Ellipse(0, 0, 124 * k, 70 * k),
+                Hex(dice.Next() < 0.5f ? 0x5a3a8a : 0x2a4a8a, 0.07f));
+  });
+  const std::array<unsigned, 3> tints = {0xffffff, 0xfff2b0, 0xc8dcff};
+  Scatter(p, 22, dice, [&](float x, float y) {
+    const float r = dice.Between(0.8f, 2.2f);
+    FillTiled(p, x, y, r, Ellipse(0, 0, r, r),
+              Hex(tints[static_cast<size_t>(dice.Next() * 2.999f)], dice.Between(0.5f, 1)));
+  });
+  Scatter(p, 5, dice, [&](float x, float y) {
+    const float r = dice.Between(8, 14);
+    FillTiled(p, x, y, r * 1.6f, Ellipse(0, 0, r * 0.5f, r * 0.5f), Hex(0xfff2b0, 0.25f));
+    FillTiled(p, x, y, r, Sparkle(r), Hex(0xfff2b0));
+  });
+}
+
+// What each room theme's stage stands on (the back paper, far below the camera), 512 x 512
+// and tiling; in the order and under the names of make_rooms.py's themes.
+bool Backdrops(const std::string& dir) {
+  const std::string out = dir + "/Room";
+  std::filesystem::create_directories(out);
+  bool ok = true;
+  const std::array<std::pair<const char*, void (*)(Picture&)>, 8> themes = {
+      {{"kitchen", KitchenBackdrop},
+       {"garden", GardenBackdrop},
+       {"beach", BeachBackdrop},
+       {"snow", SnowBackdrop},
+       {"library", LibraryBackdrop},
+       {"candy", CandyBackdrop},
+       {"cave", CaveBackdrop},
+       {"night", NightBackdrop}}};
+  for (const auto& [name, draw] : themes) {
+    Picture p(512, 512);
+    draw(p);
+    ok &= p.Save(out + "/backdrop_" + name + ".png");
+  }
+  return ok;
+}
+
 // ---- The shop ----
 
 // A material's colour and its fur picture, if it has one, from assets/Materials.
@@ -620,16 +1032,6 @@ Fur ReadMaterial(const std::string& assets, const std::string& name) {
     if (!fur.texture) std::fprintf(stderr, "make_pictures: %s\n", error.c_str());
   }
   return fur;
-}
-
-Color Mix(Color a, Color b, float t) {
-  return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
-}
-
-using Shape = std::function<bool(float, float)>;
-
-Shape Union(Shape a, Shape b) {
-  return [=](float x, float y) { return a(x, y) || b(x, y); };
 }
 
 // Fills a shape with a colour that varies over it.
@@ -786,8 +1188,7 @@ void PackIcon(Picture& p, int pack) {
   }
 }
 
-bool ShopPictures(const std::string& dir) {
-  const std::string assets = dir + "/..";
+bool ShopPictures(const std::string& dir, const std::string& assets) {
   const std::string out = dir + "/Shop";
   std::filesystem::create_directories(out);
   bool ok = true;
@@ -834,16 +1235,7 @@ bool ShopPictures(const std::string& dir) {
     Picture tick(64, 64);
     tick.Fill(Ellipse(32, 32, 31, 31), kRim);
     tick.Fill(Ellipse(32, 32, 27, 27), Hex(0x5cc94a));
-    tick.Fill(
-        [](float x, float y) {
-          auto seg = [&](float x0, float y0, float x1, float y1) {
-            float vx = x1 - x0, vy = y1 - y0, t = ((x - x0) * vx + (y - y0) * vy) / (vx * vx + vy * vy);
-            t = std::clamp(t, 0.0f, 1.0f);
-            return std::hypot(x - x0 - vx * t, y - y0 - vy * t) <= 4.5f;
-          };
-          return seg(18, 33, 28, 43) || seg(28, 43, 47, 22);
-        },
-        Hex(0xffffff));
+    tick.Fill(Union(Segment(18, 33, 28, 43, 4.5f), Segment(28, 43, 47, 22, 4.5f)), Hex(0xffffff));
     ok &= tick.Save(out + "/icon_soldout.png");
   }
   // The shop screen's page buttons: a cream card on a brown rim with a lip below.
@@ -854,7 +1246,7 @@ bool ShopPictures(const std::string& dir) {
     face.Fill(RoundedRect(6, 6, fw - 6, fh - 6, 24), Hex(0xe0b070));
     face.Fill(RoundedRect(6, 6, fw - 6, fh - 16, 24), Hex(0xfff4e0));
     face.Fill(RoundedRect(16, 12, fw - 16, fh * 0.3f, 12), Hex(0xffffff, 0.6f));
-    ok &= face.Save(out + "/" + name + ".png");
+    ok &= face.Save(out + "/" + name + ".png", vec4(32, 32, 32, 60), vec4(6, 16, 6, 6));
   }
   {  // the preview cat's round stand
     Picture stand(320, 96);
@@ -871,14 +1263,17 @@ bool ShopPictures(const std::string& dir) {
 }  // namespace ps
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR [ASSETS_DIR]\n");
     return 2;
   }
   // Relative paths would name the data folder.
   std::string dir = std::filesystem::absolute(argv[1]).string();
+  std::string assets = argc == 3 ? std::filesystem::absolute(argv[2]).string() : dir + "/..";
+  std::filesystem::create_directories(dir);
   bool ok = ps::Logos(dir) && ps::Mask(dir) && ps::Icons(dir) && ps::Faces(dir) &&
-            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::SettingPictures(dir) &&
-            ps::BonusPictures(dir) && ps::ShopPictures(dir);
+            ps::ButtonIcons(dir) && ps::Battle(dir) && ps::EndPanels(dir) &&
+            ps::SettingPictures(dir) && ps::BonusPictures(dir) && ps::ShopPictures(dir, assets) &&
+            ps::Backdrops(dir) && ps::SaveSlices(dir);
   return ok ? 0 : 1;
 }

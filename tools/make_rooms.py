@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the room templates of the battle, their materials and pictures.
 
-    python3 tools/make_rooms.py            (from the repository root)
+    python3 tools/make_rooms.py [--assets DIR]
 
 Output (all of it rewritten on every run, nothing else touched):
   assets/Prefabs/Room/Base/*.json   the base rooms: small and large, and the first and last
@@ -11,8 +11,10 @@ Output (all of it rewritten on every run, nothing else touched):
                                     last), each a variant of a base that swaps the palette
   assets/Materials/Room/*.mat       floor, wall, trim, corridor and rug colours per theme,
                                     the back papers, the barricade
-  assets/Textures/Room/*.png        floor patterns and back-paper patterns (grey on white,
-                                    tinted by the materials)
+  assets/Textures/Room/*.png        floor patterns (grey on white, tinted by the materials)
+
+The back paper of a theme, the ground the stage stands on as far as the camera sees past the
+rooms, is the picture Textures/Room/backdrop_<theme>.png that make_pictures draws.
 
 A room template is built the way the stage build places it: the root is turned by Euler
 (-90, 90, 0) when the stage is built, so in the template's own frame +z is up and -y points
@@ -23,6 +25,7 @@ the visible room is under "Model", turned back so that its parts are written in 
 x along the row, y up, z away from the camera. The barricades keep the root's frame so that
 a local scale of (1, 1, 0) lays them flat into the floor.
 """
+import argparse
 import json
 import math
 import os
@@ -67,16 +70,19 @@ LAYOUTS = [
 ]
 
 THEMES = [
-    # floor, floor pattern, wall, trim, corridor, rug, back paper, back-paper pattern
-    ("kitchen", "#f3e3c3", "tiles", "#9ed9c8", "#ffffff", "#d9c39a", "#e05a4f", "#fff3b0", "dots"),
-    ("garden", "#8fcf6a", "grass", "#b07a45", "#7a5230", "#c8c0b0", "#f59ac0", "#a8dcf5", "stripes"),
-    ("beach", "#f0d9a0", "sand", "#4cc3c9", "#fdf6e3", "#c49a6c", "#ff8c42", "#5fb6e8", "waves"),
-    ("snow", "#e4f4fc", "tiles", "#8fb8de", "#ffffff", "#b8d0e8", "#5a8fd6", "#34507a", "dots"),
-    ("library", "#b5825a", "planks", "#9c3b3b", "#e8c15a", "#7d5a3c", "#3f7d4e", "#8a6548", "stripes"),
-    ("candy", "#ffc6dc", "tiles", "#b48be0", "#fff0a8", "#f7a8c8", "#6ed3e8", "#ffb0cc", "stripes"),
-    ("cave", "#9a9490", "stones", "#6b5444", "#4a3a30", "#7d7570", "#f0a030", "#4a3658", "dots"),
-    ("night", "#55659a", "tiles", "#2e3a5e", "#f2d16b", "#3a4670", "#c86bd6", "#1c2244", "stars"),
+    # floor, floor pattern, wall, trim, corridor, rug
+    ("kitchen", "#f3e3c3", "tiles", "#9ed9c8", "#ffffff", "#d9c39a", "#e05a4f"),
+    ("garden", "#8fcf6a", "grass", "#b07a45", "#7a5230", "#c8c0b0", "#f59ac0"),
+    ("beach", "#f0d9a0", "sand", "#4cc3c9", "#fdf6e3", "#c49a6c", "#ff8c42"),
+    ("snow", "#e4f4fc", "tiles", "#8fb8de", "#ffffff", "#b8d0e8", "#5a8fd6"),
+    ("library", "#b5825a", "planks", "#9c3b3b", "#e8c15a", "#7d5a3c", "#3f7d4e"),
+    ("candy", "#ffc6dc", "tiles", "#b48be0", "#fff0a8", "#f7a8c8", "#6ed3e8"),
+    ("cave", "#9a9490", "stones", "#6b5444", "#4a3a30", "#7d7570", "#f0a030"),
+    ("night", "#55659a", "tiles", "#2e3a5e", "#f2d16b", "#3a4670", "#c86bd6"),
 ]
+# The back paper is a plane of 600 x 200 under the stage; a backdrop picture repeats every
+# 12.5 units of it.
+BACKDROP_REPEATS = [48, 16]
 
 
 # ---- Pictures ----
@@ -128,17 +134,6 @@ def pattern(name, x, y):
         col = (x + (row % 2) * 16) // 32
         edge = y % 21 == 0 or (x + (row % 2) * 16) % 32 == 0
         return grey(120 if edge else 200 + 40 * noise(col, row, 5))
-    if name == "dots":
-        dx, dy = (x % 32) - 16, (y % 32) - 16
-        return grey(205 if dx * dx + dy * dy < 36 else 255)
-    if name == "stripes":
-        return grey(220 if (x // 8) % 2 else 255)
-    if name == "waves":
-        return grey(215 if abs((y % 32) - 16 - 5 * math.sin(x * 2 * math.pi / 64)) < 3 else 255)
-    if name == "stars":
-        k = noise(x // 8, y // 8, 13)
-        cx, cy = x % 8 - 4, y % 8 - 4
-        return grey(255 if k > 0.85 and cx * cx + cy * cy < 3 else 70)
     raise ValueError(name)
 
 
@@ -404,20 +399,25 @@ def base_room(name, size):
 
 
 def main():
+    global ASSETS
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--assets", default=ASSETS, metavar="DIR",
+                    help="the assets folder to write into")
+    ASSETS = ap.parse_args().assets
     os.makedirs(os.path.join(ASSETS, "Textures/Room"), exist_ok=True)
-    patterns = sorted({t[2] for t in THEMES} | {t[8] for t in THEMES})
+    patterns = sorted({t[2] for t in THEMES})
     for p in patterns:
         write_png(os.path.join(ASSETS, "Textures/Room/%s.png" % p), 64, 64,
                   lambda x, y, p=p: pattern(p, x, y))
 
     for t in THEMES:
-        name, floor, pat, wall, trim, corr, rug, paper, paper_pat = t
+        name, floor, pat, wall, trim, corr, rug = t
         material("%s_floor" % name, floor, pat, [2.5, 2.5])
         material("%s_wall" % name, wall)
         material("%s_trim" % name, trim)
         material("%s_corridor" % name, corr)
         material("%s_rug" % name, rug)
-        material("%s_backpaper" % name, paper, paper_pat, [30, 10])
+        material("%s_backpaper" % name, "#ffffff", "backdrop_" + name, BACKDROP_REPEATS)
     material("keepout_yellow", "#ffd23c")
     material("keepout_black", "#2a2a2a")
     material("keepout_post", "#e8e8e8")

@@ -3,10 +3,11 @@
 pages and the pack page, the item dialogs, the marks of the item buttons and the 64 item
 models (gloves, socks, necklaces and cats built of the renderer's primitives).
 
-    python3 tools/make_shop.py            # writes under assets/
+    python3 tools/make_shop.py [--assets DIR]     # writes under assets/
 
 The output depends only on this file. Pictures come from make_pictures (Textures/Shop/).
 """
+import argparse
 import json
 import os
 import sys
@@ -62,11 +63,15 @@ def image(sprite=None, color=None, ray=True):
     return c
 
 
-def text(size, color=BROWN, align="MiddleCenter", wrap=False, value=None):
+def text(size, color=BROWN, align="MiddleCenter", wrap=False, value=None, fit=None):
+    """A label; with `fit` (its smallest size) it shrinks until a longer translation fits."""
     c = {"type": "Text", "font": FONT, "font_size": size, "color": color, "alignment": align,
          "wrap": wrap, "raycast_target": False}
     if value is not None:
         c["text"] = value
+    if fit is not None:
+        c["best_fit"] = True
+        c["min_size"] = fit
     return c
 
 
@@ -92,7 +97,7 @@ def obj(name, components=None, children=None, **keys):
 
 
 def label(name, pos, size, font_size, color=WHITE, rim=BROWN, **kw):
-    comps = [rect(pos=pos, size=size), text(font_size, color, **kw)]
+    comps = [rect(pos=pos, size=size), text(font_size, color, fit=kw.pop("fit", font_size * 0.6), **kw)]
     if rim:
         comps.append(outline(rim))
     return obj(name, comps)
@@ -102,7 +107,7 @@ def header(pos, size=(420, 88), anchors=None):
     amin, amax, pivot = anchors or (None, None, None)
     return obj("Icon", [rect(pos=pos, size=list(size), amin=amin, amax=amax, pivot=pivot),
                         image("Textures/ui_header.png", ray=False)],
-               [obj("Text", [stretch(size=(-40, 0)), text(38, WHITE), outline()])])
+               [obj("Text", [stretch(size=(-40, 0)), text(38, WHITE, fit=24), outline()])])
 
 
 def close_button(pos, method="OnClickCancel", amin=None, amax=None, pivot=None):
@@ -113,7 +118,7 @@ def close_button(pos, method="OnClickCancel", amin=None, amax=None, pivot=None):
 def face_button(name, pos, size, face, method, label_size=40):
     return obj(name, [rect(pos=pos, size=size), image(f"Textures/ui_button_{face}.png"),
                       button(method)],
-               [obj("Text", [stretch(pos=[0, 4], size=(-20, -12)), text(label_size, WHITE),
+               [obj("Text", [stretch(pos=[0, 6], size=(-20, -22)), text(label_size, WHITE, fit=20),
                              outline()])])
 
 
@@ -220,8 +225,8 @@ def cat_model(item):
              "cat_necklace_stone01", "cat_necklace_stone02", "cat_necklace_stone03"]}
     hide["cat_normal_001"] = {"components": {"MeshRenderer": {
         "materials": [f"Materials/Cat/{SKINS[item]}", "Materials/Cat/cat_eye_normal"]}}}
-    return {"name": f"cat_{item:02d}", "position": [0, -52, 0], "rotation": [8, 205, 0],
-            "scale": [72, 72, 72], "children": [{"template": "Models/Cat", "name": "cat",
+    return {"name": f"cat_{item:02d}", "position": [0, -58, 0], "rotation": [8, 205, 0],
+            "scale": [66, 66, 66], "children": [{"template": "Models/Cat", "name": "cat",
                                                  "overrides": hide}]}
 
 
@@ -243,8 +248,8 @@ def page_button(name, pos, size, icon, method, new_mark=True, wide=False):
         kids = [obj("Icon", [rect(pos=[-200, 4], size=[112, 112]), image(icon, ray=False)]),
                 label("Text", [60, 4], [400, 110], 34, color=BROWN, rim=None)]
     else:
-        kids = [obj("Icon", [rect(pos=[0, 24], size=[112, 112]), image(icon, ray=False)]),
-                label("Text", [0, -58], [250, 48], 34, color=BROWN, rim=None)]
+        kids = [obj("Icon", [rect(pos=[0, 28], size=[112, 112]), image(icon, ray=False)]),
+                label("Text", [0, -52], [250, 44], 34, color=BROWN, rim=None)]
     if new_mark:
         kids.append(obj("New", [rect(pos=[-16, -2], size=[80, 46], amin=[1, 1], amax=[1, 1]),
                                 image("Textures/ui_new.png", ray=False), {"type": "NewScale"}]))
@@ -278,10 +283,11 @@ def ui_shop():
 def item_button_part():
     return obj("ShopItemButton", [rect(size=[250, 226]), {"type": "Button"}], [
         obj("Back", [stretch(), image("Textures/ui_stage_tile.png", color="#fbff00")]),
-        obj("Item", [rect(pos=[0, 10], size=[0, 0])]),
-        obj("TextName", [rect(pos=[0, -8], size=[-12, 32], amin=[0, 1], amax=[1, 1], pivot=[0.5, 1]),
-                         text(22, BROWN)]),
-        obj("TextPrice", [rect(pos=[-22, 30], size=[120, 40], amin=[0.5, 0], amax=[0.5, 0],
+        # Right of middle: the new mark sits on the left, clear of the model.
+        obj("Item", [rect(pos=[16, 10], size=[0, 0])]),
+        obj("TextName", [rect(pos=[0, -8], size=[-16, 32], amin=[0, 1], amax=[1, 1], pivot=[0.5, 1]),
+                         text(22, BROWN, fit=14)]),
+        obj("TextPrice", [rect(pos=[-22, 34], size=[120, 40], amin=[0.5, 0], amax=[0.5, 0],
                                pivot=[0, 0.5]), text(30, BROWN, align="MiddleLeft")])])
 
 
@@ -331,8 +337,8 @@ def pack_button_part():
         obj("Back", [stretch(), image("Textures/ui_stage_tile.png", color="#ffc870")]),
         obj("Icon", [rect(pos=[0, 80], size=[150, 150]), image(ray=False)]),
         label("TextCount", [0, -18], [220, 56], 44, color=BROWN, rim=None),
-        obj("TextName", [rect(pos=[0, -86], size=[220, 70]), text(22, BROWN, wrap=True)]),
-        obj("TextPrice", [rect(pos=[-22, 30], size=[120, 40], amin=[0.5, 0], amax=[0.5, 0],
+        obj("TextName", [rect(pos=[0, -86], size=[220, 70]), text(22, BROWN, wrap=True, fit=14)]),
+        obj("TextPrice", [rect(pos=[-22, 34], size=[120, 40], amin=[0.5, 0], amax=[0.5, 0],
                                pivot=[0, 0.5]), text(30, BROWN, align="MiddleLeft")])])
 
 
@@ -449,11 +455,12 @@ def pack_finish():
 
 def marks():
     return {
-        "Prefabs/Ui/New": obj("New", [rect(pos=[42, 6], size=[80, 46], amin=[0, 0.5], amax=[0, 0.5]),
+        # Small enough to stay clear of the model and inside the page while it pulses (1.25 x).
+        "Prefabs/Ui/New": obj("New", [rect(pos=[44, 6], size=[60, 34], amin=[0, 0.5], amax=[0, 0.5]),
                                       image("Textures/ui_new.png", ray=False), {"type": "NewScale"}]),
-        "Prefabs/Ui/IconCoin": obj("IconCoin", [rect(pos=[-48, 30], size=[42, 42], amin=[0.5, 0], amax=[0.5, 0]),
+        "Prefabs/Ui/IconCoin": obj("IconCoin", [rect(pos=[-48, 34], size=[42, 42], amin=[0.5, 0], amax=[0.5, 0]),
                                                 image("Textures/Shop/icon_coin.png", ray=False)]),
-        "Prefabs/Ui/Soldout": obj("Soldout", [rect(pos=[0, 32], size=[54, 54], amin=[0.5, 0], amax=[0.5, 0]),
+        "Prefabs/Ui/Soldout": obj("Soldout", [rect(pos=[0, 36], size=[54, 54], amin=[0.5, 0], amax=[0.5, 0]),
                                               image("Textures/Shop/icon_soldout.png", ray=False)]),
     }
 
@@ -554,6 +561,11 @@ def dumps(o, indent=0):
 
 
 def main():
+    global ROOT
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--assets", default=ROOT, metavar="DIR",
+                    help="the assets folder to write into")
+    ROOT = ap.parse_args().assets
     write("Scenes/Shop", scene())
     write("Prefabs/Ui/UiShop", ui_shop())
     write("Prefabs/Ui/Parts/ShopItemButton", item_button_part())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/cat_attack.h"
 #include "battle/coin.h"
 #include "battle/effects.h"
 #include "battle/enemy_hit.h"
@@ -141,6 +142,9 @@ void Cat::Notice(const TemplateRef& text) {
 
 void Cat::OnFrame() {
   float dt = world().DeltaTime();
+  // The sensor speaks only in physics steps: what it said holds until a step without it.
+  if (CatAttackTopSensorStep != ps::CatAttackTopSensor::PhysicsSteps(world()))
+    CatAttackTopSensor = false;
   if (World::TimeScale() == 0 || Params::isStageClear) {
     InputX = InputY = 0;
   } else {
@@ -188,7 +192,6 @@ void Cat::OnFrame() {
   vec3 p = transform().Position();
   if (Object* cam = CameraObject.Get()) cam->transform().SetPosition(vec3(p.x - CameraXpos, 11.5f, p.z - 11));
 
-  CatAttackTopSensor = false;
   SpecialAttackTarget = false;
   DamageFlg = 0;
 }
@@ -489,6 +492,8 @@ void Cat::DamageIntake() {
 }
 
 void Cat::HurtStart() {
+  // A blast or wave still under way after the stage clear hurts no more.
+  if (Params::isStageClear) return;
   Mode = ModeType::Damage;
   HideMarker();
   StartRoutine(coroutineDamage());

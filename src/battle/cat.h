@@ -47,7 +47,8 @@ class Cat : public Component, public CatWardrobe, public CatClips {
   int AttackAnimationCnt = 0;
   float WaitAnimationCnt = 0;
   bool CameraAngleLeft = false;
-  bool CatAttackTopSensor = false;  // set by the top sensor, cleared each frame
+  bool CatAttackTopSensor = false;  // an enemy in the top sensor at the last physics step
+  int CatAttackTopSensorStep = -1;  // the physics step in which the sensor last saw one
   float AttackCollider = 0;         // age of the forward hit window
   float TopAttackCollider = 0;      // age of the top hit window
   // Lock-on offers since the last frame step.

@@ -18,9 +18,16 @@ void CatAttackTopSensor::OnCreate() {
   if (Object* parent = object().Parent()) Cat = Handle<ps::Cat>(parent->Get<ps::Cat>());
 }
 
+int CatAttackTopSensor::PhysicsSteps(const World& world) {
+  const PhysicsSystem* physics = world.GetSystem<PhysicsSystem>();
+  return physics ? physics->StepCount() : 0;
+}
+
 void CatAttackTopSensor::Sense(Collider& other) {
-  if (ps::Cat* cat = Cat.Get(); cat && FindEnemyName(other.object().Name()))
+  if (ps::Cat* cat = Cat.Get(); cat && FindEnemyName(other.object().Name())) {
     cat->CatAttackTopSensor = true;
+    cat->CatAttackTopSensorStep = PhysicsSteps(world());
+  }
 }
 
 }  // namespace ps

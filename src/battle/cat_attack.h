@@ -23,10 +23,14 @@ class CatAttackSpecial : public Component {
 };
 
 // On a trigger right under the cat's object: tells the cat that an enemy is above it, so that
-// a paw attack goes upwards.
+// a paw attack goes upwards. It is heard only in physics steps (a fixed 60 a second), so the
+// cat holds what the last step saw until the next one, however many frames come between.
 class CatAttackTopSensor : public Component {
  public:
   Handle<ps::Cat> Cat;  // the parent's, taken at creation
+
+  // The number of physics steps the world has run.
+  static int PhysicsSteps(const World& world);
 
   void OnCreate() override;
   void OnTriggerEnter(Collider& other) override { Sense(other); }

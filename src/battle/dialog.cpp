@@ -1,6 +1,7 @@
 #include "battle/dialog.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "core/sound_controller.h"
 #include "platform/anim/tween.h"
@@ -25,6 +26,18 @@ bool Dialog::BackKeyTaken() {
 void Dialog::ResetBackKey() {
   g_back_world = nullptr;
   g_back_frame = 0;
+}
+
+void Dialog::PlaceBeneathDialogs(Object& o) {
+  Object* parent = o.Parent();
+  if (!parent || o.Get<Dialog>()) return;
+  const std::vector<Object*>& stack = parent->Children();
+  for (size_t i = 0; i < stack.size() && stack[i] != &o; ++i) {
+    if (!stack[i]->IsDestroyed() && stack[i]->Get<Dialog>()) {
+      o.SetSiblingIndex(static_cast<int>(i));
+      return;
+    }
+  }
 }
 
 void Dialog::OnStart() {
@@ -71,6 +84,7 @@ void Dialog::OnGlide2() { world().Destroy(&object()); }
 bool Dialog::StartClose(const char* completion, float backdrop_alpha, Object* panel) {
   if (closing_) return false;
   closing_ = true;
+  ReleaseFocus();
   if (!panel) panel = object().Find("Line");
   if (!panel) {
     LogError("dialog '" + object().Path() + "' has no child Line; the whole dialog shrinks");
@@ -96,9 +110,15 @@ bool Dialog::StartClose(const char* completion, float backdrop_alpha, Object* pa
   return true;
 }
 
+void Dialog::ReleaseFocus() {
+  // Typing goes nowhere once the dialog is on its way out.
+  if (auto* ui = world().GetSystem<UiSystem>()) ui->ReleaseFocusUnder(object());
+}
+
 bool Dialog::CloseAtOnce() {
   if (closing_) return false;
   closing_ = completed_ = true;
+  ReleaseFocus();
   world().Destroy(&object());
   return true;
 }

@@ -52,6 +52,11 @@ class Dialog : public Component {
   // Forgets the frame in which the key was last taken (tests make new worlds).
   static void ResetBackKey();
 
+  // Puts `o`, just made on a canvas, beneath the dialogs open there, so that they stay on top
+  // and keep the back key (panels and floating texts made while a dialog is open). A dialog
+  // stays where it is.
+  static void PlaceBeneathDialogs(Object& o);
+
   // Registers SetAlpha, GlideCallback and GlideCallback2 on a dialog type.
   template <typename T>
   static void DescribeDialog(TypeBuilder<T>& t) {
@@ -91,6 +96,7 @@ class Dialog : public Component {
   void SetText(std::string_view path, const std::string& value) const;
 
  private:
+  void ReleaseFocus();
   Handle<Graphic> backdrop_;
   bool closing_ = false;
   bool completed_ = false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/dialog.h"
 #include "core/localize.h"
 #include "platform/anim/tween.h"
 #include "platform/base/format.h"
@@ -81,7 +82,9 @@ Object* CopyUnderBattleCanvas(const TemplateRef& tpl, std::string_view who) {
     LogError(std::string(who) + ": no object '" + std::string(kBattleCanvas) + "'");
     return nullptr;
   }
-  return tpl.Instantiate(canvas);
+  Object* copy = tpl.Instantiate(canvas);
+  if (copy) Dialog::PlaceBeneathDialogs(*copy);
+  return copy;
 }
 
 }  // namespace ps

@@ -13,8 +13,8 @@
 //       t->ComboPosition = transform().Position();
 //       t->ComboCount = Params::ComboCheckCount;
 //     }
-// The copy goes under "CanvasGame" keeping its template's layout; it acts from its start
-// step on, after the creator has set its fields.
+// The copy goes under "CanvasGame" keeping its template's layout, beneath any dialog open
+// there; it acts from its start step on, after the creator has set its fields.
 #include <string>
 
 #include "battle/scene_links.h"
@@ -120,9 +120,9 @@ class UpText : public PositionText {
   static void Describe(TypeBuilder<UpText>& t) { DescribePosition(t); }
 };
 
-// Copies a floating text's template under "CanvasGame" (keeping its own layout) and returns
-// its component T, for the creator to fill in. Nullptr, and nothing made, when the template,
-// the canvas or the component is missing (logged).
+// Copies a floating text's template under "CanvasGame" (keeping its own layout, beneath the
+// dialogs open there) and returns its component T, for the creator to fill in. Nullptr, and
+// nothing made, when the template, the canvas or the component is missing (logged).
 Object* CopyUnderBattleCanvas(const TemplateRef& tpl, std::string_view who);
 template <typename T>
 T* MakeFloatingText(const TemplateRef& tpl) {

@@ -1,5 +1,6 @@
 #include "battle/room_switch.h"
 
+#include "battle/dialog.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -178,8 +179,8 @@ void RoomSwitch::Open() {
     Object* canvas = world().FindByName("CanvasGame");
     if (!canvas)
       LogError("RoomSwitch: no CanvasGame for the go sign");
-    else
-      GoTextPrefab.Instantiate(canvas);
+    else if (Object* sign = GoTextPrefab.Instantiate(canvas))
+      Dialog::PlaceBeneathDialogs(*sign);
   }
   if (auto* sound = SoundController.Get()) sound->SeBarricadeOpenPlay();
 }

@@ -267,10 +267,7 @@ void UiGame::OnStageClear() {
   SetShown(ButtonPause, false);
   SetShown(ButtonPlay, false);
   SetShown(ButtonCancel, true);
-  if (Object* panel = TemplateRef{"Prefabs/Ui/StageClear"}.Instantiate(CanvasGame.Get())) {
-    LastPanel = panel;
-    StageClearPanel = panel;
-  }
+  if (Object* panel = OpenPanel(kStageClear)) StageClearPanel = panel;
   if (!Params::isStageRnd) Params::CalcStageLevelUp();
 }
 
@@ -278,7 +275,10 @@ void UiGame::OnStageClear() {
 
 Object* UiGame::OpenPanel(const char* name) {
   Object* panel = TemplateRef{std::string("Prefabs/Ui/") + name}.Instantiate(CanvasGame.Get());
-  if (panel) LastPanel = panel;
+  if (!panel) return nullptr;
+  // The game-over and stage-clear panels go beneath a quit dialog already open.
+  Dialog::PlaceBeneathDialogs(*panel);
+  LastPanel = panel;
   return panel;
 }
 
@@ -310,6 +310,8 @@ void UiGame::OnFrame() {
   ps::Cat* cat = Cat.Get();
   if (!cat || !cat->ContinueFlg) return;
   cat->ContinueFlg = false;
+  // A knock-out that comes to an end after the stage clear offers nothing: the stage is won.
+  if (Params::isStageClear) return;
   Analytics::Get().LogSelectContent("GameOver", Params::DeviceName, 0);
   if (auto* sound = SoundController.Get()) sound->BgmGameOverPlay();
   World::SetTimeScale(1);
@@ -327,6 +329,9 @@ Routine UiGame::IEnumeratorAppQuit() {
   World::SetTimeScale(1);
   OpenPanel(kDialogAppQuit);
   co_await WaitSeconds(0.5);
+  // A continue offer that opened meanwhile counts down and closes in game time: stopping time
+  // under it would leave no dialog able to act.
+  if (HasCopy(kDialogContinue)) co_return;
   World::SetTimeScale(0);
   ShowPauseButton(false);
   if (auto* sound = SoundController.Get()) sound->SeClickPlay();

@@ -17,7 +17,8 @@
 // Then it runs the scene around the battle: the back key opens the quit question, the pause,
 // play and cancel buttons, the app going to the background pauses, the cat's knock-out offers a
 // continue (while a rewarded-video network is ready under its day cap) or shows the game-over
-// panel, and the cancel button leads back to the title. Pausing is the app-wide time scale 0.
+// panel (nothing once the stage is cleared), and the cancel button leads back to the title.
+// Pausing is the app-wide time scale 0. Panels go beneath the dialogs open on the canvas.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -119,7 +120,8 @@ class UiGame : public Component {
   void OnFrame() override;
   // Going to the background while the pause button shows pauses; coming back does nothing.
   void OnAppPause(bool paused) override;
-  // The quit question pops in while the game runs; 0.5 s later the game pauses behind it.
+  // The quit question pops in while the game runs; 0.5 s later the game pauses behind it,
+  // unless a continue offer has opened above it meanwhile.
   Routine IEnumeratorAppQuit();
   void OnClickPause();
   void OnClickPlay();

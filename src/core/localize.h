@@ -100,6 +100,10 @@ class Localize : public Component {
   static const Table Faq1Text;
   static const Table Faq2Text;
   static const Table Faq3Text;
+  // The help page's keyboard keys: to move, to attack, and the back and full-screen keys.
+  static const Table FaqKeys1Text;
+  static const Table FaqKeys2Text;
+  static const Table FaqKeys3Text;
   static const Table continueText;
   static const Table YesText;
   static const Table NoText;
@@ -188,7 +192,10 @@ class Localize : public Component {
   enum class RewardNetwork : int { AdMob = 0, AppLovin = 1, Vidmo = 2 };
   static std::array<RewardNetwork, 3> RewardAdOrder(RewardAdCompanyType type);
 
-  // Start-up: the language, the font, the stored or built-in data file, then its download.
+  // The language and the font, in the creation step: the screen transition and the logo
+  // read the language in theirs, and a scene lists Localize before them.
+  void OnCreate() override;
+  // The rest of the start-up: the stored or built-in data file, then its download.
   void OnStart() override;
   // The data-file steps of the start-up: parse the stored copy (or the built-in one when it
   // is absent or does not parse), then start the download on `owner`.

@@ -243,10 +243,9 @@ bool Localize::SetVelquinDat(const std::string& ServerDat) {
   return true;
 }
 
-void Localize::OnStart() {
-  StartLanguage();
-  StartDataFile(*this);
-}
+void Localize::OnCreate() { StartLanguage(); }
+
+void Localize::OnStart() { StartDataFile(*this); }
 
 void Localize::StartDataFile(Localize& owner) {
   // The picture addresses were built before the command line and the settings file were read.

@@ -159,6 +159,14 @@ const Table Localize::Faq3Text = {
     "Si derrotas enemigos seguidos harás un combo.\n¡Llega a 10 de combo para ganar más súper "
     "zarpazos!",
 };
+const Table Localize::FaqKeys1Text = {"キーボード：方向キーか WASD", "Keyboard: arrow keys or WASD",
+                                      "键盘：方向键或 WASD", "鍵盤：方向鍵或 WASD",
+                                      "Teclado: flechas o WASD"};
+const Table Localize::FaqKeys2Text = {"キーボード：スペースキー", "Keyboard: Space", "键盘：空格键",
+                                      "鍵盤：空白鍵", "Teclado: barra espaciadora"};
+const Table Localize::FaqKeys3Text = {
+    "Esc：戻る　　F11：全画面表示", "Esc: back    F11: full screen", "Esc：返回　　F11：全屏",
+    "Esc：返回　　F11：全螢幕", "Esc: volver    F11: pantalla completa"};
 const Table Localize::continueText = {"コンティニュー?", "continue?", "continue?", "continue?",
                                           "continue?"};
 const Table Localize::YesText = {"はい", "Yes", "是的", "是的", "sí"};
@@ -344,6 +352,9 @@ std::vector<std::pair<std::string_view, const Table*>> Localize::TextTables() {
       PS_TABLE(Faq1Text),
       PS_TABLE(Faq2Text),
       PS_TABLE(Faq3Text),
+      PS_TABLE(FaqKeys1Text),
+      PS_TABLE(FaqKeys2Text),
+      PS_TABLE(FaqKeys3Text),
       PS_TABLE(continueText),
       PS_TABLE(YesText),
       PS_TABLE(NoText),

@@ -40,6 +40,8 @@ GridLayoutGroup* PagingScrollViewController::Grid() {
 }
 
 void PagingScrollViewController::OnStart() {
+  // The wheel turns pages here; the scroll view's own wheel would move the content by a step.
+  if (ScrollRect* scroll = CachedScrollView()) scroll->wheel_step = 0;
   // Sizes come from a layout; the first one may not have run yet.
   if (auto* ui = world().GetSystem<UiSystem>()) ui->Layout();
   UpdateView();
@@ -82,6 +84,20 @@ void PagingScrollViewController::OnEndDrag(const PointerEvent& e) {
     scroll->SetContentPosition(position);
     page += e.delta.x < 0 ? 1 : -1;
   }
+  SettleOn(page, position);
+}
+
+void PagingScrollViewController::OnScroll(const PointerEvent& e) {
+  ScrollRect* scroll = CachedScrollView();
+  if (!scroll || !Grid() || e.wheel == 0 || scroll->Dragging()) return;
+  scroll->StopMovement();
+  // A notch away from the user goes a page back, towards the user a page on.
+  SettleOn(prevPageIndex - e.wheel, scroll->ContentPosition());
+}
+
+void PagingScrollViewController::SettleOn(int page, const vec2& position) {
+  GridLayoutGroup* grid = Grid();
+  const float w = grid->cell_size.x + grid->spacing.x;
   page = std::clamp(page, 0, std::max(0, grid->object().ChildCount() - 1));
   prevPageIndex = page;
 

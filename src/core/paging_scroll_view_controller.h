@@ -24,7 +24,7 @@ class ViewController : public Component {
 
 // Expects: a ScrollRect on its object whose content carries a GridLayoutGroup with one child
 // per page; on its parent a Text at "IconPage/TextNo" and the objects "IconLeft", "IconRight".
-class PagingScrollViewController : public ViewController, public DragHandler {
+class PagingScrollViewController : public ViewController, public DragHandler, public ScrollHandler {
  public:
   using onComplete = std::function<void(int PageOld, int PageNew)>;
 
@@ -58,11 +58,16 @@ class PagingScrollViewController : public ViewController, public DragHandler {
   void OnLateFrame() override;
   void OnBeginDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
+  // A wheel notch settles one page back (away from the user) or on, as a flick does.
+  void OnScroll(const PointerEvent& e) override;
 
   static void Describe(TypeBuilder<PagingScrollViewController>& t);
 
  private:
   GridLayoutGroup* Grid();
+  // From `position`, the settle on `page` (clamped to the grid's pages); the page counts
+  // when it is not beyond PageMax.
+  void SettleOn(int page, const vec2& position);
   double settle_start_ = 0;  // game time of the curve's first key
 };
 

@@ -67,7 +67,9 @@ void SoundController::BgmStageClearPlay() {
   PlayAtOnce(BgmPlayType::StageClear, BgmStageClear, false);
 }
 
+// Once the stage is cleared no battle piece starts again: the clear music plays to its end.
 void SoundController::BgmMainPlay() {
+  if (Params::isStageClear) return;
   if (Params::isCatSpecial) {
     BgmCatSpecialPlay();
   } else if (Params::isBoss) {
@@ -79,13 +81,15 @@ void SoundController::BgmMainPlay() {
 }
 
 void SoundController::BgmCatSpecialPlay() {
-  if (!Params::SettingBgm || BgmPlay == BgmPlayType::CatSpecial) return;
+  if (Params::isStageClear || !Params::SettingBgm || BgmPlay == BgmPlayType::CatSpecial) return;
   BgmPlay = BgmPlayType::CatSpecial;
   StartRoutine(IEnumeratorFadeOut2CatSpecial());
 }
 
 void SoundController::BgmBossPlay() {
-  if (Params::isCatSpecial || !Params::SettingBgm || BgmPlay == BgmPlayType::Boss) return;
+  if (Params::isStageClear || Params::isCatSpecial || !Params::SettingBgm ||
+      BgmPlay == BgmPlayType::Boss)
+    return;
   BgmPlay = BgmPlayType::Boss;
   StartRoutine(IEnumeratorFadeOut2Boss());
 }
@@ -101,14 +105,16 @@ Routine SoundController::IEnumeratorFadeOut2CatSpecial() { return FadeOut2(BgmCa
 Routine SoundController::IEnumeratorFadeOut2Boss() { return FadeOut2(BgmBoss); }
 
 // The old piece plays on while it fades; a routine running alongside sets the volume at its
-// own steps, and whichever ends last sets the clip.
+// own steps, and whichever ends last sets the clip. A stage cleared meanwhile ends the fade at
+// its next step, at full volume and with the clear music left playing.
 Routine SoundController::FadeOut2(AudioClipPtr clip) {
-  for (int tenths = 9; tenths >= 0; --tenths) {
+  for (int tenths = 9; tenths >= 0 && !Params::isStageClear; --tenths) {
     if (AudioSource* music = Channel(0)) music->volume = static_cast<float>(tenths) / 10.0f;
     co_await WaitSeconds(0.03);
   }
   if (AudioSource* music = Channel(0)) {
     music->volume = 1;
+    if (Params::isStageClear) co_return;
     music->clip = clip;
     music->loop = true;
     music->Play();

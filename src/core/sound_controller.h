@@ -95,7 +95,8 @@ class SoundController : public Component {
   void BgmShopPlay();
   void BgmGameOverPlay();
   void BgmStageClearPlay();
-  // The battle music that applies: special attack, else boss, else the main piece.
+  // The battle music that applies: special attack, else boss, else the main piece. None of
+  // the three battle pieces starts once the stage is cleared (Params::isStageClear).
   void BgmMainPlay();
   void BgmCatSpecialPlay();
   void BgmBossPlay();

@@ -12,12 +12,17 @@ void DialogPage::OnClickCancel() {
 
 void DialogFaq::OnStart() {
   Dialog::OnStart();
-  Localize::UseChineseFont(
-      {TextAt("Line/RawImage1/Text"), TextAt("Line/RawImage2/Text"), TextAt("Line/Text")});
+  Localize::UseChineseFont({TextAt("Line/RawImage1/Text"), TextAt("Line/RawImage2/Text"),
+                            TextAt("Line/Text"), TextAt("Line/RawImage1/Keys"),
+                            TextAt("Line/RawImage2/Keys"), TextAt("Line/Keys")});
   const int l = Localize::L();
   SetText("Line/RawImage1/Text", Localize::Faq1Text[l]);
   SetText("Line/RawImage2/Text", Localize::Faq2Text[l]);
   SetText("Line/Text", Localize::Faq3Text[l]);
+  // The desktop's keys for the same controls.
+  SetText("Line/RawImage1/Keys", Localize::FaqKeys1Text[l]);
+  SetText("Line/RawImage2/Keys", Localize::FaqKeys2Text[l]);
+  SetText("Line/Keys", Localize::FaqKeys3Text[l]);
 }
 
 void DialogFaq::Describe(TypeBuilder<DialogFaq>& t) {

@@ -1,7 +1,7 @@
 #pragma once
-// The two read-only pages opened from the settings: the help page with the controls and the
-// combo rule, and the licence page whose notices are template text. Neither changes any
-// state; closing them leaves the game's time scale alone.
+// The two read-only pages opened from the settings: the help page with the controls, their
+// keys and the combo rule, and the licence page whose notices are template text. Neither
+// changes any state; closing them leaves the game's time scale alone.
 #include "battle/dialog.h"
 
 namespace ps {

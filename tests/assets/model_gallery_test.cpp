@@ -1,24 +1,20 @@
 // Pictures of the models as the battle camera sees them (high, looking down at about 45
 // degrees), lit, with their shadows, drawn offscreen. Each picture checks that every model
-// placed in it shows where it stands. The files go to the folder PS_GALLERY_DIR names (to
-// look at them), else to a temporary folder.
+// placed in it shows where it stands (kept in $PAWSTRIKE_SHOTS when it is set, to look at
+// them).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/anim/animation.h"
-#include "platform/app/desktop.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
@@ -44,20 +40,9 @@ std::string Numbered(const char* stem, int k) {
   return buf;
 }
 
-class ModelGalleryTest : public ::testing::Test {
+class ModelGalleryTest : public test::OffscreenTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(kWidth, kHeight, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-    const char* dir = std::getenv("PS_GALLERY_DIR");
-    out_dir_ = dir && *dir ? std::string(dir) : temp_.File("");
-    fs::create_directories(out_dir_);
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
+  ModelGalleryTest() : OffscreenTest(kWidth, kHeight) {}
 
   // A floor, a light and the battle camera's view of `target` from `distance` times its
   // height in battle (11.5 up, 11 back).
@@ -147,12 +132,9 @@ class ModelGalleryTest : public ::testing::Test {
 
   // Draws the picture and checks that every mark shows something other than the floor.
   void Shoot(const std::string& name) {
-    world_->Step(1.0 / 60);
-    const std::string file = out_dir_ + "/" + name + ".png";
-    CaptureScreenshot(file);
-    world_->Step(1.0 / 60);
-    test::Picture pic = test::ReadPng(file);
-    ASSERT_EQ(pic.width, kWidth) << file;
+    Step();
+    test::Picture pic = Shot(name + ".png");
+    ASSERT_EQ(pic.width, kWidth) << name;
     // The floor's colour where nothing stands: the bottom corner.
     glm::ivec4 floor = pic.At(4, kHeight - 4);
     for (const auto& [model, p] : marks_) {
@@ -167,10 +149,6 @@ class ModelGalleryTest : public ::testing::Test {
     marks_.clear();
   }
 
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir temp_;
-  std::string out_dir_;
   Camera* camera_ = nullptr;
   std::vector<std::pair<std::string, vec3>> marks_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/cat.h"
+#include "battle/cat_attack.h"
 #include "core/params.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio.h"
@@ -213,6 +214,44 @@ TEST(CatPawTest, AnEnemyAboveTurnsThePawsUpwardAndOpensTheTopWindow) {
   EXPECT_TRUE(rig.cat->object().Find("CatAttackTop")->ActiveSelf());
   EXPECT_FALSE(rig.cat->object().Find("CatAttackForword")->ActiveSelf());
 }
+
+// The top sensor is heard only in the physics steps, 60 a second; a faster display has frames
+// between them, and a press in one of those still sees what the last step saw.
+class TopSensorFrameRateTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TopSensorFrameRateTest, EveryPressWithAnEnemyAboveThrowsTheUpwardPaw) {
+  const int fps = GetParam();
+  test::HarnessOptions options = test::WithFixtureEnemies();
+  options.delta = 1.0 / fps;
+  test::Harness h(options);
+  CatRig rig = test::BuildCatRig(h);
+  Object* enemy = test::BuildFixtureEnemy(h, "MouseBalloonZacoS(Clone)", "", {0.4f, 1.8f, 0});
+  h.StepSeconds(0.1);
+  int between_steps = 0;
+  for (int press = 1; press <= 24; ++press) {
+    const int steps = CatAttackTopSensor::PhysicsSteps(h.world());
+    h.Tap("CanvasGame/Joybutton");
+    h.Step();
+    between_steps += CatAttackTopSensor::PhysicsSteps(h.world()) == steps;
+    EXPECT_TRUE(rig.Playing(Cat::AnimationAttackUpL) || rig.Playing(Cat::AnimationAttackUpR))
+        << "press " << press;
+    EXPECT_TRUE(rig.cat->object().Find("CatAttackTop")->ActiveSelf()) << "press " << press;
+    h.Step(7);  // 7 frames apart: the presses fall on every frame between two steps
+  }
+  if (fps > 60) {
+    EXPECT_GT(between_steps, 0) << "no press fell in a frame without a physics step";
+  }
+  // Once a step has seen the enemy gone, the paw goes forward again.
+  enemy->transform().SetPosition({0.4f, 8, 0});
+  h.StepSeconds(0.5);
+  h.Tap("CanvasGame/Joybutton");
+  h.Step();
+  EXPECT_TRUE(rig.Playing(Cat::AnimationAttackL) || rig.Playing(Cat::AnimationAttackR));
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, TopSensorFrameRateTest,
+                         ::testing::Values(60, 120, 144, 240),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 TEST(CatPawTest, APressMakesTheAttackEffectOnTheCatRaisedForTheTopVolume) {
   test::Harness h(test::WithFixtureEnemies());

@@ -1,19 +1,15 @@
 // The dressed cat in the cat's playground scene, drawn offscreen.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "battle/cat.h"
 #include "battle/joybutton.h"
 #include "core/params.h"
 #include "platform/render/camera.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
@@ -26,17 +22,9 @@ struct Equipment {
   int cat, glove, boots, necklace;
 };
 
-class CatPictureTest : public ::testing::Test {
+class CatPictureTest : public test::OffscreenTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(kWidth, kHeight, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
+  CatPictureTest() : OffscreenTest(kWidth, kHeight) {}
 
   // The playground with the cat dressed in `e`, after a few frames, and where its body is.
   Picture Draw(const Equipment& e, const std::string& name, vec2* body) {
@@ -45,22 +33,14 @@ class CatPictureTest : public ::testing::Test {
     Params::BootsNo = e.boots;
     Params::NecklaceNo = e.necklace;
     world_->LoadSceneNow("Playground");
-    for (int i = 0; i < 5; ++i) world_->Step(1.0 / 60);
+    Step(5);
     Cat* cat = world_->FindByName("Cat")->Get<Cat>();
     Camera* camera = Camera::Find(*world_, "Main Camera Game");
     // The middle of the torso, a little behind the shoulders.
     vec3 torso = cat->transform().TransformPoint({0, 0.8f, -0.15f});
     *body = vec2(camera->WorldToScreenPoint(torso));
-    const std::string file = dir_.File(name);
-    CaptureScreenshot(file);
-    world_->Step(1.0 / 60);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
+    return Shot(name);
   }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 int Difference(glm::ivec4 a, glm::ivec4 b) {
@@ -93,43 +73,29 @@ TEST_F(CatPictureTest, LockOnMarkerWhileChargingThenPartWayThroughTheSpin) {
   Params::NecklaceNo = -1;
   Params::AttackPowerCount = 2;
   world_->LoadSceneNow("Playground");
-  auto step = [&](int frames) {
-    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
-  };
-  step(3);
+  Step(3);
   Cat* cat = world_->FindByName("Cat")->Get<Cat>();
   Object* coin = Instantiate("Prefabs/Game/Coin", cat->transform().Position() + vec3(0, 0, 10), kIdentity);
   ASSERT_NE(coin, nullptr);
-  step(30);  // the coin pops up and homes in
+  Step(30);  // the coin pops up and homes in
   cat->Joybutton->OnClickButtonDown();
-  step(120);
+  Step(120);
   Object* marker = world_->FindByName("Target");
   ASSERT_NE(marker, nullptr);
   Camera* camera = Camera::Find(*world_, "Main Camera Game");
   vec2 ring = vec2(camera->WorldToScreenPoint(marker->transform().Position() + vec3(0.95f, 0, 0)));
   ASSERT_TRUE(ring.x >= 0 && ring.y >= 0 && ring.x < kWidth && ring.y < kHeight);
-  const std::string charge = dir_.File("cat_charge_lockon.png");
-  CaptureScreenshot(charge);
-  step(1);
-  test::KeepShot(charge, "cat_charge_lockon.png");
-  glm::ivec4 red = test::ReadPng(charge).At(ring);
+  glm::ivec4 red = Shot("cat_charge_lockon.png").At(ring);
   EXPECT_GT(red.r, red.g + 80) << "the marker's ring: " << red.r << ", " << red.g << ", " << red.b;
 
-  step(20);  // full: locked on
+  Step(20);  // full: locked on
   cat->Joybutton->OnClickButtonUp();
-  ASSERT_TRUE([&] {
-    for (int i = 0; i < 200 && cat->Mode != Cat::ModeType::Cyclone; ++i) step(1);
-    return cat->Mode == Cat::ModeType::Cyclone;
-  }());
+  ASSERT_TRUE(StepUntil([&] { return cat->Mode == Cat::ModeType::Cyclone; }, 200));
   EXPECT_EQ(Params::AttackPowerCount, 1);
   float start = cat->transform().EulerAnglesWorld().y;
-  step(10);  // a third of the way round
+  Step(10);  // a third of the way round
   EXPECT_NEAR(WrapAngle(cat->transform().EulerAnglesWorld().y - start), 120, 1);
-  const std::string file = dir_.File("cat_spin.png");
-  CaptureScreenshot(file);
-  step(1);
-  test::KeepShot(file, "cat_spin.png");
-  Picture pic = test::ReadPng(file);
+  Picture pic = Shot("cat_spin.png");
   ASSERT_EQ(pic.width, kWidth);
   vec2 at = vec2(camera->WorldToScreenPoint(cat->transform().Position() + vec3(0, 0.8f, 0)));
   glm::ivec4 skin = pic.At(at);

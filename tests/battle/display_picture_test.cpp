@@ -1,24 +1,26 @@
 // The battle display drawn offscreen over a room: the four counters, the health bar over a
-// hit mouse, a combo text rising from it, a coin popping up and a sparkle (kept in
-// $PAWSTRIKE_SHOTS when it is set, to look at them).
+// hit mouse, a combo text rising from it, a coin popping up and a sparkle, and the counters
+// at their caps (kept in $PAWSTRIKE_SHOTS when it is set, to look at them).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "battle/coin.h"
 #include "battle/enemy_power.h"
 #include "battle/floating_text.h"
+#include "battle/ui_game.h"
 #include "core/localize.h"
 #include "core/params.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
+#include "platform/ui/ui.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
@@ -106,23 +108,25 @@ const char* kRoom = R"({"name": "Battle", "children": [
   ]}
 ]})";
 
+// Stage 0 of the game scene in English, past its opening, with the coins, combo and charges
+// as if loaded from the store.
+void OpenTheGame(World& world, int coins, int combo, int charges) {
+  Params::StageNo = 0;
+  world.LoadSceneNow("Game");
+  // Before the displays' first frame, which draws the stored values.
+  Localize::Language = Localize::En;
+  Params::CoinCount = Params::CoinShowCount = coins;
+  Params::ComboCount = combo;
+  Params::AttackPowerCount = charges;
+  world.StepFrames(60);  // the opening transition
+}
+
 bool Golden(glm::ivec4 c) { return c.r > 170 && c.g > 120 && c.b < 110 && c.r > c.b + 90; }
 
-class DisplayPictureTest : public ::testing::Test {
+class DisplayPictureTest : public test::OffscreenTest {
  protected:
   static constexpr int kWidth = 1280, kHeight = 720;
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(kWidth, kHeight, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
-  }
+  DisplayPictureTest() : OffscreenTest(kWidth, kHeight) {}
   Object* Place(const std::string& path, vec3 at, float yaw = 0) {
     std::string error;
     Object* o = Assets::Instantiate(*world_, path, at, Euler(0, yaw, 0), nullptr, &error);
@@ -135,15 +139,15 @@ class DisplayPictureTest : public ::testing::Test {
   // 1.5 s after a coin was dropped the paw lands on the mouse (4 hit points at most): the
   // bar shows over it and sparkles fly; a moment later its combo text starts to rise.
   void HitTheMouse(Object* mouse, float power_left, int combo) {
-    Frames(90);
+    Step(90);
     EnemyPower::Find()->ShowPower(mouse, vec3(0, 2, 0), 4, power_left);
     Place("Prefabs/Particle/SparkleParticle", mouse->transform().Position() + vec3(0, 0.8f, 0));
-    Frames(21);
+    Step(21);
     if (auto* t = MakeFloatingText<ComboText>(TemplateRef{"Prefabs/Ui/ComboText"})) {
       t->ComboPosition = mouse->transform().Position() + vec3(0, 1.2f, 0);
       t->ComboCount = combo;
     }
-    Frames(6);
+    Step(6);
   }
   // The coin (at `at` when the picture was taken) shows gold there.
   void ExpectCoinShows(const test::Picture& pic, Object* coin, const vec3& at) {
@@ -153,15 +157,6 @@ class DisplayPictureTest : public ::testing::Test {
       for (int dx = -10; dx <= 10; ++dx) gold += Golden(pic.At(int(c.x) + dx, int(c.y) + dy));
     EXPECT_GT(gold, 20) << "the coin at (" << c.x << ", " << c.y << ")";
   }
-  // The picture of the frame after the next one.
-  test::Picture Shot(const std::string& name) {
-    const std::string file = temp_.File(name);
-    CaptureScreenshot(file);
-    world_->Step(1.0 / 60);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
-  }
-
   // The room with the cat and a mouse in it, the counters at their stored values.
   Object* Room(int language) {
     Localize::Language = language;
@@ -183,13 +178,9 @@ class DisplayPictureTest : public ::testing::Test {
       world_->DestroyNow(cat->Find(part));
     Object* mouse = Place("Models/MouseZaco", {2.5f, 0, 2}, 200);
     Params::SetTargetCount(3);  // the mouse and two more about the stage
-    Frames(2);
+    Step(2);
     return mouse;
   }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir temp_;
 };
 
 TEST_F(DisplayPictureTest, CountersHealthBarComboTextCoinAndSparklesOverARoom) {
@@ -227,10 +218,10 @@ TEST_F(DisplayPictureTest, APickUpInChineseShowsItsValueAndItsEffect) {
   Room(Localize::Cn);
   Object* coin = Place("Prefabs/Game/Coin", {-3.5f, 0, 3.5f});
   coin->Get<Coin>()->Count = 25;
-  Frames(150);  // landed and homing
+  Step(150);  // landed and homing
   const vec3 at = coin->transform().Position();
   coin->Get<Coin>()->DamageFlg = true;
-  Frames(10);
+  Step(10);
   test::Picture pic = Shot("battle_pick_up_cn.png");
   ASSERT_EQ(pic.width, kWidth);
   // The value's text rises over where the coin was, gold on its dark outline.
@@ -242,13 +233,7 @@ TEST_F(DisplayPictureTest, APickUpInChineseShowsItsValueAndItsEffect) {
 }
 
 TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
-  Params::StageNo = 0;
-  world_->LoadSceneNow("Game");
-  Localize::Language = Localize::En;
-  Params::CoinCount = Params::CoinShowCount = 460;
-  Params::ComboCount = 6;
-  Params::AttackPowerCount = 1;
-  Frames(60);  // the opening transition
+  OpenTheGame(*world_, 460, 6, 1);
   Object* cat = world_->FindByName("Cat");
   const vec3 at = cat->transform().Position();
   Object* mouse = Place("Models/MouseZaco", at + vec3(3, 0, 4), 200);
@@ -260,6 +245,61 @@ TEST_F(DisplayPictureTest, InTheFirstRoomOfTheGame) {
   ASSERT_EQ(pic.width, kWidth);
   ExpectCoinShows(pic, coin, coin_at);
 }
+
+// Nine digits on every counter, in the first room of the game, paused: between the picture
+// with the counters and the one without them nothing differs outside the counters' boxes.
+struct Window {
+  int width, height;
+};
+void PrintTo(const Window& w, std::ostream* os) { *os << w.width << "x" << w.height; }
+
+class CapPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<Window> {
+ protected:
+  CapPictureTest() : OffscreenTest(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(CapPictureTest, NothingOfACounterDrawsOutsideItsBox) {
+  OpenTheGame(*world_, 999999999, 999999999, 999999999);
+  Params::SetTargetCount(999999999);
+  world_->FindByName("UiGame")->Get<UiGame>()->OnClickPause();
+  Step(2);
+  const std::string size = ::testing::PrintToString(GetParam());
+  const test::Picture with = Shot("battle_counters_cap_" + size + ".png");
+  ASSERT_EQ(with.width, GetParam().width);
+
+  std::vector<std::array<vec2, 4>> boxes;
+  for (const auto& [counter, shown] :
+       {std::pair{"IconCoin", "999999999"}, std::pair{"Combo", "999999998"},
+        std::pair{"AttackPower", "999999999"}, std::pair{"IconTarget", "999999999"}}) {
+    Object* o = world_->FindByPath(std::string("CanvasGame/") + counter);
+    ASSERT_NE(o, nullptr) << counter;
+    ASSERT_EQ(o->Find("Text")->Get<Text>()->text, shown) << counter;
+    boxes.push_back(o->Get<Rect>()->ScreenCorners());
+    o->SetActive(false);
+  }
+  const test::Picture without = Shot("battle_counters_hidden.png");
+  auto in_box = [&](int x, int y) {
+    for (const auto& c : boxes)  // top left, top right, bottom right, bottom left
+      if (x >= c[0].x - 1 && x <= c[2].x + 1 && y >= c[0].y - 1 && y <= c[2].y + 1) return true;
+    return false;
+  };
+  int outside = 0, inside = 0;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      if (with.At(x, y) == without.At(x, y)) continue;
+      ++(in_box(x, y) ? inside : outside);
+      if (!in_box(x, y) && outside <= 5)
+        ADD_FAILURE() << "a counter drew at (" << x << ", " << y << ")";
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 1000) << "the counters were drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CapPictureTest,
+                         ::testing::Values(Window{1280, 720}, Window{800, 600}),
+                         [](const ::testing::TestParamInfo<Window>& i) {
+                           return ::testing::PrintToString(i.param);
+                         });
 
 }  // namespace
 }  // namespace ps

@@ -2,45 +2,27 @@
 // question after a knock-out, the game-over panel and the stage-clear panel.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "battle/cat.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
-#include "platform/render/renderer.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/scripted_services.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
 using test::Picture;
 
-class GameControlPictureTest : public ::testing::Test {
+// The body colours of the square button faces.
+constexpr glm::ivec3 kGreenFace{0x5c, 0xc9, 0x4a}, kRedFace{0xf0, 0x5a, 0x4a},
+    kBlueFace{0x3f, 0xa7, 0xf0};
+
+class GameControlPictureTest : public test::OffscreenTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(1280, 720, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
-  }
-  Picture Shot(const std::string& name) {
-    const std::string file = dir_.File(name);
-    CaptureScreenshot(file);
-    Step(1);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
-  }
+  GameControlPictureTest() : OffscreenTest(1280, 720) {}
   // Stage 0, past the opening; `video` says whether the first network has a video.
   void Load(bool video) {
     test::ScriptedAdMob::Install().load_succeeds = video;
@@ -55,10 +37,6 @@ class GameControlPictureTest : public ::testing::Test {
     Step(150);
   }
   UiGame& Game() { return *world_->FindByName("UiGame")->Get<UiGame>(); }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_F(GameControlPictureTest, PausedShowsThePlayButton) {
@@ -67,8 +45,9 @@ TEST_F(GameControlPictureTest, PausedShowsThePlayButton) {
   Step(2);
   const Picture pic = Shot("game_paused.png");
   ASSERT_EQ(pic.width, 1280);
-  // The play button (green) stands where the pause button (blue) was.
-  EXPECT_TRUE(test::ColourNear(pic, 1208, 140, {0x4c, 0xbf, 0x6a}, 30));
+  // The play button (green) stands where the pause button (blue) was; its face shows left of
+  // its icon.
+  EXPECT_TRUE(test::ColourNear(pic, 1170, 178, kGreenFace, 30));
 }
 
 TEST_F(GameControlPictureTest, ContinueQuestionCountsDownOverTheKnockedOutCat) {
@@ -88,7 +67,8 @@ TEST_F(GameControlPictureTest, GameOverPanelWithTheCancelButton) {
   Step(10);
   const Picture pic = Shot("game_over.png");
   ASSERT_EQ(pic.width, 1280);
-  EXPECT_TRUE(test::ColourNear(pic, 1066, 142, {0xe0, 0x5a, 0x4f}, 40)) << "the cancel button";
+  EXPECT_TRUE(test::ColourNear(pic, 1064, 178, kRedFace, 30)) << "the cancel button";
+  EXPECT_TRUE(test::ColourNear(pic, 640, 390, {0x4e, 0x5b, 0x8a}, 30)) << "the panel";
 }
 
 TEST_F(GameControlPictureTest, StageClearPanelWithTheCancelButtonOnly) {
@@ -97,8 +77,9 @@ TEST_F(GameControlPictureTest, StageClearPanelWithTheCancelButtonOnly) {
   Step(30);
   const Picture pic = Shot("game_stage_clear.png");
   ASSERT_EQ(pic.width, 1280);
-  EXPECT_TRUE(test::ColourNear(pic, 1066, 142, {0xe0, 0x5a, 0x4f}, 40)) << "the cancel button";
-  EXPECT_FALSE(test::ColourNear(pic, 1208, 140, {0x4c, 0x8f, 0xe0}, 30)) << "no pause button";
+  EXPECT_TRUE(test::ColourNear(pic, 1064, 178, kRedFace, 30)) << "the cancel button";
+  EXPECT_FALSE(test::ColourNear(pic, 1170, 178, kBlueFace, 30)) << "no pause button";
+  EXPECT_TRUE(test::ColourNear(pic, 640, 390, {0xff, 0x9a, 0x3c}, 30)) << "the panel";
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // The game scene around the battle: pause and play, the back key in each state, the app
 // going to the background, the knock-out offering a continue or ending the game, the
-// continue's count-down and answer, and the way back to the title.
+// continue's count-down and answer, the player always able to go on whatever the order of
+// these, dialogs staying above what is made beneath them, and the way back to the title.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "battle/battle_fixture.h"
 #include "battle/cat.h"
+#include "battle/dialog.h"
 #include "battle/dialog_app_quit.h"
 #include "battle/dialog_continue.h"
+#include "battle/floating_text.h"
 #include "core/localize.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -20,6 +25,7 @@
 #include "platform/ui/touch_stick.h"
 #include "platform/ui/ui.h"
 #include "support/scripted_services.h"
+#include "support/ui_input.h"
 
 namespace ps {
 namespace {
@@ -483,6 +489,244 @@ TEST_P(CountDownTest, ShowsEachNumberAtItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, CountDownTest, ::testing::Values(30, 60, 100),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
+// ---- Whatever the order, the player can go on ----
+
+// What the player does after the knock-out, and when (seconds after it, counted in frames:
+// game time stands still while paused).
+enum class Act { Back, Pause, Play, AppAway, AppBack, YesWithBack, CancelWithBack };
+struct Beat {
+  double at;
+  Act act;
+};
+struct OrderCase {
+  std::string name;
+  std::vector<Beat> beats;
+  bool take_offer = true;  // how the player answers the continue offer afterwards
+  Ready ready = {.admob = true};
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class OrderSpaceTest : public GameControlTest, public ::testing::WithParamInterface<OrderCase> {
+ protected:
+  // Taps through the UI's dispatch: a button under a backdrop is not reached.
+  bool TapIf(const std::string& path) {
+    Object* o = g.h->Find(path);
+    return o && test::TapObject(g.h->world(), *o);
+  }
+  Object* TopDialog() const {
+    const auto& stack = g.h->world().FindByPath("CanvasGame")->Children();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+      if (!(*it)->IsDestroyed() && (*it)->Get<Dialog>()) return *it;
+    return nullptr;
+  }
+  void Do(Act act) {
+    switch (act) {
+      case Act::Back:
+        g.h->PressBack();
+        break;
+      case Act::Pause:
+        TapIf("CanvasGame/ButtonPause");
+        break;
+      case Act::Play:
+        TapIf("CanvasGame/ButtonPlay");
+        break;
+      case Act::AppAway:
+        g.h->Pause(true);
+        break;
+      case Act::AppBack:
+        g.h->Pause(false);
+        break;
+      case Act::YesWithBack:
+      case Act::CancelWithBack:
+        ASSERT_TRUE(TapIf(act == Act::YesWithBack
+                              ? "CanvasGame/DialogContinue(Clone)/ButtonYes"
+                              : "CanvasGame/DialogContinue(Clone)/ButtonCancel"));
+        g.h->PressBack();
+        break;
+    }
+  }
+  // Then the player answers what is on top, a second apart: the offer as the case says, No
+  // to the quit question, and the play button when that is what shows. False when a dialog
+  // is still up or the game still paused after a dozen tries.
+  bool GoOn(bool take_offer) {
+    for (int round = 0; round < 12; ++round) {
+      g.h->Step(60);  // a second of the player's time, game time or not
+      if (g.h->world().SceneName() != "Game") return true;
+      Object* top = TopDialog();
+      if (top && top->Name() == "DialogContinue(Clone)")
+        TapIf(top->Path() + (take_offer ? "/ButtonYes" : "/ButtonCancel"));
+      else if (top)
+        TapIf(top->Path() + "/Line/ButtonNo");
+      else if (World::TimeScale() == 0 || Shown("ButtonPlay"))
+        TapIf("CanvasGame/ButtonPlay");
+      else
+        return true;
+    }
+    return false;
+  }
+  std::string State() {
+    std::string s = "time scale " + std::to_string(World::TimeScale()) + ", canvas:";
+    for (Object* c : g.h->world().FindByPath("CanvasGame")->Children())
+      if (c->Name().ends_with("(Clone)")) s += " " + c->Name();
+    for (const char* b : {"ButtonPause", "ButtonPlay", "ButtonCancel"})
+      if (Shown(b)) s += std::string(", ") + b;
+    return s;
+  }
+};
+
+TEST_P(OrderSpaceTest, EndsPlayableAtTheGameOverOrAtTheTitle) {
+  const OrderCase& c = GetParam();
+  Load(c.ready);
+  cat->DamageFlg = 1;
+  g.h->Step();
+  ASSERT_EQ(cat->Mode, Cat::ModeType::Damage);
+  int frame = 0;
+  for (const Beat& b : c.beats) {
+    const int at = static_cast<int>(std::lround(b.at * 60));
+    g.h->Step(at - frame);
+    frame = at;
+    Do(b.act);
+  }
+  const bool settled = GoOn(c.take_offer);
+  ASSERT_TRUE(settled) << "no way on: " << State();
+
+  if (g.h->world().SceneName() == "Title") return;
+  if (Copy("GameOver")) {
+    EXPECT_GT(World::TimeScale(), 0) << State();
+    ASSERT_TRUE(Shown("ButtonCancel")) << State();
+    ASSERT_TRUE(TapIf("CanvasGame/ButtonCancel")) << State();
+    EXPECT_TRUE(g.h->StepUntil([&] { return g.h->world().SceneName() == "Title"; }, 300))
+        << State();
+    return;
+  }
+  EXPECT_EQ(World::TimeScale(), 1) << State();
+  EXPECT_EQ(TopDialog(), nullptr) << State();
+  EXPECT_TRUE(Shown("ButtonPause")) << State();
+  EXPECT_NE(cat->Mode, Cat::ModeType::Damage) << "playable after the continue";
+  EXPECT_TRUE(c.take_offer) << "the offer was refused, yet no game over";
+}
+
+std::vector<OrderCase> OrderCases() {
+  std::vector<OrderCase> cases;
+  // The back key every 0.1 s from the knock-out to past the offer (which comes at 1.5 s),
+  // the offer then taken or refused.
+  for (int tenths = 0; tenths <= 20; ++tenths)
+    for (bool take : {true, false})
+      cases.push_back({"BackAt" + std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10) +
+                           (take ? "sTaken" : "sRefused"),
+                       {{tenths / 10.0, Act::Back}},
+                       take});
+  const bool refused = false;
+  cases.push_back({"BackDuringTheCount", {{4, Act::Back}}, refused});
+  cases.push_back({"BackJustBeforeTheCountEnds", {{11.9, Act::Back}}, refused});
+  cases.push_back({"BackInTheFrameOfYes", {{3, Act::YesWithBack}}});
+  cases.push_back({"BackInTheFrameOfCancel", {{3, Act::CancelWithBack}}, refused});
+  cases.push_back({"TwoBacksAroundTheOffer", {{1.2, Act::Back}, {1.6, Act::Back}}, refused});
+  cases.push_back({"PauseThenBack", {{1.2, Act::Pause}, {1.3, Act::Back}}});
+  cases.push_back({"PauseThenBackRefused", {{1.2, Act::Pause}, {1.3, Act::Back}}, refused});
+  cases.push_back({"PausePlayThenBack", {{0.5, Act::Pause}, {1.0, Act::Play}, {1.2, Act::Back}}});
+  cases.push_back(
+      {"AwayAndBackThenBackKey", {{1.2, Act::AppAway}, {1.25, Act::AppBack}, {1.3, Act::Back}}});
+  cases.push_back(
+      {"BackKeyThenAwayAndBack", {{1.2, Act::Back}, {1.4, Act::AppAway}, {1.5, Act::AppBack}}});
+  cases.push_back({"BackKeyThenAwayUnderTheOffer",
+                   {{1.2, Act::Back}, {1.8, Act::AppAway}, {2.0, Act::AppBack}}});
+  cases.push_back({"BackKeyThenPauseUnderTheQuestion", {{1.2, Act::Back}, {1.3, Act::Pause}}});
+  cases.push_back({"NoVideoBackBeforeTheGameOver", {{1.2, Act::Back}}, refused, Ready{}});
+  cases.push_back({"NoVideoBackAfterTheGameOver", {{1.6, Act::Back}}, refused, Ready{}});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(KnockOut, OrderSpaceTest, ::testing::ValuesIn(OrderCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- Dialogs stay on top ----
+
+// Something made on the battle canvas while a dialog is open there.
+struct BeneathCase {
+  const char* name;
+  // Opens the dialog (after the knock-out); returns it.
+  std::function<Object*(GameControlTest&)> open;
+  // Makes the thing while the dialog is open; returns it.
+  std::function<Object*(GameControlTest&)> make;
+};
+void PrintTo(const BeneathCase& c, std::ostream* os) { *os << c.name; }
+
+Object* OfferOpen(GameControlTest& t) {
+  t.Load();
+  return t.OpenContinue() ? t.Copy("DialogContinue") : nullptr;
+}
+// The quit question 1.2 s after a knock-out that finds no video.
+Object* QuestionOpen(GameControlTest& t) {
+  t.Load({});
+  t.cat->DamageFlg = 1;
+  t.g.h->Step(72);
+  t.g.h->PressBack();
+  t.g.h->Step();
+  return t.Copy("DialogAppQuit");
+}
+template <typename T>
+Object* Floating(const char* name) {
+  T* text = MakeFloatingText<T>(TemplateRef{std::string("Prefabs/Ui/") + name});
+  return text ? &text->object() : nullptr;
+}
+
+class BeneathDialogsTest : public GameControlTest,
+                           public ::testing::WithParamInterface<BeneathCase> {};
+
+TEST_P(BeneathDialogsTest, MadeWhileADialogIsOpenItGoesBeneathAndTheBackKeyStillReachesIt) {
+  Object* dialog = GetParam().open(*this);
+  ASSERT_NE(dialog, nullptr);
+  const bool offer = dialog->Name() == "DialogContinue(Clone)";
+  Object* made = GetParam().make(*this);
+  ASSERT_NE(made, nullptr);
+  Object* canvas = g.h->Find("CanvasGame");
+  EXPECT_EQ(made->Parent(), canvas);
+  EXPECT_LT(made->SiblingIndex(), dialog->SiblingIndex()) << "drawn beneath the dialog";
+  EXPECT_EQ(canvas->LastChild(), dialog);
+
+  const int clicks = Clicks();
+  g.h->PressBack();
+  g.h->Step();
+  if (offer) {
+    EXPECT_TRUE(dialog->Get<DialogContinue>()->IsClosing()) << "the back key gave up";
+    EXPECT_EQ(Clicks(), clicks + 1);
+  } else {
+    EXPECT_EQ(Copy("DialogAppQuit"), nullptr) << "the back key answered No";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Made, BeneathDialogsTest,
+    ::testing::Values(
+        BeneathCase{"ComboText", OfferOpen, [](auto&) { return Floating<ComboText>("ComboText"); }},
+        BeneathCase{"CoinText", OfferOpen, [](auto&) { return Floating<CoinText>("CoinText"); }},
+        BeneathCase{"LockonText", OfferOpen,
+                    [](auto&) { return Floating<LockonText>("LockonText"); }},
+        BeneathCase{"GoSign", OfferOpen,
+                    [](GameControlTest& t) -> Object* {
+                      // The first room's waves come and go while the offer counts down.
+                      const char* sign = "CanvasGame/GoText(Clone)";
+                      t.g.h->StepUntil(
+                          [&] {
+                            t.g.KnockAll();
+                            return t.g.h->Find(sign) != nullptr;
+                          },
+                          480);
+                      return t.Copy("DialogContinue") ? t.g.h->Find(sign) : nullptr;
+                    }},
+        BeneathCase{"GameOverPanel", QuestionOpen,
+                    [](GameControlTest& t) {
+                      t.g.h->StepUntil([&] { return t.Copy("GameOver") != nullptr; }, 30);
+                      return t.Copy("GameOver");
+                    }},
+        BeneathCase{"StageClearPanel", QuestionOpen,
+                    [](GameControlTest& t) {
+                      t.g.game->OnStageClear();
+                      return t.Copy("StageClear");
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Back to the title ----
 

@@ -8,6 +8,8 @@
 #include "platform/audio/audio.h"
 #include "platform/ui/ui.h"
 #include "support/cat_fixture.h"
+#include "support/sdl_events.h"
+#include "support/window_input.h"
 
 namespace ps {
 namespace {
@@ -98,6 +100,20 @@ TEST_F(JoybuttonAloneTest, TheKeyboardsAttackButtonPressesItToo) {
 }
 
 // With the cat.
+
+TEST(JoybuttonTest, TenSpaceTapsShorterThanAFrameFromTheWindowGiveTenPaws) {
+  test::Harness h;
+  test::BuildCatRig(h);
+  test::WindowInput window(h);
+  if (!window.Opened()) GTEST_SKIP() << "no window here: " << window.Error();
+  h.Step();
+  for (int tap = 0; tap < 10; ++tap) {
+    window.Push(test::Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+    window.Push(test::Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+    window.Frame(30);
+  }
+  EXPECT_EQ(h.OneShots("se_cat_attack1") + h.OneShots("se_cat_attack2"), 10);
+}
 
 int Stops(test::Harness& h, const std::string& clip) {
   int n = 0;

@@ -1,4 +1,5 @@
-// The boot scene's timing, the logo of the display language and the promotion picture.
+// The boot scene's timing, the logo of the display language and the promotion picture on
+// the title's wall.
 #include <gtest/gtest.h>
 
 #include "core/localize.h"
@@ -98,17 +99,28 @@ TEST(BootTest, LogoSetKeepsOnlyTheChildOfTheLanguage) {
   }
 }
 
+// The picture hangs in the frame on the wall of the title's room.
 class PromotionPictureTest : public ::testing::Test {
  protected:
-  // The board after its start, once the picture worker has handed over what it read.
+  // The board of the room the title keeps, after its start, once the picture worker has
+  // handed over what it read.
   MeshRenderer* Board() {
-    Object* board = h.Instantiate("Prefabs/Title/VelquinAd");
+    h.LoadScene("Title");
     h.Step();
-    EXPECT_TRUE(test::StepUntilReal(h.world(), [] { return Pictures::Current().ActiveCount() == 0; }));
+    EXPECT_TRUE(
+        test::StepUntilReal(h.world(), [] { return Pictures::Current().ActiveCount() == 0; }));
     h.Step();
-    return board ? board->Get<MeshRenderer>() : nullptr;
+    Object* board = h.world().FindByName("VelquinAd");
+    if (!board) {
+      ADD_FAILURE() << "no picture in the title's room";
+      return nullptr;
+    }
+    Object* room = board->Parent();
+    EXPECT_TRUE(room && room->Name().rfind("room_title_", 0) == 0) << board->Path();
+    EXPECT_NE(room ? room->Find("PaperFrame") : nullptr, nullptr) << "the frame it hangs in";
+    return board->Get<MeshRenderer>();
   }
-  test::Harness h;
+  test::Harness h{test::FreshSave()};
 };
 
 TEST_F(PromotionPictureTest, FirstRunKeepsTheTemplatesTexture) {

@@ -1,9 +1,17 @@
 // The screen transition: its length in frames, dropped second starts, the covered end of a
-// closing and the opening from it, the logo of the language, time scale 0.
+// closing and the opening from it, the logo of the language (on a direct start too), time
+// scale 0.
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/localize.h"
 #include "core/transition_scale_mask.h"
+#include "platform/io/settings.h"
+#include "platform/render/texture.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 
@@ -148,6 +156,64 @@ TEST_F(TransitionTest, TemplateValuesReplaceTheDefaults) {
   h->Step(100);
   EXPECT_EQ(opened, 1);
 }
+
+// A scene started at once (--scene Game, --scene Shop) opens with the transition from its
+// first frame: the language must be set before the transition keeps its logo.
+struct DirectStart {
+  const char* scene;
+  const char* transition;  // its path
+  const char* system_language;
+  const char* logo;  // the child kept
+  const char* picture;
+  friend void PrintTo(const DirectStart& c, std::ostream* os) {
+    *os << c.scene << " in " << c.system_language;
+  }
+};
+
+class TransitionDirectStartTest : public ::testing::TestWithParam<DirectStart> {
+ protected:
+  void TearDown() override { Settings::Reset(); }
+};
+
+TEST_P(TransitionDirectStartTest, OpensWithTheLogoOfTheLanguage) {
+  const DirectStart& c = GetParam();
+  Settings::Set("language", c.system_language);
+  test::Harness h({.start_scene = c.scene});
+  h.LoadScene(c.scene);
+  h.Step();
+  auto* mask = h.Get<TransitionScaleMask>(c.transition);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->MaskStatus, TransitionScaleMask::MaskStatusType::Out) << "the scene is opening";
+  Object* logo = mask->LogoObject.Get();
+  ASSERT_NE(logo, nullptr);
+  EXPECT_TRUE(logo->ActiveInHierarchy()) << "the logo shows while the mask is on";
+  ASSERT_EQ(logo->ChildCount(), 1);
+  EXPECT_EQ(logo->Child(0)->Name(), c.logo);
+  auto* image = logo->Child(0)->Get<Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->sprite, LoadTexture(c.picture))
+      << "shows " << (image->sprite ? image->sprite->name : "no picture");
+}
+
+std::vector<DirectStart> DirectStarts() {
+  const std::pair<const char*, const char*> scenes[] = {{"Game", "CanvasGame/UiTransition"},
+                                                        {"Shop", "CanvasShop/UiTransition"}};
+  const char* languages[][3] = {{"ja_JP", "Image_jp", "Textures/logo_jp.png"},
+                                {"en_US", "Image_en", "Textures/logo_en.png"},
+                                {"zh_CN", "Image_cn", "Textures/logo_cn.png"},
+                                {"zh_TW", "Image_tw", "Textures/logo_tw.png"},
+                                {"es_ES", "Image_sp", "Textures/logo_sp.png"}};
+  std::vector<DirectStart> cases;
+  for (auto [scene, transition] : scenes)
+    for (auto& l : languages) cases.push_back({scene, transition, l[0], l[1], l[2]});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TransitionDirectStartTest, ::testing::ValuesIn(DirectStarts()),
+                         [](const auto& info) {
+                           std::string language = info.param.logo;
+                           return std::string(info.param.scene) + "_" + language.substr(6);
+                         });
 
 }  // namespace
 }  // namespace ps

@@ -3,7 +3,6 @@
 // the floor, and a tower with two blocks knocked out beside a whole one.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "battle/cat.h"
@@ -12,48 +11,24 @@
 #include "core/params.h"
 #include "enemies/mouse_bird.h"
 #include "enemies/mouse_daruma.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "support/enemy_battle.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
-class BirdDarumaPictureTest : public ::testing::Test {
+class BirdDarumaPictureTest : public test::OffscreenTest {
  protected:
+  BirdDarumaPictureTest() : OffscreenTest(960, 540) {}
   void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(960, 540, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    OffscreenTest::SetUp();
+    if (IsSkipped()) return;
     Params::StageNo = 0;
     world_->LoadSceneNow("Game");
     test::ClearWaves(*world_);  // only what the test puts down
     Step(60);  // the opening transition
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
-  }
-  bool StepUntil(const std::function<bool()>& condition, int max_frames) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (condition()) return true;
-      world_->Step(1.0 / 60);
-    }
-    return condition();
-  }
-  test::Picture Shot(const std::string& name) {
-    const std::string file = dir_.File(name);
-    CaptureScreenshot(file);
-    world_->Step(1.0 / 60);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
   }
   Object* Spawn(const std::string& name, const vec3& at) {
     Object* o = Assets::Instantiate(*world_, "Prefabs/Enemy/" + name, at, kIdentity);
@@ -73,20 +48,6 @@ class BirdDarumaPictureTest : public ::testing::Test {
     camera->transform().SetPosition(look_at + vec3(0, distance * 0.55f, -distance));
     camera->transform().SetLocalEulerAngles(vec3(25, 0, 0));
   }
-  // Pixels of the picture near a colour.
-  static int Near(const test::Picture& p, glm::ivec3 colour, int tolerance = 60) {
-    int n = 0;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        glm::ivec3 d = glm::abs(glm::ivec3(p.At(x, y)) - colour);
-        n += d.r + d.g + d.b < tolerance;
-      }
-    return n;
-  }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_F(BirdDarumaPictureTest, BirdDroppingItsBombAndTheBlast) {
@@ -103,8 +64,9 @@ TEST_F(BirdDarumaPictureTest, BirdDroppingItsBombAndTheBlast) {
   ASSERT_TRUE(StepUntil([&] { return world_->FindByName("MouseMissileAttackM(Clone)") != nullptr; }, 120));
   Step(6);
   const test::Picture blast = Shot("bird_bomb_blast.png");
-  EXPECT_GT(Near(drop, {0x2c, 0x2c, 0x36}, 30), 20) << "the bomb's dark shell";
-  EXPECT_GT(Near(blast, {0xff, 0x9a, 0x3c}, 120), Near(drop, {0xff, 0x9a, 0x3c}, 120) + 500)
+  EXPECT_GT(test::CountNear(drop, {0x2c, 0x2c, 0x36}, 30), 20) << "the bomb's dark shell";
+  EXPECT_GT(test::CountNear(blast, {0xff, 0x9a, 0x3c}, 120),
+            test::CountNear(drop, {0xff, 0x9a, 0x3c}, 120) + 500)
       << "the blast's orange glow";
 }
 
@@ -123,7 +85,7 @@ TEST_F(BirdDarumaPictureTest, TowerPartBrokenBesideAWholeOne) {
   PullBack({0, 2.5f, 1}, 11);
   Step(20);
   const test::Picture p = Shot("daruma_part_broken.png");
-  EXPECT_GT(Near(p, {0xe0, 0x34, 0x2c}, 60), 200) << "the red heads and blocks";
+  EXPECT_GT(test::CountNear(p, {0xe0, 0x34, 0x2c}, 60), 200) << "the red heads and blocks";
 }
 
 }  // namespace

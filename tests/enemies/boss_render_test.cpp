@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,48 +13,24 @@
 #include "enemies/mouse_robot.h"
 #include "enemies/mouse_slim.h"
 #include "platform/render/mesh.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "support/enemy_battle.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
 
-class BossPictureTest : public ::testing::Test {
+class BossPictureTest : public test::OffscreenTest {
  protected:
+  BossPictureTest() : OffscreenTest(960, 540) {}
   void SetUp() override {
-    std::string error;
-    if (!test::OpenOffscreen(960, 540, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    OffscreenTest::SetUp();
+    if (IsSkipped()) return;
     Params::StageNo = 0;
     world_->LoadSceneNow("Game");
     test::ClearWaves(*world_);  // only the enemies the test puts down
     Step(60);  // the opening transition
-  }
-  void TearDown() override {
-    world_.reset();
-    frontend_.reset();
-  }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
-  }
-  bool StepUntil(const std::function<bool()>& condition, int max_frames) {
-    for (int i = 0; i < max_frames; ++i) {
-      if (condition()) return true;
-      world_->Step(1.0 / 60);
-    }
-    return condition();
-  }
-  test::Picture Shot(const std::string& name) {
-    const std::string file = dir_.File(name);
-    CaptureScreenshot(file);
-    world_->Step(1.0 / 60);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
   }
   // The cat in the first room, the boss out of reach ahead of it on its right; steps until the boss has walked up and started its attack.
   template <typename T>
@@ -63,7 +38,7 @@ class BossPictureTest : public ::testing::Test {
     PlaceCat();
     Object* o = Assets::Instantiate(*world_, "Prefabs/Enemy/" + name, vec3(4, 0, 5), kIdentity);
     EXPECT_NE(o, nullptr);
-    world_->Step(1.0 / 60);
+    Step();
     T* boss = o->Get<T>();
     boss->StopAllRoutines();  // no idle pause in the picture
     boss->Mode = BossModeType::Normal;
@@ -101,10 +76,6 @@ class BossPictureTest : public ::testing::Test {
       }
     return n;
   }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_F(BossPictureTest, EachBossAttacking) {

@@ -4,7 +4,6 @@
 // and the train running round its ring.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "battle/cat.h"
@@ -29,13 +28,6 @@ class ObjectsPictureTest : public test::OffscreenTest {
     test::ClearWaves(*world_);
     Step(60);  // the opening transition
   }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) world_->Step(1.0 / 60);
-  }
-  bool StepUntil(const std::function<bool()>& condition, int max_frames) {
-    for (int i = 0; i < max_frames && !condition(); ++i) world_->Step(1.0 / 60);
-    return condition();
-  }
   Object* Spawn(const std::string& name, const vec3& at) {
     Object* o = Assets::Instantiate(*world_, "Prefabs/Enemy/" + name, at, kIdentity);
     EXPECT_NE(o, nullptr) << name;
@@ -52,16 +44,6 @@ class ObjectsPictureTest : public test::OffscreenTest {
     camera->transform().SetPosition(look_at + vec3(0, distance * 0.7f, -distance));
     camera->transform().SetLocalEulerAngles(vec3(35, 0, 0));
   }
-  // Pixels of the picture near a colour.
-  static int Near(const test::Picture& p, glm::ivec3 colour, int tolerance) {
-    int n = 0;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        const glm::ivec3 d = glm::abs(glm::ivec3(p.At(x, y)) - colour);
-        n += d.r + d.g + d.b < tolerance;
-      }
-    return n;
-  }
 };
 
 TEST_F(ObjectsPictureTest, FourStoneTypesAndABigOne) {
@@ -73,8 +55,8 @@ TEST_F(ObjectsPictureTest, FourStoneTypesAndABigOne) {
   Spawn("StoneCL", {0, 0, -1.5f});
   Step(150);  // their hop at the start, and back down
   const test::Picture p = Shot("stones_in_room.png");
-  EXPECT_GT(Near(p, {0xa0, 0x7c, 0xff}, 60), 300) << "the crystals of type C";
-  EXPECT_GT(Near(p, {0xa3, 0xa3, 0xa8}, 40), 300) << "the grey boulder of type A";
+  EXPECT_GT(test::CountNear(p, {0xa0, 0x7c, 0xff}, 60), 300) << "the crystals of type C";
+  EXPECT_GT(test::CountNear(p, {0xa3, 0xa3, 0xa8}, 40), 300) << "the grey boulder of type A";
 }
 
 TEST_F(ObjectsPictureTest, BoxesInTheirColoursOneBrokenWithItsMouseJumpingOut) {
@@ -91,7 +73,7 @@ TEST_F(ObjectsPictureTest, BoxesInTheirColoursOneBrokenWithItsMouseJumpingOut) {
   const test::Picture p = Shot("boxes_in_room.png");
   // The four colours of the rotation, one per box.
   for (glm::ivec3 c : {glm::ivec3(0xe3, 0x6b, 0x5a), glm::ivec3(0x6a, 0xa7, 0xe8), glm::ivec3(0x7f, 0xcf, 0x6a)})
-    EXPECT_GT(Near(p, c, 90), 150) << c.r << " " << c.g << " " << c.b;
+    EXPECT_GT(test::CountNear(p, c, 90), 150) << c.r << " " << c.g << " " << c.b;
 }
 
 TEST_F(ObjectsPictureTest, TrainRunningRoundItsRing) {
@@ -100,7 +82,7 @@ TEST_F(ObjectsPictureTest, TrainRunningRoundItsRing) {
   ASSERT_NE(ring, nullptr);
   Step(60 + 48);  // 0.8 s still, then 0.8 s of the run
   const test::Picture p = Shot("train_in_room.png");
-  EXPECT_GT(Near(p, {0xe8, 0x4a, 0x3c}, 60), 8 * 80) << "eight red cars";
+  EXPECT_GT(test::CountNear(p, {0xe8, 0x4a, 0x3c}, 60), 8 * 80) << "eight red cars";
 }
 
 }  // namespace

@@ -141,6 +141,22 @@ TEST_F(AudioTest, OneShotsOverlapAndDisablingStopsTheClip) {
   EXPECT_EQ(rec->ActiveVoices(), 0) << "the one-shots played out";
 }
 
+// A long run (an hour of play makes tens of thousands of events) keeps its latest events
+// and counts every one, rather than keeping them all.
+TEST_F(AudioTest, ALongRunKeepsItsLatestEventsAndCountsEveryOne) {
+  Object* o = h_.Build(Json::parse(R"({"name": "Se", "components": [{"type": "AudioSource"}]})"));
+  auto* src = o->Get<AudioSource>();
+  AudioClipPtr hit = LoadAudioClip("Sounds/se_hit.wav");
+  constexpr int kShots = 50000;
+  for (int i = 0; i < kShots; ++i) src->PlayOneShot(hit, i % 2 ? 0.5f : 1.0f);
+  const RecordingAudio* rec = h_.world().GetSystem<AudioSystem>()->Recorder();
+  EXPECT_EQ(rec->Count(AudioEvent::OneShot, "se_hit"), kShots);
+  EXPECT_EQ(h_.OneShots("se_hit"), kShots);
+  EXPECT_GE(rec->Events().size(), RecordingAudio::kKeptEvents);
+  EXPECT_LE(rec->Events().size(), 2 * RecordingAudio::kKeptEvents);
+  EXPECT_FLOAT_EQ(rec->Events().back().volume, 0.5f) << "the last one is kept";
+}
+
 // A windowed run with no working sound device falls back to SDL's silent driver.
 TEST_F(AudioTest, NoDeviceFallsBackToSilenceAndSaysSoOnce) {
   const char* old = std::getenv("SDL_AUDIODRIVER");

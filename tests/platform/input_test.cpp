@@ -24,7 +24,7 @@ class InputTest : public ::testing::Test {
   // Feeds events as one frame's poll and returns the input the frame sees.
   const InputState& Feed(std::initializer_list<SDL_Event> events) {
     for (const SDL_Event& e : events) last_action_ = in_.Handle(h_.world(), e);
-    in_.Update(h_.world().Input());
+    in_.Update(h_.world());
     seen_ = h_.world().Input();
     h_.Step();  // the frame clears its edges
     return seen_;
@@ -71,7 +71,7 @@ TEST_F(InputTest, KeysAndGamepadMakeTheStickAxes) {
   };
   for (const Case& c : cases) {
     for (const SDL_Event& e : c.events) in_.Handle(h_.world(), e);
-    in_.Update(h_.world().Input());
+    in_.Update(h_.world());
     EXPECT_NEAR(h_.world().Input().horizontal, c.h, 1e-3f) << c.what;
     EXPECT_NEAR(h_.world().Input().vertical, c.v, 1e-3f) << c.what;
     h_.Step();
@@ -98,6 +98,43 @@ TEST_F(InputTest, BackKeyIsAnEdgeAttackIsHeld) {
   EXPECT_EQ(last_action_, InputTranslator::Action::ToggleFullscreen);
   Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN)});
   EXPECT_EQ(last_action_, InputTranslator::Action::None);
+}
+
+TEST_F(InputTest, ATapShorterThanAFrameIsOnePressInTheNextFrame) {
+  struct Case {
+    SDL_Event down, up;
+    bool InputState::*pressed;
+    const char* what;
+  } cases[] = {
+      {Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE), Key(SDL_KEYUP, SDL_SCANCODE_SPACE),
+       &InputState::attack_held, "Space"},
+      {Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+       Button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), &InputState::attack_held,
+       "the gamepad's A"},
+      {Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE),
+       &InputState::back_down, "Escape"},
+      {Button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK),
+       Button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_BACK), &InputState::back_down,
+       "the gamepad's back"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Feed({c.down, c.up}).*c.pressed) << c.what << ": down and up before the frame";
+    EXPECT_FALSE(Feed({}).*c.pressed) << c.what << ": let go in the frame after";
+  }
+}
+
+TEST_F(InputTest, TheWheelGivesWholeNotchesAndTextGoesNowhereWithoutAnEntry) {
+  EXPECT_EQ(Feed({test::MouseWheel(1), test::MouseWheel(2)}).wheel, 3) << "summed over the frame";
+  EXPECT_EQ(Feed({}).wheel, 0);
+  EXPECT_EQ(Feed({test::MouseWheel(-1, true)}).wheel, -1) << "a flipped wheel as the user turns it";
+  SDL_Event touch_wheel = test::MouseWheel(4);
+  touch_wheel.wheel.which = SDL_TOUCH_MOUSEID;
+  EXPECT_EQ(Feed({touch_wheel}).wheel, 0) << "a touch screen's own scrolling is no wheel";
+
+  const InputState& in = Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_W), test::TextInput("w"),
+                               Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE)});
+  EXPECT_TRUE(in.typing.empty());
+  EXPECT_EQ(in.vertical, 1) << "without a focused entry the keys are game keys";
 }
 
 TEST_F(InputTest, MouseActsAsTheFirstTouch) {

@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "platform/io/files.h"
 #include "platform/scene/assets.h"
@@ -143,7 +147,11 @@ TEST_F(PrefsTest, BatchesKilledAtAnyMomentLeaveAllOrNoneOfTheirKeys) {
                                  std::string(200, 'a') + std::to_string(round));
               Prefs::SetInt("round", round);
             }
-            if (round == 1) (void)!::write(ready_fd, "x", 1);
+            // From the first round on disk on, the kill finds the writer thread at work.
+            if (round == 1) {
+              Prefs::Flush();
+              (void)!::write(ready_fd, "x", 1);
+            }
           }
         },
         delay_us);
@@ -170,6 +178,16 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndTheLastGoodCopyLoads) {
       {"garbage", "\x01\x02not json at all"},
       {"values not an object", R"({"format":1,"values":[1]})"},
       {"no format", R"({"values":{"Coin":5}})"},
+      {"format an object", R"({"format":{},"values":{"Coin":5}})"},
+      {"format a text", R"({"format":"1","values":{"Coin":5}})"},
+      {"format null", R"({"format":null,"values":{"Coin":5}})"},
+      {"format a list", R"({"format":[],"values":{"Coin":5}})"},
+      {"format true", R"({"format":true,"values":{"Coin":5}})"},
+      {"format a fraction", R"({"format":1.9,"values":{"Coin":5}})"},
+      {"format 1.0", R"({"format":1.0,"values":{"Coin":5}})"},
+      {"format beyond an int", R"({"format":2e68,"values":{"Coin":5}})"},
+      {"format beyond a double", R"({"format":1e400,"values":{"Coin":5}})"},
+      {"format 2", R"({"format":2,"values":{"Coin":5}})"},
   };
   std::vector<std::string> kept;
   for (const Case& c : cases) {
@@ -203,12 +221,17 @@ TEST_F(PrefsTest, ADamagedFileIsSetAsideAndTheLastGoodCopyLoads) {
 TEST_F(PrefsTest, AValueOfTheWrongKindCostsOnlyItsKey) {
   struct Case {
     const char* json;
-    const char* why;  // what ReadInt says
+    const char* why;             // what ReadInt says
+    const char* kept = nullptr;  // how it stays in the file, when not as it was
   };
   const Case cases[] = {
       {"1.5", "holds a fraction, not a whole number"},
       {"1099511627776", "holds a number outside the int range"},
       {"-2147483649", "holds a number outside the int range"},
+      {"18446744073709551615", "holds a number outside the int range"},
+      {"1e400", "holds a number outside the int range", "1.7976931348623157e308"},
+      {"-12e399", "holds a number outside the int range", "-1.7976931348623157e308"},
+      {"[[[[[[[[1]]]]]]]]", "holds a list, neither a number nor a text"},
       {"true", "holds true or false, neither a number nor a text"},
       {"null", "holds null, neither a number nor a text"},
       {"[1]", "holds a list, neither a number nor a text"},
@@ -236,7 +259,7 @@ TEST_F(PrefsTest, AValueOfTheWrongKindCostsOnlyItsKey) {
     Prefs::SetInt("LevelNo", 4);
     Prefs::Flush();
     Json doc = Json::parse(Contents(Main()));
-    EXPECT_EQ(doc["values"]["Odd"], Json::parse(c.json));
+    EXPECT_EQ(doc["values"]["Odd"], Json::parse(c.kept ? c.kept : c.json));
     EXPECT_EQ(doc["values"]["LevelNo"], 4);
   }
   std::string why;
@@ -262,6 +285,7 @@ TEST_F(PrefsTest, AFileThatCannotBeReplacedNeverCostsTheLastGoodCopy) {
     for (int frame = 0; frame < 600; ++frame) {  // ten seconds, a change every frame
       Prefs::SetInt("Frame", frame);
       h.Step();
+      Prefs::WriteCount();  // frames as slow as the disk: the tries are counted in their time
     }
     EXPECT_EQ(Prefs::WriteCount(), 0u);
     EXPECT_GE(Prefs::FailedWriteCount(), 3u);
@@ -294,6 +318,196 @@ TEST_F(PrefsTest, WithNoGoodCopyTheGameStartsFromDefaults) {
   h.Step();
   Prefs::Open(folder);
   EXPECT_EQ(Prefs::GetInt("Coin"), 3);
+}
+
+// A value nested far deeper than any save needs (it once overflowed the stack when the
+// store was written, at every start): it costs only its own key.
+TEST_F(PrefsTest, AValueNestedTooDeepCostsOnlyItsKey) {
+  const std::string shallow = std::string(30, '[') + "1" + std::string(30, ']');
+  struct Case {
+    const char* what;
+    std::string deep;
+  };
+  std::string objects;
+  for (int i = 0; i < 100000; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(100000, '}');
+  const Case cases[] = {
+      {"lists", std::string(100000, '[') + std::string(100000, ']')},
+      {"objects", objects},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Overwrite(Main(), R"({"format":1,"values":{"LevelNo":3,"Deep":)" + c.deep +
+                          R"(,"Shallow":)" + shallow + R"(,"Name":"Tama"}})");
+    {
+      test::Harness h;
+      Prefs::Open(folder);
+      EXPECT_EQ(Prefs::GetInt("LevelNo"), 3);
+      EXPECT_EQ(Prefs::GetString("Name"), "Tama");
+      EXPECT_FALSE(Prefs::HasKey("Deep"));
+      EXPECT_TRUE(Prefs::HasKey("Shallow"));
+      EXPECT_TRUE(SetAside().empty());
+      Prefs::SetInt("LevelNo", 4);
+      h.Step();
+      Prefs::Flush();
+    }
+    Prefs::Open(folder);
+    EXPECT_EQ(Prefs::GetInt("LevelNo"), 4);
+    EXPECT_FALSE(Prefs::HasKey("Deep"));
+    EXPECT_EQ(Json::parse(Contents(Main()))["values"]["Shallow"], Json::parse(shallow));
+  }
+}
+
+// Something other than a file where a save file belongs (a FIFO, a device): the start
+// neither hangs on it nor loses the other copy; it is set aside like a damaged file.
+TEST_F(PrefsTest, AFifoOrADeviceInPlaceOfASaveFileIsSetAside) {
+  struct Case {
+    const char* what;
+    const char* file;  // what is planted there
+    bool fifo;         // a FIFO, else a link to a device
+    int coin;          // what the start finds (-1: nothing)
+  };
+  const Case cases[] = {
+      {"a FIFO as the save", "prefs.json", true, 100},
+      {"a device as the save", "prefs.json", false, 100},
+      {"a FIFO as the backup, no save", "prefs.json.bak", true, -1},
+      {"a device as the backup, no save", "prefs.json.bak", false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    Overwrite(Main(), R"({"format":1,"values":{"Coin":200}})");
+    Overwrite(folder + "/prefs.json.bak", R"({"format":1,"values":{"Coin":100}})");
+    if (std::string(c.file) == "prefs.json.bak") fs::remove(Main());
+    const std::string planted = folder + "/" + c.file;
+    fs::remove(planted);
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+    else
+      fs::create_symlink("/dev/zero", planted);
+    test::Harness h;
+    Prefs::Open(folder);
+    EXPECT_EQ(Prefs::GetInt("Coin", -1), c.coin);
+    EXPECT_EQ(SetAside().size(), 1u);
+    Prefs::SetInt("Frame", 1);
+    h.Step();
+    Prefs::Flush();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Main())));
+  }
+}
+
+// A write that fails (here at a file-size limit) leaves nothing behind but the last good
+// copy, however often it is tried: no link to it under a temporary name.
+TEST_F(PrefsTest, FailedWritesLeaveNoTemporaryNamesBehind) {
+  Prefs::SetInt("Coin", 1);
+  Prefs::Flush();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 16;
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int start = 0; start < 3; ++start) {
+    Prefs::Open(folder);
+    Prefs::SetInt("Coin", 10 + start);
+    Prefs::Flush();
+    EXPECT_EQ(Prefs::FailedWriteCount(), 1u);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, old_handler);
+  for (auto& e : fs::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  Prefs::Open(folder);
+  EXPECT_EQ(Prefs::GetInt("Coin"), 1);
+}
+
+// Every fsync takes this long while it lives, as on a slow disk.
+class SlowDisk {
+ public:
+  explicit SlowDisk(double seconds) { Files::SetSyncDelayForTests(seconds); }
+  ~SlowDisk() { Files::SetSyncDelayForTests(0); }
+};
+
+// The store changes at once; the frame hands its latest whole state to the writer and goes
+// on while the disk works; the writer skips the states that a newer one replaced.
+TEST_F(PrefsTest, TheFrameHandsTheLatestStateToTheWriterAndDoesNotWaitForTheDisk) {
+  SlowDisk slow(0.2);
+  test::Harness h;
+  Prefs::Open(folder);
+  for (int frame = 1; frame <= 10; ++frame) {
+    Prefs::SetInt("Frame", frame);
+    h.Step();
+  }
+  EXPECT_EQ(Prefs::GetInt("Frame"), 10);
+  EXPECT_FALSE(fs::exists(Main())) << "ten frames went by while the first write waited";
+  Prefs::Flush();
+  EXPECT_EQ(Json::parse(Contents(Main()))["values"]["Frame"], 10);
+  EXPECT_LE(Prefs::WriteCount(), 2u) << "one of the first states, then the last one";
+}
+
+// What waits for the disk: a scene change and the app going to the background (the end of
+// the program too, see ProgramTest); a plain frame does not.
+TEST_F(PrefsTest, ASceneChangeAndTheBackgroundWaitForTheDisk) {
+  struct Case {
+    const char* what;
+    std::function<void(test::Harness&)> in_the_frame;
+    bool on_disk_after_it;
+  };
+  const Case cases[] = {
+      {"a plain frame", [](test::Harness&) {}, false},
+      {"a scene change", [](test::Harness& h) { h.world().LoadScene("Playground"); }, true},
+      {"the app going to the background", [](test::Harness& h) { h.Pause(true); }, true},
+  };
+  SlowDisk slow(0.1);
+  int mark = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Harness h;
+    Prefs::Open(folder);
+    Prefs::SetInt("Mark", ++mark);
+    c.in_the_frame(h);
+    h.Step();
+    const bool on_disk =
+        fs::exists(Main()) && Json::parse(Contents(Main()))["values"].value("Mark", 0) == mark;
+    EXPECT_EQ(on_disk, c.on_disk_after_it);
+  }
+}
+
+// Killed at any moment while the writer works on a slow disk (a purchase every frame: coins
+// taken and an item given): the save on disk is whole, never half a purchase, and holds
+// what the frames saved a quarter second before the kill.
+TEST_F(PrefsTest, AKillLosesAtMostTheLastQuarterSecondAndNeverHalfABatch) {
+  constexpr int kReadyFrame = 30;
+  for (int kill_after_ms : {0, 5, 20, 45, 250}) {
+    SCOPED_TRACE("killed " + std::to_string(kill_after_ms) + " ms after the ready frame");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    test::RunKilledChild(
+        [&](int ready_fd) {
+          Files::SetSyncDelayForTests(0.03);
+          test::Harness h;
+          Prefs::Open(folder);
+          for (int frame = 1;; ++frame) {
+            {
+              Prefs::Batch purchase;
+              Prefs::SetInt("Coins", 100000 - 10 * frame);
+              Prefs::SetInt("Items", frame);
+            }
+            h.Step();
+            if (frame == kReadyFrame) (void)!::write(ready_fd, "x", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));  // 60 frames a second
+          }
+        },
+        kill_after_ms * 1000);
+    Prefs::Open(folder);
+    const int items = Prefs::GetInt("Items", 0);
+    EXPECT_EQ(Prefs::GetInt("Coins", 100000), 100000 - 10 * items) << "half a purchase";
+    if (kill_after_ms >= 250) {
+      EXPECT_GE(items, kReadyFrame);
+    }
+    EXPECT_TRUE(SetAside().empty());
+  }
 }
 
 }  // namespace

@@ -88,12 +88,8 @@ TEST_F(RenderTest, SceneAndUiReachThePicture) {
     list.quads.push_back(Rect({250, 20}, {310, 80}, Color(1), checker.get()));
     list.quads.push_back(Rect({10, 200}, {60, 230}, Color(1, 1, 1, 0.5f)));  // half over the floor
   });
-  world_->Step(1.0 / 60);
-  std::string file = dir_.File("shot.png");
-  CaptureScreenshot(file);
-  world_->Step(1.0 / 60);
-
-  Picture pic = ReadPng(file);
+  Step();
+  Picture pic = Shot("render_scene.png");
   ASSERT_EQ(pic.width, 320);
   ASSERT_EQ(pic.height, 240);
   Camera* cam = world_->FindByName("Main Camera")->Get<Camera>();
@@ -144,11 +140,8 @@ TEST_F(RenderTest, CanvasImageAndTextReachThePicture) {
         {"type": "Text", "text": "Paw", "font_size": 40, "color": "#ffffff"}]}]}]})"),
                                "ui fixture", nullptr, &error);
   ASSERT_NE(root, nullptr) << error;
-  std::string file = dir_.File("ui.png");
-  world_->Step(1.0 / 60);
-  CaptureScreenshot(file);
-  world_->Step(1.0 / 60);
-  Picture pic = ReadPng(file);
+  Step();
+  Picture pic = Shot("render_ui.png");
   ASSERT_EQ(pic.width, 320);
   // The panel stands 20 px from the bottom left, 100 x 60.
   ExpectNear(pic.At(70, 240 - 50), {0, 255, 0, 255}, 1, "image inside its rectangle");
@@ -174,10 +167,7 @@ TEST_F(RenderTest, CamerasDrawByDepthAndTheFirstClears) {
     {"name": "Bottom", "components": [{"type": "Camera", "depth": -1, "clear_color": "#00ff00"}]}]})"),
                                "cameras", nullptr, &error);
   ASSERT_NE(root, nullptr) << error;
-  std::string file = dir_.File("cams.png");
-  CaptureScreenshot(file);
-  world_->Step(1.0 / 60);
-  ExpectNear(ReadPng(file).At(5, 5), {0, 255, 0, 255}, 1, "the lowest depth clears");
+  ExpectNear(Shot("render_cameras.png").At(5, 5), {0, 255, 0, 255}, 1, "the lowest depth clears");
 }
 
 // Solid meshes drawn as if each went over the ones before it: the nearest shows, of two in

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "platform/app/input.h"
+#include "platform/ui/ui.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 #include "support/sdl_events.h"
 #include "support/temp_dir.h"
 
@@ -82,7 +86,7 @@ TEST(ReplayTest, PlaysBackWhatTheDesktopInputMadeOfEachFrame) {
     recorder.Attach(h.world());
     for (size_t i = 0; i < frames.size(); ++i) {
       for (const SDL_Event& e : frames[i]) input.Handle(h.world(), e);
-      input.Update(h.world().Input());
+      input.Update(h.world());
       recorded.push_back(h.world().Input());
       recorder.Frame(h.world(), deltas[i % 4]);
       h.world().Step(deltas[i % 4]);
@@ -161,8 +165,108 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SecondScene", "pawstrike-replay 1\nscene A\nscene B\n",
                 " line 3: a second \"scene\""},
         BadFile{"LastFrameWithoutStep", HEAD "step 0.1\nback\n",
-                ": the last frame has no \"step\""}),
+                ": the last frame has no \"step\""},
+        BadFile{"TextWithNothing", HEAD "text\n", " line 5: \"text\" takes the typed text"},
+        BadFile{"TextAfterATab", HEAD "text\tneko\n", " line 5: \"text\" takes the typed text"},
+        BadFile{"TextNotUtf8", HEAD "text ne\xffko\n", " line 5: \"text\" takes UTF-8"},
+        BadFile{"KeyOfAnotherName", HEAD "key enter\n", " line 5: \"key\" takes one of"},
+        BadFile{"KeyWithoutAName", HEAD "key\n", " line 5: \"key\" takes one of"},
+        BadFile{"WheelByHalves", HEAD "wheel 1.5\n", " line 5: \"wheel\" takes whole notches"},
+        BadFile{"SceneAPath", "pawstrike-replay 1\nscene ../../../etc/settings\n",
+                " line 2: \"scene\" takes the name of a scene, not \"../../../etc/settings\""},
+        BadFile{"ScreenBeyondTheLargest", HEAD "screen 7681 4320\nstep 0.1\n",
+                " line 5: \"screen\" takes a width and a height in pixels, at most 7680 x 4320"},
+        BadFile{"ScreenOfGigabytes", HEAD "screen 7680 7680\nstep 0.1\n",
+                " line 5: \"screen\" takes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An entry to type into, on a canvas of its own.
+Object* BuildEntry(test::Harness& h) {
+  Object* canvas = h.Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Entry", "components": [{"type": "Rect", "size_delta": [400, 60]},
+      {"type": "Image"}, {"type": "InputField", "text_component": "Entry/Text"}],
+      "children": [{"name": "Text", "components": [{"type": "Rect"}, {"type": "Text"}]}]}]})"));
+  h.Step();
+  return canvas->Find("Entry");
+}
+
+TEST(ReplayTest, TypingAndTheWheelPlayBackIntoTheSameEntry) {
+  const vec2 centre(640, 360);  // the entry's
+  const auto x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
+  const std::vector<std::vector<SDL_Event>> frames = {
+      {Mouse(SDL_MOUSEBUTTONDOWN, x, y)},
+      {Mouse(SDL_MOUSEBUTTONUP, x, y)},
+      {test::TextInput(" neko #1 "), Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT), test::TextInput("猫")},
+      {Key(SDL_KEYDOWN, SDL_SCANCODE_HOME), Key(SDL_KEYDOWN, SDL_SCANCODE_DELETE),
+       test::MouseWheel(-2), test::MouseWheel(1)},
+      {},  // a paste with a line break goes in here
+      {Key(SDL_KEYDOWN, SDL_SCANCODE_END), Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE),
+       Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN)},
+      {test::TextInput("after")},  // no entry has the focus
+  };
+  test::TempDir dir;
+  const std::string file = dir.File("typed.replay");
+  std::vector<InputState> recorded;
+  std::string typed;
+  {
+    test::Harness h;
+    auto* entry = BuildEntry(h)->Get<InputField>();
+    InputTranslator input;
+    InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(file, {1, Clock::Make(2026, 1, 2, 3, 4, 5), "Here"}, &error));
+    for (size_t i = 0; i < frames.size(); ++i) {
+      for (const SDL_Event& e : frames[i]) input.Handle(h.world(), e);
+      input.Update(h.world());
+      if (i == 4) h.world().Input().typing.push_back({EditKey::None, "ab\r\ncd"});
+      recorded.push_back(h.world().Input());
+      recorder.Frame(h.world(), 1.0 / 60);
+      h.Step();
+    }
+    typed = entry->Value();
+  }
+  EXPECT_EQ(typed, "abcdneko #1猫") << "the run itself";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const char* line : {"\ntext  neko #1 \n", "\nkey left\n", "\ntext 猫\n", "\nwheel -1\n",
+                           "\ntext abcd\n", "\nkey return\n"})
+    EXPECT_NE(text.str().find(line), std::string::npos) << line << " in\n" << text.str();
+
+  InputReplay replay;
+  std::string error;
+  ASSERT_TRUE(replay.Load(file, &error)) << error;
+  test::Harness h;
+  auto* entry = BuildEntry(h)->Get<InputField>();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    double delta = 0;
+    ASSERT_TRUE(replay.Next(h.world(), &delta));
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(h.world().Input().wheel, recorded[i].wheel);
+    if (i == 4) {
+      EXPECT_EQ(h.world().Input().typing, (std::vector<Typing>{{EditKey::None, "abcd"}}));
+    } else {
+      EXPECT_EQ(h.world().Input().typing, recorded[i].typing);
+    }
+    h.world().Step(delta);
+  }
+  EXPECT_EQ(entry->Value(), typed);
+  EXPECT_EQ(h.world().GetSystem<UiSystem>()->Focused(), nullptr);
+}
+
+// A file from anywhere: never read past its cap (a device that never ends included), and a
+// message that quotes only the start of a bad word; the largest screens still play.
+TEST(ReplayTest, HostileFilesAreRefusedAndTheLargestScreensPlay) {
+  InputReplay replay;
+  std::string error;
+  EXPECT_FALSE(replay.Load("/dev/zero", &error));
+  EXPECT_EQ(error, "the replay file /dev/zero is larger than 64 MiB, not a replay");
+  EXPECT_FALSE(replay.Parse(HEAD + std::string(5000, 'x') + "\n", "run.replay", &error));
+  EXPECT_EQ(error, "run.replay line 5: unknown event \"" + std::string(80, 'x') + "...\"");
+  ASSERT_TRUE(replay.Parse(HEAD "screen 7680 4320\nstep 0\nscreen 4320 7680\nstep 0\n",
+                           "run.replay", &error))
+      << error;
+}
 
 TEST(ReplayTest, ReadsCommentsBlankLinesAndWindowsLineEnds) {
   InputReplay replay;
@@ -197,6 +301,17 @@ TEST(ReplayTest, TheClockRunsFromTheRecordedStartByTheFramesRealTime) {
     World::SetTimeScale(1);
     EXPECT_EQ(ReplayClockText(Clock::Now()), "2027-01-01 00:00:00");
   }
+}
+
+TEST(ProgramTest, AMalformedTypingLineStopsTheStartWithStatusTwo) {
+  test::TempDir dir;
+  dir.Write("bad.replay", HEAD "step 0.1\nkey enter\nstep 0.1\n");
+  std::string out;
+  EXPECT_EQ(test::RunProgram("--headless --data-dir '" + dir.File("data") + "' --replay '" +
+                                 dir.File("bad.replay") + "'",
+                             &out),
+            2);
+  EXPECT_NE(out.find("bad.replay line 6: \"key\" takes one of"), std::string::npos) << out;
 }
 
 }  // namespace

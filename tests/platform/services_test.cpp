@@ -3,8 +3,13 @@
 #include "platform/services/share.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/io/files.h"
 #include "platform/io/settings.h"
@@ -12,6 +17,7 @@
 #include "platform/services/video_networks.h"
 #include "support/harness.h"
 #include "support/scripted_services.h"
+#include "support/temp_dir.h"
 
 namespace ps {
 namespace {
@@ -218,6 +224,44 @@ TEST_F(ServicesTest, AnalyticsAppendsJsonLinesToTheDataFolder) {
   Analytics::Get().LogSelectContent("Shop", "Android", 0);
   ASSERT_EQ(scripted.events.size(), 1u);
   EXPECT_EQ(scripted.events[0].content_type, "Shop");
+}
+
+// Something planted as the log is never written through and never holds the game up: a
+// link out of the data folder, a FIFO that nobody reads, one that somebody does.
+TEST_F(ServicesTest, AnalyticsAppendsOnlyToARegularFileOfItsOwn) {
+  test::TempDir outside;
+  outside.Write("victim", "keep me");
+  const std::string log_file = Files::Path("analytics.log");
+  int reader = -1;
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a link out of the data folder",
+       [&] { ASSERT_EQ(::symlink(outside.File("victim").c_str(), log_file.c_str()), 0); }},
+      {"a FIFO nobody reads", [&] { ASSERT_EQ(::mkfifo(log_file.c_str(), 0600), 0); }},
+      {"a FIFO somebody reads",
+       [&] {
+         ASSERT_EQ(::mkfifo(log_file.c_str(), 0600), 0);
+         reader = ::open(log_file.c_str(), O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(reader, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(log_file);
+    c.plant();
+    Analytics::Get().LogSelectContent("Gamge", "Android", 0);
+    std::ifstream in(outside.File("victim"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+      ::close(reader);
+      reader = -1;
+    }
+  }
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <functional>
 
 #include "platform/app/program.h"
+#include "platform/base/log.h"
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "platform/render/texture.h"
 #include "support/harness.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_env.h"
 
@@ -66,16 +68,27 @@ TEST_F(SettingsTest, AMalformedFileAppliesNothing) {
   EXPECT_FALSE(Settings::LoadFile(Files::Path("missing.conf"), &error));
 }
 
-// The program itself: --help lists every setting with its default, bad settings stop it.
-// Runs the program with `args` (after `env`, VAR=value words for the shell); its exit code.
-int RunProgram(const std::string& args, std::string* out, const std::string& env = "") {
-  FILE* p = ::popen((env + " " + PS_BINARY + " " + args + " 2>&1").c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  int status = ::pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// A file of a great many unknown names (a log of something else, say) names the first few
+// and counts the rest, rather than writing a line for each.
+TEST_F(SettingsTest, ManyUnknownNamesAreNamedAFewTimesThenCounted) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "unknown" + std::to_string(i) + " = 1\n";
+  text += "language = ja\n";
+  std::vector<std::string> lines;
+  LogSink old = SetLogSink([&lines](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  std::string error;
+  const bool ok = Settings::LoadFile(WriteFile(text), &error);
+  SetLogSink(old);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(Settings::Get("language"), "ja");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_NE(lines[0].find("unknown setting 'unknown0' skipped"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[4].find("unknown setting 'unknown4' skipped"), std::string::npos) << lines[4];
+  EXPECT_NE(lines[5].find("199995 more unknown settings skipped"), std::string::npos) << lines[5];
 }
+
+// The program itself: --help lists every setting with its default, bad settings stop it.
+using test::RunProgram;
 
 TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
   auto run = [](const std::string& args, std::string* out) { return RunProgram(args, out); };
@@ -105,6 +118,9 @@ TEST(ProgramTest, HelpListsTheSettingsAndBadSettingsStopTheStart) {
 TEST(ProgramTest, BadSettingValuesStopTheStart) {
   test::TempDir dir;
   dir.Write("bad.conf", "server_base = gopher://127.0.0.1\n");
+  // Long enough to have crashed the language check.
+  const std::string long_tag(36864, 'a');
+  dir.Write("long.conf", "language = " + long_tag + "\n");
   struct Case {
     const char* what;
     std::string env, args;
@@ -133,6 +149,18 @@ TEST(ProgramTest, BadSettingValuesStopTheStart) {
       {"web store not an address", "", "--set store_web_base=file:///tmp/",
        "setting store_web_base (from the command line) must be an http://"},
       {"settings file a folder", "", "--settings " + dir.path().string(), "is not a file"},
+      {"long language from --set", "", "--set language=" + long_tag,
+       "setting language (from the command line) is 36864 characters long, more than the 4096"},
+      {"long language from the environment", "PAWSTRIKE_LANGUAGE=" + long_tag, "",
+       "setting language (from the environment (PAWSTRIKE_LANGUAGE)) is 36864 characters long"},
+      {"long language from the file", "", "--settings " + dir.File("long.conf"),
+       "setting language (from the settings file '" + dir.File("long.conf") +
+           "') is 36864 characters long"},
+      {"long data folder", "", "--data-dir " + std::string(5000, 'd'),
+       "setting data_dir (from the command line) is 5000 characters long"},
+      {"a long bad word is quoted by its start", "", "--set network=" + std::string(1000, 'x'),
+       "must be one of auto, on, off, not '" + std::string(80, 'x') + "...'"},
+      {"language with a codeset and a modifier", "", "--set language=pt_BR.UTF-8@euro", ""},
       {"good values", "PAWSTRIKE_NETWORK=off",
        "--set language=zh_TW --set video_seconds=0 --set admob_video_ready=no", ""},
   };
@@ -145,6 +173,7 @@ TEST(ProgramTest, BadSettingValuesStopTheStart) {
     } else {
       EXPECT_EQ(code, 2) << out;
       EXPECT_NE(out.find(c.message), std::string::npos) << out;
+      EXPECT_LT(out.size(), 1000u) << "a message quotes no more than the start of a value";
     }
   }
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
+#include "platform/render/ui_draw_list.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
 
@@ -128,6 +131,69 @@ TEST_F(UiTest, ExpandKeepsTheReferenceAreaWholeInEveryWindow) {
     const bool fills_width = std::abs(corners[2].x - corners[0].x - win.w) < 0.01f;
     const bool fills_height = std::abs(corners[2].y - corners[0].y - win.h) < 0.01f;
     EXPECT_TRUE(fills_width || fills_height);
+  }
+}
+
+// A window laid out for the reference screen shrinks, with its buttons, labels and models,
+// into a window too small for it, and not in one large enough.
+TEST_F(UiTest, AFittedWindowShrinksWithWhatItHoldsOnlyWhereItWouldNotFit) {
+  Json line = Json{
+      {"name", "Line"},
+      {"components",
+       {{{"type", "Rect"}, {"size_delta", {1000, 500}}, {"fit", true}, {"fit_margin", {20, 40}}},
+        {{"type", "Image"}}}},
+      {"children",
+       {MakeButton("Close", {450, 200}, {100, 100}, "close"),
+        Json::parse(R"({"name": "Label", "components": [{"type": "Rect", "size_delta": [400, 60]},
+                       {"type": "Text", "text": "Hello", "font_size": 40}]})"),
+        Json::parse(
+            R"({"name": "Item", "components": [{"type": "Rect", "anchored_position": [-300, 0],
+                       "size_delta": [0, 0]}], "children": [{"name": "Box", "scale": [80, 80, 80],
+                       "components": [{"type": "MeshRenderer", "mesh": "Box", "material": {"color": "#ff0000"}}]}]})")}}};
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::array({Backdrop(Json::array({line}))})));
+  c->Get<CanvasScaler>()->match_width_or_height = 0.5f;
+  Object* l = c->Find("Dialog/Line");
+  struct Window {
+    int w, h;
+    bool shrinks;
+  };
+  for (const Window& win : {Window{1280, 720, false}, Window{800, 600, false},
+                            Window{600, 800, true}, Window{480, 640, true}}) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    h.world().SetScreenSize(win.w, win.h);
+    Ui().Layout();
+    const float factor = c->Get<Canvas>()->ScaleFactor(), k = l->Get<Rect>()->FitScale();
+    if (!win.shrinks) {
+      EXPECT_EQ(k, 1);
+      continue;
+    }
+    // As large as the margin allows along the tighter side.
+    const vec2 canvas = c->Get<Canvas>()->Size();
+    EXPECT_NEAR(k, std::min((canvas.x - 40) / 1000, (canvas.y - 80) / 500), 1e-4);
+    const auto corners = l->Get<Rect>()->ScreenCorners();
+    EXPECT_NEAR(corners[0].x, 20 * factor, 0.5f);
+    EXPECT_NEAR(corners[2].x, win.w - 20 * factor, 0.5f);
+    EXPECT_NEAR(corners[2].y - corners[0].y, 500 * k * factor, 0.5f);
+    // The button is where it shows, and takes the tap there.
+    Calls().clear();
+    EXPECT_TRUE(test::TapObject(h.world(), *l->Find("Close")));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"close"}));
+    const auto button = l->Find("Close")->Get<Rect>()->ScreenCorners();
+    EXPECT_NEAR(button[1].x - button[0].x, 100 * k * factor, 0.5f);
+    // Its label's glyphs are drawn at the size they show at.
+    for (const auto& p : Ui().PlacedGraphics())
+      if (p.graphic && p.graphic->object().Name() == "Label") {
+        EXPECT_NEAR(p.pixel_scale, factor * k, 1e-4);
+      }
+    // The model shrinks about the window's middle too: centred on its holder, k as wide.
+    UiDrawList list;
+    CollectUiDraw(h.world(), list);
+    ASSERT_EQ(list.models.size(), 1u);
+    const mat4& m = list.models[0].meshes.at(0).model;
+    const vec2 centre = l->Find("Item")->Get<Rect>()->ScreenCenter();
+    EXPECT_NEAR(m[3].x * factor, centre.x, 0.5f);
+    EXPECT_NEAR(win.h - m[3].y * factor, centre.y, 0.5f);
+    EXPECT_NEAR(glm::length(vec3(m[0])), 80 * k, 1e-3);
   }
 }
 
@@ -302,13 +368,98 @@ TEST_F(UiTest, SliderGridAndInputField) {
   auto* field = c->Find("Password")->Get<InputField>();
   h.Tap("Canvas/Password");
   EXPECT_EQ(Ui().Focused(), field);
-  Ui().TypeText("ab");
+  field->Insert("ab");
   EXPECT_FALSE(c->Find("Password/Hint")->ActiveSelf());
-  Ui().TypeText("cdé");
+  field->Insert("cdé");
   EXPECT_EQ(field->Value(), "abcd");  // cut at 4 characters
   EXPECT_EQ(c->Find("Password/Text")->Get<Text>()->text, "\u2022\u2022\u2022\u2022");
-  Ui().Backspace();
+  field->Edit(EditKey::Backspace);
   EXPECT_EQ(field->Value(), "abc");
+}
+
+// The quads an entry's text draws, split into glyphs and the caret (the one narrow
+// untextured quad).
+struct EntryQuads {
+  std::vector<LocalQuad> glyphs;
+  std::optional<LocalQuad> caret;
+};
+EntryQuads DrawnEntry(Text& t) {
+  std::vector<LocalQuad> quads;
+  Rect* r = t.object().Get<Rect>();
+  t.Populate(r->LocalMin(), r->LocalMax(), 1, quads);
+  EntryQuads out;
+  for (const LocalQuad& q : quads) {
+    if (q.texture)
+      out.glyphs.push_back(q);
+    else
+      out.caret = q;
+  }
+  return out;
+}
+
+TEST_F(UiTest, AnEntrysCaretBlinksAfterItsTextAndTheTextScrollsToKeepItInView) {
+  Object* c = Build(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [
+      {"name": "Entry", "components": [{"type": "Rect", "size_delta": [300, 60]},
+         {"type": "Image"}, {"type": "InputField", "text_component": "Entry/Text"}],
+       "children": [{"name": "Text", "components": [{"type": "Rect", "anchor_min": [0, 0],
+         "anchor_max": [1, 1], "size_delta": [-20, 0]},
+         {"type": "Text", "font_size": 30, "alignment": "MiddleLeft", "wrap": false}]}]}]})"));
+  h.Step();
+  auto* field = c->Find("Entry")->Get<InputField>();
+  Text* text = c->Find("Entry/Text")->Get<Text>();
+  const float right = text->object().Get<Rect>()->LocalMax().x;
+  const float left = text->object().Get<Rect>()->LocalMin().x;
+  EXPECT_FALSE(DrawnEntry(*text).caret) << "no caret without the focus";
+
+  Ui().SetFocus(field);
+  h.Step();
+  ASSERT_TRUE(DrawnEntry(*text).caret) << "an empty entry shows its caret too";
+  for (const char* typed : {"Wil", "猫ねこ"}) {
+    SCOPED_TRACE(typed);
+    field->SetText("");
+    field->Insert(typed);
+    h.Step();
+    const EntryQuads drawn = DrawnEntry(*text);
+    ASSERT_TRUE(drawn.caret);
+    ASSERT_EQ(drawn.glyphs.size(), 3u);
+    EXPECT_GE(drawn.caret->min.x, drawn.glyphs.back().max.x - 1) << "after the last character";
+    EXPECT_LT(drawn.caret->min.x, drawn.glyphs.back().max.x + 10);
+    field->Edit(EditKey::Left);
+    const EntryQuads moved = DrawnEntry(*text);
+    EXPECT_GE(moved.caret->min.x, moved.glyphs[1].max.x - 1) << "between the second and third";
+    EXPECT_LE(moved.caret->max.x, moved.glyphs[2].min.x + 3);
+  }
+
+  // It blinks: on after each change, off after half a second, on again after another.
+  field->Insert("a");
+  h.Step();
+  EXPECT_TRUE(DrawnEntry(*text).caret);
+  h.StepSeconds(InputField::kBlinkSeconds + 0.02);
+  EXPECT_FALSE(DrawnEntry(*text).caret);
+  h.StepSeconds(InputField::kBlinkSeconds);
+  EXPECT_TRUE(DrawnEntry(*text).caret);
+
+  // Longer than the box: the end stays in view, cut at the sides, and Home shows the start.
+  field->SetText(std::string(40, 'W'));
+  field->Edit(EditKey::End);
+  h.Step();
+  EntryQuads end = DrawnEntry(*text);
+  ASSERT_TRUE(end.caret);
+  EXPECT_LE(end.caret->max.x, right + 1e-3f);
+  EXPECT_GE(end.caret->min.x, end.glyphs.back().max.x - 1);
+  for (const LocalQuad& q : end.glyphs) {
+    EXPECT_GE(q.min.x, left - 1e-3f);
+    EXPECT_LE(q.max.x, right + 1e-3f);
+  }
+  EXPECT_LT(end.glyphs.size(), 40u) << "the start scrolled out of the box";
+  field->Edit(EditKey::Home);
+  h.Step();
+  EntryQuads start = DrawnEntry(*text);
+  EXPECT_NEAR(start.caret->min.x, left, 2);
+  EXPECT_LT(start.glyphs.front().min.x, left + 5) << "the first character back in view";
+  Ui().SetFocus(nullptr);
+  EXPECT_FALSE(DrawnEntry(*text).caret);
 }
 
 TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
@@ -327,14 +478,14 @@ TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
   Build(low);
   UiDrawList list;
   CollectUiDraw(h.world(), list);
-  ASSERT_GE(list.quads.size(), 1u + 3 * 5 + 1);
+  ASSERT_GE(list.quads.size(), 1u + 3 * 2 + 1);
   EXPECT_EQ(list.quads.front().color, Color(1, 0, 0, 1));
   EXPECT_EQ(list.quads.front().texture, nullptr);
-  // Three glyphs, each behind four outline copies, then the mask of the higher canvas.
-  EXPECT_EQ(list.quads.size(), 1u + 3 * 5 + 1);
+  // Three glyphs behind their outlines, then the mask of the higher canvas.
+  EXPECT_EQ(list.quads.size(), 1u + 3 * 2 + 1);
   EXPECT_EQ(list.quads[1].color, Color(0, 0, 0, 1));
   EXPECT_EQ(list.quads[1].texture, text::GlyphAtlas().get());
-  EXPECT_EQ(list.quads[13].color, Color(0, 1, 0, 1));
+  EXPECT_EQ(list.quads[4].color, Color(0, 1, 0, 1));
   const UiQuad& mask = list.quads.back();
   EXPECT_EQ(mask.color, Color(0, 0, 1, 1));
   EXPECT_EQ(mask.pos[0], vec2(0, 0));
@@ -343,6 +494,36 @@ TEST_F(UiTest, DrawListKeepsCanvasAndStackOrderAndRawImageCoordinates) {
   EXPECT_EQ(mask.uv[0], vec2(1, -1));
   EXPECT_EQ(mask.uv[2], vec2(2, 0));
   EXPECT_TRUE(mask.clamp);
+}
+
+// A frame with a border keeps its corners' size however it is drawn: nine pieces, the
+// corners a sprite pixel to a canvas unit, only the middle stretched; on a rectangle smaller
+// than its border the corners shrink alike and nothing is left to stretch.
+TEST_F(UiTest, ASlicedFrameKeepsItsCornersOnAnyShape) {
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::parse(R"([{"name": "Frame", "components": [
+      {"type": "Rect", "size_delta": [1000, 200]}, {"type": "Image", "sprite": "Textures/ui_panel.png"}]}])")));
+  const Texture& sprite = *c->Find("Frame")->Get<Image>()->sprite;
+  ASSERT_EQ(sprite.border, vec4(48));  // from the pictures' borders.json
+  UiDrawList list;
+  CollectUiDraw(h.world(), list);
+  ASSERT_EQ(list.quads.size(), 9u);
+  // Bottom left first, rows going up; the canvas is the screen here (1280 x 720).
+  const UiQuad& corner = list.quads[0];
+  EXPECT_EQ(corner.pos[3], vec2(140, 460));  // its bottom left on the screen
+  EXPECT_EQ(corner.pos[1], vec2(140 + 48, 460 - 48));
+  EXPECT_NEAR(corner.uv[0].x, 0, 1e-6);
+  EXPECT_NEAR(corner.uv[2].x, 48.0f / 512, 1e-6);
+  EXPECT_NEAR(corner.uv[2].y, 1, 1e-6);
+  const UiQuad& middle = list.quads[4];
+  EXPECT_EQ(middle.pos[1] - middle.pos[3], vec2(1000 - 96, -(200 - 96)));
+  EXPECT_NEAR(middle.uv[0].x, 48.0f / 512, 1e-6);
+  EXPECT_NEAR(middle.uv[2].x, 1 - 48.0f / 512, 1e-6);
+
+  c->Find("Frame")->Get<Rect>()->SetSizeDelta(vec2(60, 60));
+  list.Clear();
+  CollectUiDraw(h.world(), list);
+  ASSERT_EQ(list.quads.size(), 4u);
+  EXPECT_EQ(list.quads[0].pos[1] - list.quads[0].pos[3], vec2(30, -30));
 }
 
 TEST_F(UiTest, TweenedLocalPositionBecomesTheAnchoredPosition) {
@@ -449,11 +630,86 @@ TEST(TextTest, MarkupWrapAndAlignment) {
   EXPECT_LE(wrapped.extent.x, 120.5f);
   text::Layout cjk = text::LayOut("観看広告獲得金幣観看広告獲得金幣観看広告", o);
   EXPECT_GE(cjk.lines, 2);  // breaks between any two ideographs
+  // But not before a closing mark: the character before it goes down with it.
+  const float two = text::LayOut("広告", o).extent.x;
+  o.box = vec2(two + 2, 100);
+  const text::Layout marked = text::LayOut("広告！", o);
+  ASSERT_EQ(marked.glyphs.size(), 3u);
+  EXPECT_EQ(marked.lines, 2);
+  EXPECT_LT(marked.glyphs[0].max.y, marked.glyphs[1].min.y);             // 広 | 告！
+  EXPECT_NEAR(marked.glyphs[1].max.y, marked.glyphs[2].max.y, two / 4);  // 告 and ！ share a line
+  o.box = vec2(120, 100);
   o.align = text::Align::UpperRight;
   float right = text::LayOut("Yes", o).glyphs.front().min.x;
   o.align = text::Align::UpperLeft;
   float left = text::LayOut("Yes", o).glyphs.front().min.x;
   EXPECT_GT(right, left + 50);
+}
+
+TEST(TextTest, CaretStopsStandBetweenTheGlyphsInEveryScriptAndLine) {
+  text::Options o;
+  o.size = 30;
+  for (const char* s : {"Wil1", "猫ねこ子", "¿Año?"}) {
+    SCOPED_TRACE(s);
+    const text::Layout l = text::LayOut(s, o);
+    ASSERT_EQ(l.carets.size(), l.glyphs.size() + 1);
+    for (size_t i = 0; i < l.glyphs.size(); ++i) {
+      // Before each glyph and after it, allowing for a bearing of a few units.
+      EXPECT_LE(l.carets[i].top.x, l.glyphs[i].min.x + 1) << i;
+      EXPECT_GE(l.carets[i + 1].top.x, l.glyphs[i].max.x - 1) << i;
+      EXPECT_LT(l.carets[i + 1].top.x, l.glyphs[i].max.x + 0.3f * o.size) << i;
+      EXPECT_LE(l.carets[i].top.y, l.glyphs[i].min.y);
+      EXPECT_GE(l.carets[i].top.y + l.carets[i].height, l.glyphs[i].max.y);
+    }
+  }
+  // A line break: the stop of the newline ends its line, the next starts the next line.
+  const text::Layout two = text::LayOut("ab\ncd", o);
+  ASSERT_EQ(two.carets.size(), 6u);
+  EXPECT_GT(two.carets[2].top.x, two.carets[1].top.x);
+  EXPECT_EQ(two.carets[2].top.y, 0);
+  EXPECT_EQ(two.carets[3].top.x, 0);
+  EXPECT_GT(two.carets[3].top.y, 0);
+  // Wrapped: the space ends the first line, the next word starts the second.
+  o.box = vec2(100, 200);
+  const text::Layout wrapped = text::LayOut("abcd efgh", o);
+  ASSERT_EQ(wrapped.lines, 2);
+  EXPECT_GT(wrapped.carets[4].top.x, 0);
+  EXPECT_EQ(wrapped.carets[4].top.y, 0);
+  EXPECT_EQ(wrapped.carets[5].top.x, 0);
+  EXPECT_GT(wrapped.carets[5].top.y, 0);
+  EXPECT_EQ(wrapped.carets[9].top.y, wrapped.carets[5].top.y);
+}
+
+// A label with best fit takes the largest size, down to its smallest, at which its words fit
+// its rectangle: one line across its width, or wrapped lines down its height.
+TEST_F(UiTest, BestFitShrinksALongLabelIntoItsRectangle) {
+  Object* c = Build(MakeCanvas("Canvas", 0, Json::parse(R"([
+      {"name": "Line", "components": [{"type": "Rect", "size_delta": [300, 60]},
+        {"type": "Text", "text": "Buy super paw strikes", "font_size": 40, "wrap": false, "best_fit": true}]},
+      {"name": "Lines", "components": [{"type": "Rect", "size_delta": [300, 80]},
+        {"type": "Text", "text": "Hold down the button for a lethal attack.", "font_size": 40, "best_fit": true}]},
+      {"name": "Floor", "components": [{"type": "Rect", "size_delta": [60, 60]},
+        {"type": "Text", "text": "Buy super paw strikes", "font_size": 40, "wrap": false, "best_fit": true,
+         "min_size": 20}]},
+      {"name": "Short", "components": [{"type": "Rect", "size_delta": [300, 60]},
+        {"type": "Text", "text": "Yes", "font_size": 40, "best_fit": true}]}])")));
+  Ui().Layout();
+  auto layout = [&](const char* name) -> const text::Layout& {
+    Text* t = c->Find(name)->Get<Text>();
+    return t->GetLayout(c->Find(name)->Get<Rect>()->Size(), 1);
+  };
+  text::Options at40;
+  at40.size = 40;
+  ASSERT_GT(text::LayOut("Buy super paw strikes", at40).extent.x, 300);
+  EXPECT_LE(layout("Line").extent.x, 300.5f);
+  EXPECT_GT(layout("Line").extent.x, 250);  // no smaller than it needs
+  EXPECT_EQ(layout("Lines").lines, 2);
+  EXPECT_LE(layout("Lines").extent.y, 80.5f);
+  // Never under its smallest size, even when it does not fit then.
+  at40.size = 20;
+  EXPECT_FLOAT_EQ(layout("Floor").extent.x, text::LayOut("Buy super paw strikes", at40).extent.x);
+  at40.size = 40;
+  EXPECT_FLOAT_EQ(layout("Short").extent.x, text::LayOut("Yes", at40).extent.x);
 }
 
 TEST(TextTest, AGlyphNoFontHasIsABoxLoggedOnce) {
@@ -471,6 +727,39 @@ TEST(TextTest, AGlyphNoFontHasIsABoxLoggedOnce) {
   EXPECT_TRUE(l.glyphs[1].missing);
   EXPECT_GT(l.glyphs[1].max.x - l.glyphs[1].min.x, 1);
   EXPECT_EQ(warnings, 1);
+}
+
+// A best-fit text takes the largest size up to its own at which it fits its box, and no size
+// under its least one; without best fit it runs over. At the pixel scales of 1280 x 720 and
+// of 800 x 600.
+TEST(TextTest, BestFitShrinksToTheBoxAndNoFurther) {
+  test::Harness h;
+  Object* o = h.Build(Json::parse(R"({"name": "Count", "components": [{"type": "Rect"},
+      {"type": "Text", "font": "DejaVuSans.ttf", "font_size": 40, "wrap": false,
+       "best_fit": true, "min_size": 16}]})"));
+  Text& t = *o->Get<Text>();
+  auto plain = [&](float size, float scale) {
+    text::Options opt;
+    opt.font = t.font;
+    opt.size = size;
+    opt.wrap = false;
+    opt.pixel_scale = scale;
+    return text::LayOut(t.text, opt).extent;
+  };
+  for (float scale : {1.0f, 0.7217f}) {
+    SCOPED_TRACE(scale);
+    const vec2 box(150, 60);
+    t.text = "12";
+    EXPECT_EQ(t.GetLayout(box, scale).extent, plain(40, scale)) << "fits as it is";
+    t.text = "999999999";
+    const vec2 fit = t.GetLayout(box, scale).extent;
+    EXPECT_LE(fit.x, box.x);
+    EXPECT_GT(fit.x, box.x * 0.9f) << "no smaller than it needs";
+    EXPECT_EQ(t.GetLayout(vec2(40, 60), scale).extent, plain(16, scale)) << "the least size";
+    t.best_fit = false;
+    EXPECT_EQ(t.GetLayout(box, scale).extent, plain(40, scale));
+    t.best_fit = true;
+  }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/localize.h"
+#include "platform/io/files.h"
 #include "shop/shop_dialogs.h"
 #include "shop/shop_fixture.h"
 
@@ -456,18 +458,24 @@ TEST_F(KilledPurchaseTest, KilledWhileThePurchaseIsWrittenLeavesNeither) {
   }
 }
 
-// The whole program's frame loop, killed from outside at moments after the tap.
+// The whole program's frame loop, killed from outside at moments after the tap, on this
+// machine's disk and on one that takes 30 ms an fsync: the writer thread is at work on the
+// purchase while the frames go on.
 TEST_F(KilledPurchaseTest, KilledRightAfterTheTapLeavesBoughtAndPaidOrNeither) {
   UpToYes();
   int bought_runs = 0, runs = 0;
-  for (int delay_us : {0, 300, 1000, 3000, 8000, 20000, 60000, 200000}) {
-    SCOPED_TRACE(delay_us);
+  for (const auto& [disk, delay_us] : {std::pair{0.0, 0}, {0.0, 300}, {0.0, 1000}, {0.0, 3000},
+                                       {0.0, 8000}, {0.0, 20000}, {0.0, 60000}, {0.0, 200000},
+                                       {0.03, 0}, {0.03, 5000}, {0.03, 30000}, {0.03, 60000},
+                                       {0.03, 300000}}) {
+    SCOPED_TRACE(std::to_string(delay_us) + " us, " + std::to_string(disk) + " s an fsync");
     int pipe_fd[2];
     ASSERT_EQ(pipe(pipe_fd), 0);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
       close(pipe_fd[0]);
+      Files::SetSyncDelayForTests(disk);
       Tap(*TopDialog(), "Line/ButtonYes");
       const char tapped = 't';
       (void)!write(pipe_fd[1], &tapped, 1);

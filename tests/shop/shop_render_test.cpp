@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "support/looks.h"
 #include "support/offscreen.h"
+#include "support/screen_tour.h"
 #include "support/shots.h"
 #include "support/ui_input.h"
 
@@ -62,29 +63,12 @@ class ShopPictureTest : public test::OffscreenTest, public ::testing::WithParamI
     ASSERT_NE(o, nullptr) << path;
     ASSERT_TRUE(test::TapObject(*world_, *o)) << path;
   }
-
-  // Two gloves bought and the second worn, the first socks bought and not worn, five
-  // necklaces with the fifth worn, the fourth cat chosen, and coins to spend.
-  void SomeWayIn() {
-    Params::CalkGloveBuy(0);
-    Params::CalkGloveBuy(1);
-    Params::SetGloveNo(1);
-    Params::CalkBootsBuy(0);
-    for (int k = 0; k < 5; ++k) Params::CalkNecklaceBuy(k);
-    Params::SetNecklaceNo(4);
-    Params::CalkCatBuy(3);
-    Params::SetCatNo(3);
-    Params::AddCoinCount(1234);
-    Params::CoinShowCount = Params::CoinCount;
-    Params::SetAttackPowerCount(7);
-  }
-
 };
 
 TEST_P(ShopPictureTest, ScreenAndPages) {
   world_->LoadSceneNow("Shop");
   Frames(1);
-  SomeWayIn();
+  test::SomeWayIn();
   world_->LoadSceneNow("Shop");
   Frames(70);
   Picture screen = Shot("shop");
@@ -117,7 +101,7 @@ TEST_P(ShopPictureTest, ScreenAndPages) {
 TEST_P(ShopPictureTest, Dialogs) {
   world_->LoadSceneNow("Shop");
   Frames(1);
-  SomeWayIn();
+  test::SomeWayIn();
   Frames(60);
   const std::string glove = "Canvas/UiShopGlove(Clone)/Scroll View/Scroll Content/Page00/";
   auto top = [&] { return "Canvas2/" + world_->FindByPath("Canvas2")->LastChild()->Name() + "/"; };

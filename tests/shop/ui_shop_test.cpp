@@ -12,6 +12,7 @@
 #include "shop/ui_shop.h"
 #include "shop/ui_shop_pages.h"
 #include "support/scripted_services.h"
+#include "support/window_input.h"
 
 namespace ps {
 namespace {
@@ -308,6 +309,29 @@ TEST_F(ShopScreenTest, TheSecondPageOfItemsStartsAtItemEight) {
   EXPECT_EQ(Params::ShopGloveNo, 10);
   ASSERT_EQ(TopName(), "DialogUiShopGlove(Clone)");
   EXPECT_EQ(TextOf(TopDialog(), "Line/TextName"), "Glove Level11");
+}
+
+TEST_F(ShopScreenTest, AWheelNotchFromTheWindowTurnsAnItemPage) {
+  test::WindowInput window(h);
+  if (!window.Opened()) GTEST_SKIP() << "no window here: " << window.Error();
+  Enter();
+  for (const char* kind : {"Glove", "Boots", "Necklace", "Cat"}) {
+    SCOPED_TRACE(kind);
+    Object* page = OpenPage(kind);
+    ASSERT_NE(page, nullptr);
+    h.Step();
+    auto* pager = page->Find("Scroll View")->Get<PagingScrollViewController>();
+    const vec2 over(900, 390);  // over the items
+    window.Wheel(over, -1);
+    h.StepSeconds(0.4);
+    EXPECT_EQ(pager->GetPage(), 1);
+    EXPECT_EQ(TextOf(page, "IconPage/TextNo"), "2/2");
+    window.Wheel(over, 1);
+    h.StepSeconds(0.4);
+    EXPECT_EQ(pager->GetPage(), 0);
+    Tap(*page, "ButtonCancel");
+    h.Step();
+  }
 }
 
 }  // namespace

@@ -107,10 +107,7 @@ void Harness::Pause(bool paused) { world_->SetAppPaused(paused); }
 int Harness::OneShots(const std::string& clip) const {
   const auto* audio = world_->GetSystem<AudioSystem>();
   if (!audio || !audio->Recorder()) return 0;
-  int n = 0;
-  for (const AudioEvent& e : audio->Recorder()->Events())
-    n += e.kind == AudioEvent::OneShot && e.clip == clip;
-  return n;
+  return static_cast<int>(audio->Recorder()->Count(AudioEvent::OneShot, clip));
 }
 
 }  // namespace ps::test

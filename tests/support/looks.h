@@ -22,6 +22,19 @@ inline const Look kLooks[] = {
     {"es", Localize::Sp, 1280, 720},      {"es", Localize::Sp, 1024, 768},
 };
 
+// Every language in each of the windows the screens must fit: the 1280 x 720 they are laid
+// out for, a 4:3 one and a tall one.
+inline const Look kEveryLook[] = {
+    {"en", Localize::En, 1280, 720},      {"ja", Localize::Jp, 1280, 720},
+    {"zh-Hans", Localize::Cn, 1280, 720}, {"zh-Hant", Localize::Tw, 1280, 720},
+    {"es", Localize::Sp, 1280, 720},      {"en", Localize::En, 800, 600},
+    {"ja", Localize::Jp, 800, 600},       {"zh-Hans", Localize::Cn, 800, 600},
+    {"zh-Hant", Localize::Tw, 800, 600},  {"es", Localize::Sp, 800, 600},
+    {"en", Localize::En, 600, 800},       {"ja", Localize::Jp, 600, 800},
+    {"zh-Hans", Localize::Cn, 600, 800},  {"zh-Hant", Localize::Tw, 600, 800},
+    {"es", Localize::Sp, 600, 800},
+};
+
 // "en_1280x720": a case name, and the end of a picture's file name.
 inline std::string LookName(const Look& l) {
   return std::string(Localize::kLanguageSuffix[static_cast<size_t>(l.language)]) + "_" +

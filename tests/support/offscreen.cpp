@@ -35,10 +35,15 @@ void OffscreenTest::TearDown() {
   frontend_.reset();
 }
 
+bool OffscreenTest::StepUntil(const std::function<bool()>& condition, int max_frames) {
+  for (int i = 0; i < max_frames && !condition(); ++i) Step();
+  return condition();
+}
+
 Picture OffscreenTest::Shot(const std::string& name) {
   std::string file = dir_.File(name);
   CaptureScreenshot(file);
-  world_->Step(1.0 / 60);
+  Step();
   KeepShot(file, name);
   return ReadPng(file);
 }

@@ -2,6 +2,7 @@
 // A drawing world in an offscreen window, for tests that take pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ class OffscreenTest : public ::testing::Test {
   explicit OffscreenTest(int width = 320, int height = 240) : width_(width), height_(height) {}
   void SetUp() override;
   void TearDown() override;
+  // Steps frames of 1/60 s.
+  void Step(int frames = 1) { world_->StepFrames(frames); }
+  // Steps until the condition holds or max_frames ran out; whether it held.
+  bool StepUntil(const std::function<bool()>& condition, int max_frames);
   // Steps a frame, writes it to a file (kept in $PAWSTRIKE_SHOTS when set) and reads it back.
   Picture Shot(const std::string& name);
 

@@ -25,6 +25,23 @@ Texture Gradient(int w, int h) {
   return t;
 }
 
+Texture PromotionBoard() {
+  Texture t;
+  t.width = 64;
+  t.height = 36;
+  t.rgba.resize(static_cast<size_t>(t.width * t.height * 4));
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) {
+      std::uint8_t* p = &t.rgba[static_cast<size_t>((y * t.width + x) * 4)];
+      const bool bar = y >= 14 && y < 22;
+      p[0] = bar ? 255 : 40;
+      p[1] = bar ? 255 : 170;
+      p[2] = bar ? 255 : 60;
+      p[3] = 255;
+    }
+  return t;
+}
+
 std::string PngFile(const Texture& picture) {
   std::vector<std::uint8_t> out;
   std::string error;

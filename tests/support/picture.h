@@ -33,6 +33,18 @@ inline void ExpectPixel(const Picture& pic, int x, int y, glm::ivec3 want, const
                                             << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
+// How many pixels are near the colour: the channels' distances from it add up to less than
+// `tolerance`.
+inline int CountNear(const Picture& pic, glm::ivec3 colour, int tolerance) {
+  int n = 0;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      const glm::ivec3 d = glm::abs(glm::ivec3(pic.At(x, y)) - colour);
+      n += d.r + d.g + d.b < tolerance;
+    }
+  return n;
+}
+
 // An empty picture when the file is missing or does not decode.
 inline Picture ReadPng(const std::string& file) {
   Picture pic;
@@ -51,6 +63,10 @@ inline Picture ReadPng(const std::string& file) {
 Texture Gradient(int width, int height);
 
 std::string PngFile(const Texture& picture);
+
+// A promotion picture of our own, 64 x 36: a green board with a white bar across its middle
+// (rows 14 to 21).
+Texture PromotionBoard();
 
 enum class JpegScans {
   Baseline,     // one scan

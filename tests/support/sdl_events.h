@@ -3,6 +3,9 @@
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_gamecontroller.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace ps::test {
 
 inline SDL_Event Key(Uint32 type, SDL_Scancode sc, Uint16 mod = 0) {
@@ -25,6 +28,32 @@ inline SDL_Event Mouse(Uint32 type, int x, int y) {
     e.button.x = x;
     e.button.y = y;
   }
+  return e;
+}
+
+// What the window's text input delivers: typed text (at most 31 bytes) ...
+inline SDL_Event TextInput(std::string_view utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  utf8.copy(e.text.text, std::min(utf8.size(), sizeof e.text.text - 1));
+  return e;
+}
+
+// ... and the text an input method is composing, with its cursor (characters).
+inline SDL_Event Composing(std::string_view utf8, int cursor) {
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  utf8.copy(e.edit.text, std::min(utf8.size(), sizeof e.edit.text - 1));
+  e.edit.start = cursor;
+  return e;
+}
+
+// Wheel notches, positive away from the user; a flipped wheel reports them the other way.
+inline SDL_Event MouseWheel(int notches, bool flipped = false) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = flipped ? -notches : notches;
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
   return e;
 }
 

@@ -3,24 +3,19 @@
 // review request.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/app/desktop.h"
 #include "platform/base/clock.h"
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
-#include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
 #include "platform/ui/ui.h"
 #include "support/looks.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 #include "support/scripted_services.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 #include "support/ui_input.h"
 
 namespace ps {
@@ -29,35 +24,27 @@ namespace {
 using test::Look;
 using test::Picture;
 
-class BonusPictureTest : public ::testing::TestWithParam<Look> {
+class BonusPictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<Look> {
  protected:
+  BonusPictureTest() : OffscreenTest(GetParam().width, GetParam().height) {}
   void SetUp() override {
     Settings::Set("language", GetParam().tag);
     Settings::Set("network", "on");
     Clock::SetFixed(Clock::Make(2024, 3, 3, 10, 0));
-    std::string error;
-    if (!test::OpenOffscreen(GetParam().width, GetParam().height, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    OffscreenTest::SetUp();
+    if (IsSkipped()) return;
     Prefs::DeleteAll();
     test::ScriptedAdMob::Install();
     test::ScriptedAppLovin::Install();
     test::ScriptedVidmo::Install();
   }
   void TearDown() override {
-    world_.reset();
-    frontend_.reset();
+    OffscreenTest::TearDown();
     Settings::Reset();
     Clock::SetSource({});
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
-  }
   Picture Shot(const std::string& name) {
-    const std::string file = dir_.File(name + "_" + test::LookName(GetParam()) + ".png");
-    CaptureScreenshot(file);
-    Frames(1);
-    test::KeepShot(file, name + "_" + test::LookName(GetParam()) + ".png");
-    return test::ReadPng(file);
+    return OffscreenTest::Shot(name + "_" + test::LookName(GetParam()) + ".png");
   }
   // A point placed at 1280 x 720, in this window: on the centred dialogs, or on the title's
   // bottom-left corner.
@@ -72,12 +59,8 @@ class BonusPictureTest : public ::testing::TestWithParam<Look> {
     Object* o = world_->FindByPath(path);
     ASSERT_NE(o, nullptr) << path;
     ASSERT_TRUE(test::TapObject(*world_, *o)) << path;
-    Frames(40);
+    Step(40);
   }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_P(BonusPictureTest, ButtonsOffersBonusReceivedAndReviewRequest) {
@@ -85,16 +68,17 @@ TEST_P(BonusPictureTest, ButtonsOffersBonusReceivedAndReviewRequest) {
   // offers what is due: the video, and (with the review bonus switched on) a review.
   Params::isVelquin = true;
   world_->LoadSceneNow("Title");
-  Frames(1);
+  Step(1);
   Localize::VelquinDatReviewBonus[static_cast<size_t>(Localize::L())] = 2;
   Params::LevelNo = 7;
-  Frames(90);
+  Step(90);
   ASSERT_NE(world_->FindByPath("Canvas/UiTitleButtonPresent(Clone)"), nullptr);
   ASSERT_NE(world_->FindByPath("Canvas/UiTitleButtonPresentMovie(Clone)"), nullptr);
   Picture title = Shot("title_bonus");
   ASSERT_EQ(title.width, GetParam().width);
   EXPECT_TRUE(Near(title, At(70, 560, {0, 1}), {0x3f, 0xa7, 0xf0}, 60)) << "the video button";
-  EXPECT_TRUE(Near(title, At(290, 540, {0, 1}), {0xff, 0x6f, 0x9a}, 60)) << "the other bonus button";
+  EXPECT_TRUE(Near(title, At(120, 370, {0, 1}), {0xff, 0x6f, 0x9a}, 60))
+      << "the other bonus button, above";
 
   Tap("Canvas/UiTitleButtonPresentMovie(Clone)");
   Picture movie = Shot("dialog_present_movie");
@@ -114,7 +98,7 @@ TEST_P(BonusPictureTest, ButtonsOffersBonusReceivedAndReviewRequest) {
 
   Tap("Canvas/DialogPresent(Clone)/Line/ButtonCancel");
   Instantiate("Prefabs/Ui/DialogReview", world_->FindByName("Canvas"));
-  Frames(40);
+  Step(40);
   Picture request = Shot("dialog_review");
   EXPECT_TRUE(Near(request, At(380, 510), {0x5c, 0xc9, 0x4a}, 40)) << "review";
   EXPECT_TRUE(Near(request, At(870, 510), {0xf0, 0x5a, 0x4a}, 40)) << "not now";

@@ -14,6 +14,7 @@
 #include "core/params.h"
 #include "platform/io/prefs.h"
 #include "platform/ui/ui.h"
+#include "support/window_input.h"
 #include "title/title_fixture.h"
 
 namespace ps {
@@ -32,6 +33,9 @@ TEST_F(DialogPageTest, TextsFollowTheLanguageAndOnlyChineseSwitchesFont) {
   const Row rows[] = {{"Prefabs/Ui/DialogFaq", "Line/RawImage1/Text", Localize::Faq1Text},
                       {"Prefabs/Ui/DialogFaq", "Line/RawImage2/Text", Localize::Faq2Text},
                       {"Prefabs/Ui/DialogFaq", "Line/Text", Localize::Faq3Text},
+                      {"Prefabs/Ui/DialogFaq", "Line/RawImage1/Keys", Localize::FaqKeys1Text},
+                      {"Prefabs/Ui/DialogFaq", "Line/RawImage2/Keys", Localize::FaqKeys2Text},
+                      {"Prefabs/Ui/DialogFaq", "Line/Keys", Localize::FaqKeys3Text},
                       {"Prefabs/Ui/DialogLicense", "Line/Icon/Text", Localize::LicenseText}};
   std::string body;
   for (int language = 0; language < Localize::kLanguageCount; ++language) {
@@ -111,19 +115,22 @@ const std::map<std::string, Shipped>& ShippedPackages() {
       {"libfreetype-dev", {"FreeType", "FreeType License", "License: FTL"}},
       {"libglm-dev", {"GLM (OpenGL Mathematics)", "MIT License", "License: Expat"}},
       {"nlohmann-json3-dev", {"JSON for Modern C++ (nlohmann/json)", "MIT License", "License: Expat"}},
+      {"libx11-dev",
+       {"libX11 (Xlib)", "MIT License and X11 License", "Permission is hereby granted"}},
       {"fonts-noto-cjk", {"Noto Sans CJK", "SIL Open Font License 1.1", "SIL-1.1"}},
       {"fonts-dejavu-core", {"DejaVu Fonts", "Bitstream Vera Fonts License", "bitstream-vera"}},
   };
   return m;
 }
-// The rest of packages.txt builds, tests or makes assets, or is the system's own (its OpenGL
-// driver and certificate store); none of it goes out with the program.
+// The rest of packages.txt builds, tests (an X server for a real window) or makes assets, or
+// is the system's own (its OpenGL driver and certificate store); none of it goes out with
+// the program.
 const std::set<std::string>& NotShipped() {
   static const std::set<std::string> s = {
       "build-essential", "cmake",         "ninja-build",    "pkg-config",
       "libgtest-dev",    "libgmock-dev",  "libbenchmark-dev", "libcpp-httplib-dev",
       "ca-certificates", "libgl-dev",     "libgl1-mesa-dri", "libegl-mesa0",
-      "sox",             "libsox-fmt-all"};
+      "sox",             "libsox-fmt-all", "xvfb",           "python3"};
   return s;
 }
 
@@ -170,7 +177,9 @@ TEST_F(DialogPageTest, LicencePageNamesEveryLibraryAndFontOfThePackageList) {
                            "The above copyright notice and this permission notice shall be "
                            "included in all copies",
                            "Permission to use, copy, modify, and distribute this software for any "
-                           "purpose with or without fee is hereby granted"})
+                           "purpose with or without fee is hereby granted",
+                           "Permission to use, copy, modify, distribute, and sell this software and "
+                           "its documentation for any purpose is hereby granted without fee"})
     EXPECT_NE(body.find(text), std::string::npos) << text;
   EXPECT_NE(body.find("based in part on the work of the Independent JPEG Group"),
             std::string::npos);
@@ -179,6 +188,34 @@ TEST_F(DialogPageTest, LicencePageNamesEveryLibraryAndFontOfThePackageList) {
 }
 
 // The notices scroll inside their view: the content box is as tall as the text it holds.
+TEST_F(DialogPageTest, AWheelNotchFromTheWindowScrollsTheLicenceText) {
+  test::WindowInput window(h);
+  if (!window.Opened()) GTEST_SKIP() << "no window here: " << window.Error();
+  Object* page = Open("Prefabs/Ui/DialogLicense");
+  Object* view = page->Find("Line/Scroll View");
+  auto* scroll = view->Get<ScrollRect>();
+  const vec2 over = view->Get<Rect>()->ScreenCenter();
+  const float top = scroll->ContentPosition().y;
+
+  window.Wheel(over, -1);  // towards the user: further down the text
+  EXPECT_EQ(scroll->ContentPosition().y, top + scroll->wheel_step);
+  window.Wheel(over, -2);
+  EXPECT_EQ(scroll->ContentPosition().y, top + 3 * scroll->wheel_step);
+  window.Wheel(over, 1);
+  EXPECT_EQ(scroll->ContentPosition().y, top + 2 * scroll->wheel_step);
+  window.Wheel(over, 5);
+  EXPECT_EQ(scroll->ContentPosition().y, top) << "no further than the start";
+  h.Step(30);
+  EXPECT_EQ(scroll->ContentPosition().y, top) << "and nothing springs back";
+  window.Wheel(over, -1000);
+  const float bottom = scroll->ContentPosition().y;
+  EXPECT_GT(bottom, top);
+  h.Step(30);
+  EXPECT_EQ(scroll->ContentPosition().y, bottom) << "nor past the end";
+  window.Wheel(page->Find("Line/Icon")->Get<Rect>()->ScreenCenter(), 1);
+  EXPECT_EQ(scroll->ContentPosition().y, bottom) << "the wheel over the header scrolls nothing";
+}
+
 TEST_F(DialogPageTest, LicenceTextFitsItsScrollContent) {
   Object* page = Open("Prefabs/Ui/DialogLicense");
   h.world().GetSystem<UiSystem>()->Layout();

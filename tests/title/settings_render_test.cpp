@@ -2,24 +2,19 @@
 // drawn offscreen in two languages.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "core/localize.h"
 #include "core/params.h"
 #include "platform/io/files.h"
 #include "platform/render/pictures.h"
-#include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
 #include "support/test_server.h"
 
 namespace ps {
@@ -47,26 +42,7 @@ void ExpectColourAt(const Picture& pic, Object& dialog, const Spot& spot) {
                                      << ", " << got.g << ", " << got.b << ")";
 }
 
-// A promotion picture of our own: a green board with a white bar.
-void WritePromotionPicture() {
-  Texture t;
-  t.width = 64;
-  t.height = 36;
-  t.rgba.resize(static_cast<size_t>(t.width * t.height * 4));
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) {
-      std::uint8_t* p = &t.rgba[static_cast<size_t>((y * t.width + x) * 4)];
-      const bool bar = y >= 14 && y < 22;
-      p[0] = bar ? 255 : 40;
-      p[1] = bar ? 255 : 170;
-      p[2] = bar ? 255 : 60;
-      p[3] = 255;
-    }
-  std::string error;
-  ASSERT_TRUE(SavePng(t, Params::VelquinAdFileName, &error)) << error;
-}
-
-struct Shot {
+struct DialogShot {
   const char* name;
   const char* path;
   std::vector<Spot> spots;
@@ -78,21 +54,20 @@ void Type(Object& dialog, const char* entry, const char* text) {
   dialog.Find(entry)->Get<InputField>()->SetText(text);
 }
 
-TEST(SettingsPictureTest, EachDialogShowsItsPanelAndItsParts) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::unique_ptr<World> world;
-  std::unique_ptr<DesktopFrontend> frontend;
+class SettingsPictureTest : public test::OffscreenTest {
+ protected:
+  SettingsPictureTest() : OffscreenTest(1280, 720) {}
+};
+
+TEST_F(SettingsPictureTest, EachDialogShowsItsPanelAndItsParts) {
   std::string error;
-  if (!test::OpenOffscreen(1280, 720, world, frontend, &error))
-    GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-  test::TempDir dir;
-  WritePromotionPicture();
+  ASSERT_TRUE(SavePng(test::PromotionBoard(), Params::VelquinAdFileName, &error)) << error;
   const glm::ivec3 green{0x5c, 0xc9, 0x4a}, orange{0xff, 0x9a, 0x3c}, blue{0x3f, 0xa7, 0xf0},
       panel{0xff, 0xe9, 0xc7}, white{255, 255, 255};
   // Left of a label, below the face's highlight: the button's own colour.
   const vec2 face{0.08f, 0.55f};
   const Spot close{"Line/ButtonCancel", {0.5f, 0.5f}, white};
-  const std::vector<Shot> shots = {
+  const std::vector<DialogShot> shots = {
       {"setting",
        "Prefabs/Ui/DialogSetting",
        {{"Line", {0.5f, 0.5f}, panel},
@@ -104,8 +79,8 @@ TEST(SettingsPictureTest, EachDialogShowsItsPanelAndItsParts) {
         close}},
       {"faq",
        "Prefabs/Ui/DialogFaq",
-       {{"Line/RawImage2", {0.5f, 0.85f}, {0xf0, 0x5a, 0x4a}},
-        {"Line/RawImage1", {0.6f, 0.4f}, blue},
+       {{"Line/RawImage2", {0.5f, 0.85f}, orange},
+        {"Line/RawImage1", {0.6f, 0.4f}, orange},
         close}},
       {"license", "Prefabs/Ui/DialogLicense", {{"Line/Scroll View", {0.98f, 0.98f}, {0xff, 0xf8, 0xec}}, close}},
       {"osusume",
@@ -132,10 +107,10 @@ TEST(SettingsPictureTest, EachDialogShowsItsPanelAndItsParts) {
       {"restore_error", "Prefabs/Ui/DialogRestoreError", {{"Line/ButtonOk", face, orange}}},
   };
   for (int language : {Localize::En, Localize::Jp}) {
-    for (const Shot& s : shots) {
+    for (const DialogShot& s : shots) {
       SCOPED_TRACE(std::string(s.name) + " " + std::to_string(language));
-      world->LoadSceneNow("Title");
-      for (int i = 0; i < 90; ++i) world->Step(1.0 / 60);  // past the opening transition
+      world_->LoadSceneNow("Title");
+      Step(90);  // past the opening transition
       Localize::Language = language;
       text::SetCjkFace(Localize::CjkFaceOf(language));
       Localize::VelquinAdMessage = {"新作「ニャンコ農園」配信中！", "Our new game Kitty Farm is out now!",
@@ -146,27 +121,22 @@ TEST(SettingsPictureTest, EachDialogShowsItsPanelAndItsParts) {
       Params::RestorePass = "neko22";
       Params::RestoreDate = "2024/03/03";
       Params::isRestoreError = 1;
-      Object* dialog = Instantiate(s.path, world->FindByPath("Canvas"));
+      Object* dialog = Instantiate(s.path, world_->FindByPath("Canvas"));
       ASSERT_NE(dialog, nullptr);
       Handle<Object> keep(dialog);
-      world->Step(1.0 / 60);
+      Step();
       if (s.fill) s.fill(*dialog);
-      for (int i = 0; i < 40; ++i) world->Step(1.0 / 60);
+      Step(40);
       // The promotion picture comes back from the picture worker.
-      ASSERT_TRUE(test::StepUntilReal(*world, [] { return Pictures::Current().ActiveCount() == 0; }));
-      world->Step(1.0 / 60);
-      const std::string file = dir.File("shot.png");
-      CaptureScreenshot(file);
-      world->Step(1.0 / 60);
-      test::KeepShot(file, std::string("dialog_") + s.name + (language ? "_en" : "_jp") + ".png");
-      Picture pic = test::ReadPng(file);
+      ASSERT_TRUE(
+          test::StepUntilReal(*world_, [] { return Pictures::Current().ActiveCount() == 0; }));
+      Step();
+      Picture pic = Shot(std::string("dialog_") + s.name + (language ? "_en" : "_jp") + ".png");
       ASSERT_EQ(pic.width, 1280);
       ASSERT_TRUE(keep);
       for (const Spot& spot : s.spots) ExpectColourAt(pic, *dialog, spot);
     }
   }
-  world.reset();
-  frontend.reset();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/harness.h"
 #include "title/title_fixture.h"
 #include "support/ui_input.h"
+#include "support/window_input.h"
 #include "title/dialog_start.h"
 #include "title/ui_title.h"
 
@@ -123,6 +124,41 @@ TEST_F(StageSelectTest, PagesTurnAndAButtonPicksTheStageOfItsPage) {
   EXPECT_EQ(TextOf(std::string(kStart) + "/Line/Text"), "stage");
   EXPECT_EQ(TextOf(std::string(kStart) + "/Line/TextStage"), "69");
   EXPECT_NE(h.Find(kStage), nullptr) << "the stage select stays beneath";
+}
+
+TEST_F(StageSelectTest, AWheelNotchFromTheWindowTurnsOnePage) {
+  test::WindowInput window(h);
+  if (!window.Opened()) GTEST_SKIP() << "no window here: " << window.Error();
+  for (int s = 0; s < 96; ++s) Params::SetStageStatus(s, Params::StageStatusType::New);
+  Visit();
+  ASSERT_NE(OpenStageSelect(), nullptr);
+  const std::string label = std::string(kStage) + "/Line/IconPage/TextNo";
+  std::vector<std::pair<int, int>> changes;
+  Pager()->SetPageChangeCallback([&](int from, int to) { changes.emplace_back(from, to); });
+  auto turn = [&](int notches) {
+    window.Wheel(kCentre, notches);
+    h.StepSeconds(0.4);  // the settle
+  };
+  turn(-1);  // towards the user: the next page
+  EXPECT_EQ(Pager()->GetPage(), 1);
+  EXPECT_EQ(TextOf(label), "2/3");
+  const float width = -Pager()->destPosition.x;
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(h.Find(std::string(kStage) + "/Line/Scroll View")->Get<ScrollRect>()->ContentPosition(),
+            Pager()->destPosition)
+      << "settled on the page";
+  turn(-1);
+  turn(-1);
+  EXPECT_EQ(Pager()->GetPage(), 2) << "no page past the last";
+  EXPECT_EQ(Pager()->destPosition.x, -2 * width);
+  turn(1);
+  EXPECT_EQ(Pager()->GetPage(), 1);
+  EXPECT_EQ(TextOf(label), "2/3");
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 1}}));
+  const int clicks = h.OneShots("se_click");
+  ASSERT_TRUE(test::TapObject(h.world(), *StageButton(1, 1)));
+  EXPECT_EQ(Params::TitleStageNo, 32) << "a button of the page the wheel turned to";
+  EXPECT_EQ(h.OneShots("se_click"), clicks + 1);
 }
 
 TEST_F(StageSelectTest, BackKeyClosesTheStartDialogFirstThenTheStageSelect) {

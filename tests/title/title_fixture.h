@@ -57,9 +57,7 @@ class TitleDialogTest : public ::testing::Test {
     return h.world().GetSystem<AudioSystem>()->Recorder()->Events();
   }
   int Count(AudioEvent::Kind kind, const std::string& clip) {
-    int n = 0;
-    for (const AudioEvent& e : AudioEvents()) n += e.kind == kind && e.clip == clip;
-    return n;
+    return static_cast<int>(h.world().GetSystem<AudioSystem>()->Recorder()->Count(kind, clip));
   }
   int Clicks() { return Count(AudioEvent::OneShot, "se_click"); }
   std::string TopName() {

@@ -1,21 +1,19 @@
 // What the title screen, the stage select and a start dialog look like, drawn offscreen in
-// English and Japanese.
+// English and Japanese; the promotion picture in the frame on the title's wall.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "core/localize.h"
 #include "core/params.h"
-#include "platform/app/desktop.h"
 #include "platform/io/settings.h"
-#include "platform/render/renderer.h"
+#include "platform/render/camera.h"
+#include "platform/render/pictures.h"
+#include "platform/render/texture.h"
 #include "platform/scene/assets.h"
-#include "support/harness.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
-#include "support/shots.h"
-#include "support/temp_dir.h"
+#include "support/test_server.h"
 #include "support/ui_input.h"
 
 namespace ps {
@@ -29,42 +27,26 @@ struct Screen {
   std::vector<const char*> taps;
 };
 
-class TitlePictureTest : public ::testing::TestWithParam<int> {
+class TitlePictureTest : public test::OffscreenTest, public ::testing::WithParamInterface<int> {
  protected:
+  TitlePictureTest() : OffscreenTest(1280, 720) {}
   void SetUp() override {
     Settings::Set("language", GetParam() == Localize::Jp ? "ja" : "en");
     Settings::Set("network", "on");
-    std::string error;
-    if (!test::OpenOffscreen(1280, 720, world_, frontend_, &error))
-      GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    OffscreenTest::SetUp();
   }
   void TearDown() override {
-    world_.reset();
-    frontend_.reset();
+    OffscreenTest::TearDown();
     Settings::Reset();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world_->Step(1.0 / 60);
-  }
-  Picture Shot(const std::string& name) {
-    const std::string file = dir_.File(name);
-    CaptureScreenshot(file);
-    Frames(1);
-    test::KeepShot(file, name);
-    return test::ReadPng(file);
-  }
   std::string Lang() const { return GetParam() == Localize::Jp ? "jp" : "en"; }
-
-  std::unique_ptr<World> world_;
-  std::unique_ptr<DesktopFrontend> frontend_;
-  test::TempDir dir_;
 };
 
 TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
   world_->LoadSceneNow("Title");
-  Frames(1);
+  Step(1);
   Params::SetStageStatus(0, Params::StageStatusType::Cleared);
-  Frames(29);
+  Step(29);
   Picture title = Shot("title_" + Lang() + ".png");
   ASSERT_EQ(title.width, 1280);
   EXPECT_TRUE(test::ColourNear(title, 180, 150, {0xff, 0x9a, 0x3c}, 40)) << "the logo";
@@ -73,7 +55,7 @@ TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
   EXPECT_TRUE(test::ColourNear(title, 790, 640, {0x5c, 0xc9, 0x4a}, 40)) << "the shop button";
 
   ASSERT_TRUE(test::TapObject(*world_, *world_->FindByPath("Canvas/UiTitle/ButtonStage")));
-  Frames(40);
+  Step(40);
   Picture stage = Shot("stage_select_" + Lang() + ".png");
   EXPECT_TRUE(test::ColourNear(stage, 180, 205, {0, 0xff, 0xcb}, 40)) << "stage 1, cleared";
   EXPECT_TRUE(test::ColourNear(stage, 180, 205 + 116, {217, 217, 217}, 40)) << "stage 9, locked";
@@ -83,7 +65,7 @@ TEST_P(TitlePictureTest, TitleStageSelectAndStartDialog) {
       "Canvas/UiTitleStage(Clone)/Line/Scroll View/Scroll Content/Page00/Button3");
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(test::TapObject(*world_, *button));
-  Frames(40);
+  Step(40);
   Picture start = Shot("dialog_start_" + Lang() + ".png");
   EXPECT_TRUE(test::ColourNear(start, 420, 525, {0x5c, 0xc9, 0x4a}, 40)) << "start";
   EXPECT_TRUE(test::ColourNear(start, 700, 525, {0xf0, 0x5a, 0x4a}, 40)) << "cancel";
@@ -94,6 +76,49 @@ INSTANTIATE_TEST_SUITE_P(Languages, TitlePictureTest, ::testing::Values(Localize
                          [](const ::testing::TestParamInfo<int>& i) {
                            return std::string(i.param == Localize::Jp ? "Japanese" : "English");
                          });
+
+// The frame on the wall of the title's room shows the picture of the data folder's
+// "VelquinAd.png" when there is one, and the board's own picture until then.
+class TitleWallPictureTest : public test::OffscreenTest,
+                             public ::testing::WithParamInterface<bool> {
+ protected:
+  TitleWallPictureTest() : OffscreenTest(1280, 720) {}
+};
+
+TEST_P(TitleWallPictureTest, FrameOnTheWallShowsThePromotionPicture) {
+  const bool downloaded = GetParam();
+  const glm::ivec3 magenta(230, 20, 200);
+  if (downloaded) {
+    Texture picture;
+    picture.width = picture.height = 8;
+    for (int i = 0; i < 64; ++i) picture.rgba.insert(picture.rgba.end(), {230, 20, 200, 255});
+    std::string error;
+    ASSERT_TRUE(SavePng(picture, "VelquinAd.png", &error)) << error;
+  }
+  world_->LoadSceneNow("Title");
+  Step();
+  ASSERT_TRUE(test::StepUntilReal(*world_, [] { return Pictures::Current().ActiveCount() == 0; }));
+  Step(20);
+  Object* board = world_->FindByName("VelquinAd");  // in the one room the title keeps
+  ASSERT_NE(board, nullptr);
+  Camera* camera = Camera::Find(*world_, "Main Camera");
+  ASSERT_NE(camera, nullptr);
+  const vec3 at = camera->WorldToScreenPoint(board->transform().Position());
+  test::Picture shot = Shot(downloaded ? "title_wall_downloaded.png" : "title_wall_default.png");
+  // The board's own picture, in the middle of it (it is drawn unlit).
+  TexturePtr own = LoadTexture("Textures/velquin_ad_default.png");
+  ASSERT_NE(own, nullptr);
+  const auto middle = static_cast<size_t>((own->height / 2 * own->width + own->width / 2) * 4);
+  const glm::ivec3 want =
+      downloaded ? magenta
+                 : glm::ivec3(own->rgba[middle], own->rgba[middle + 1], own->rgba[middle + 2]);
+  EXPECT_TRUE(test::ColourNear(shot, static_cast<int>(at.x), static_cast<int>(at.y), want, 30))
+      << "the middle of the frame on the wall";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TitleWallPictureTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? std::string("Downloaded") : std::string("NoneYet");
+});
 
 }  // namespace
 }  // namespace ps

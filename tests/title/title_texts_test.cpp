@@ -32,7 +32,7 @@ TEST_P(TitleTextsTest, LabelsFitTheirBoxes) {
   h.Step();
   Object* canvas = h.Find("Canvas");
   for (const char* window : {"UiTitleStage", "DialogStart", "DialogStart2", "DialogTimeOutError",
-                             "DialogAppQuit"})
+                             "DialogAppQuit", "DialogFaq"})
     h.Instantiate(std::string("Prefabs/Ui/") + window, canvas);
   // The bonus dialogs with the longest amounts, each kind of offer once.
   Params::LevelNo = 62;

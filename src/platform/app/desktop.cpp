@@ -6,6 +6,7 @@
 #include "platform/app/video_screen.h"
 #include "platform/base/log.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/ui.h"
 
 namespace ps {
 
@@ -49,6 +50,7 @@ DesktopFrontend::DesktopFrontend(DesktopOptions options) : options_(std::move(op
 DesktopFrontend::~DesktopFrontend() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  x11_.Stop();
   if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -84,6 +86,9 @@ bool DesktopFrontend::Open(World& world, std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  // SDL starts with text input on; it is on only while an entry has the focus.
+  SDL_StopTextInput();
+  x11_.Start(window_);
   VideoScreen::InstallAsPresenter();
   bool offscreen = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
   cap_ = SDL_GL_SetSwapInterval(1) != 0 || offscreen;
@@ -116,11 +121,40 @@ bool DesktopFrontend::Poll(World& world) {
         break;
     }
   }
-  if (!watch_only_) input_.Update(world.Input());
+  if (x11_.Lost()) return false;
+  if (!watch_only_) {
+    input_.Update(world);
+    FollowFocus(world);
+  }
   ++polls_;
   if (!options_.screenshot.empty() && polls_ == Config().frames)
     if (auto* r = world.GetSystem<Renderer>()) r->RequestScreenshot(options_.screenshot);
   return true;
+}
+
+void DesktopFrontend::FollowFocus(World& world) {
+  auto* ui = world.GetSystem<UiSystem>();
+  InputField* field = ui ? ui->Focused() : nullptr;
+  if (!field) {
+    if (text_input_) SDL_StopTextInput();
+    text_input_ = false;
+    return;
+  }
+  if (!text_input_) {
+    // The input method's window goes beside the entry.
+    if (Rect* r = field->object().Get<Rect>()) {
+      vec2 lo(1e9f), hi(-1e9f);
+      for (const vec2& p : r->ScreenCorners()) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      SDL_Rect at{static_cast<int>(lo.x), static_cast<int>(lo.y), static_cast<int>(hi.x - lo.x),
+                  static_cast<int>(hi.y - lo.y)};
+      SDL_SetTextInputRect(&at);
+    }
+    SDL_StartTextInput();
+    text_input_ = true;
+  }
 }
 
 double DesktopFrontend::WaitFrame() {

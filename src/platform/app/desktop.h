@@ -7,6 +7,7 @@
 
 #include "platform/app/input.h"
 #include "platform/app/program.h"
+#include "platform/app/x11_window.h"
 
 namespace ps {
 
@@ -33,6 +34,9 @@ class DesktopFrontend : public Frontend {
   void ToggleFullscreen();
 
  private:
+  // The window's text input (and an on-screen keyboard or input method) is on while an entry
+  // of the UI has the focus.
+  void FollowFocus(World& world);
   DesktopOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -41,7 +45,9 @@ class DesktopFrontend : public Frontend {
   Uint64 last_ = 0;
   long long polls_ = 0;
   bool watch_only_ = false;  // only closing the window counts
+  bool text_input_ = false;
   InputTranslator input_;
+  X11WindowWatch x11_;  // a window destroyed from outside ends the run as a close
 };
 
 }  // namespace ps

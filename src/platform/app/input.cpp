@@ -1,7 +1,11 @@
 #include "platform/app/input.h"
 
+#include <SDL2/SDL_clipboard.h>
+
 #include <algorithm>
 #include <cmath>
+
+#include "platform/ui/ui.h"
 
 namespace ps {
 
@@ -15,6 +19,36 @@ float StickAxis(Sint16 raw) {
   float a = std::abs(v);
   if (a < InputTranslator::kDeadZone) return 0;
   return std::copysign((a - InputTranslator::kDeadZone) / (1 - InputTranslator::kDeadZone), v);
+}
+
+// An entry of the UI has the focus: the keyboard types.
+bool EntryHasFocus(World& world) {
+  auto* ui = world.GetSystem<UiSystem>();
+  return ui && ui->Focused();
+}
+
+EditKey EditKeyOf(SDL_Scancode sc) {
+  switch (sc) {
+    case SDL_SCANCODE_BACKSPACE:
+      return EditKey::Backspace;
+    case SDL_SCANCODE_DELETE:
+      return EditKey::Delete;
+    case SDL_SCANCODE_LEFT:
+      return EditKey::Left;
+    case SDL_SCANCODE_RIGHT:
+      return EditKey::Right;
+    case SDL_SCANCODE_HOME:
+      return EditKey::Home;
+    case SDL_SCANCODE_END:
+      return EditKey::End;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return EditKey::Return;
+    case SDL_SCANCODE_TAB:
+      return EditKey::Tab;
+    default:
+      return EditKey::None;
+  }
 }
 
 }  // namespace
@@ -40,6 +74,7 @@ void ReleasePointer(PointerState& p, vec2 at, int touches) {
 
 void InputTranslator::ReleaseAll(World& world) {
   keys_.clear();
+  attack_tapped_ = false;
   pad_buttons_.clear();
   pad_stick_ = vec2(0);
   PointerState& p = world.Input().pointer;
@@ -56,13 +91,36 @@ InputTranslator::Action InputTranslator::Handle(World& world, const SDL_Event& e
       return Action::Quit;
     case SDL_KEYDOWN: {
       SDL_Scancode sc = e.key.keysym.scancode;
+      const bool fullscreen =
+          sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT));
+      const bool back = sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK;
+      const bool typing = EntryHasFocus(world);
+      // Editing keys repeat while held.
+      if (typing && !fullscreen && !back && TypingKey(in, e.key)) break;
       if (e.key.repeat) break;
-      if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))
-        return Action::ToggleFullscreen;
-      if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) in.back_down = true;
+      if (fullscreen) return Action::ToggleFullscreen;
+      if (back) in.back_down = true;
+      if (typing) break;  // the key typed: it moves and strikes nothing
       keys_.insert(sc);
+      if (sc == SDL_SCANCODE_SPACE) attack_tapped_ = true;
       break;
     }
+    case SDL_TEXTINPUT:
+      if (EntryHasFocus(world)) {
+        in.typing.push_back({EditKey::None, e.text.text});
+        in.composing.clear();
+      }
+      break;
+    case SDL_TEXTEDITING:
+      if (EntryHasFocus(world)) {
+        in.composing = e.edit.text;
+        in.composing_cursor = e.edit.start;
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID)
+        in.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      break;
     case SDL_KEYUP:
       keys_.erase(e.key.keysym.scancode);
       break;
@@ -127,6 +185,7 @@ InputTranslator::Action InputTranslator::Handle(World& world, const SDL_Event& e
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) in.back_down = true;
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) attack_tapped_ = true;
       pad_buttons_.insert(e.cbutton.button);
       break;
     case SDL_CONTROLLERBUTTONUP:
@@ -156,7 +215,31 @@ InputTranslator::Action InputTranslator::Handle(World& world, const SDL_Event& e
   return Action::None;
 }
 
-void InputTranslator::Update(InputState& in) const {
+bool InputTranslator::TypingKey(InputState& in, const SDL_KeyboardEvent& key) {
+  if (EditKey k = EditKeyOf(key.keysym.scancode); k != EditKey::None) {
+    in.typing.push_back({k, ""});
+    return true;
+  }
+  if (key.keysym.scancode == SDL_SCANCODE_V && (key.keysym.mod & KMOD_CTRL)) {
+    // Pasted text is typed: the entry takes what its character set and limit allow.
+    if (char* clip = SDL_GetClipboardText()) {
+      if (*clip) in.typing.push_back({EditKey::None, clip});
+      SDL_free(clip);
+    }
+    return true;
+  }
+  return false;
+}
+
+void InputTranslator::Update(World& world) {
+  InputState& in = world.Input();
+  if (EntryHasFocus(world)) {
+    in.horizontal = in.vertical = 0;
+    in.attack_held = attack_tapped_ = false;
+    return;
+  }
+  in.composing.clear();
+  in.composing_cursor = 0;
   auto held = [this](SDL_Scancode a, SDL_Scancode b) { return keys_.count(a) || keys_.count(b); };
   auto pad = [this](int b) { return pad_buttons_.count(b) > 0; };
   float h = 0, v = 0;
@@ -172,7 +255,9 @@ void InputTranslator::Update(InputState& in) const {
   v += pad_stick_.y;
   in.horizontal = std::clamp(h, -1.0f, 1.0f);
   in.vertical = std::clamp(v, -1.0f, 1.0f);
-  in.attack_held = keys_.count(SDL_SCANCODE_SPACE) > 0 || pad(SDL_CONTROLLER_BUTTON_A);
+  in.attack_held =
+      attack_tapped_ || keys_.count(SDL_SCANCODE_SPACE) > 0 || pad(SDL_CONTROLLER_BUTTON_A);
+  attack_tapped_ = false;
 }
 
 }  // namespace ps

@@ -18,7 +18,13 @@ void ReleasePointer(PointerState& p, vec2 at, int touches);
 
 // The stick axes come from arrows and WASD, a gamepad's left stick and its d-pad, summed and
 // clamped to [-1, 1] per axis (diagonals are not normalised, as a touch stick gives them).
-// The mouse acts as the first touch; a real touch screen's first finger does the same.
+// The mouse acts as the first touch; a real touch screen's first finger does the same; its
+// wheel gives whole notches. The attack button (Space, a gamepad's A) counts as held in the
+// frame after it went down even when it was let go again before that frame.
+//
+// While a text entry of the UI has the focus, the window's text (typed, composed by an input
+// method, pasted with Ctrl+V) and the editing keys go to it, and no key acts as a game key
+// but Escape (the back key) and the fullscreen keys.
 class InputTranslator {
  public:
   enum class Action { None, ToggleFullscreen, Quit };
@@ -31,13 +37,16 @@ class InputTranslator {
   // Applies one event to world.Input(); window events also pause, resume or resize the world.
   Action Handle(World& world, const SDL_Event& event);
   // Writes the stick axes and the attack button once the frame's events are in.
-  void Update(InputState& input) const;
+  void Update(World& world);
 
   static constexpr float kDeadZone = 0.2f;
 
  private:
   void ReleaseAll(World& world);
+  // Applies a key going down while an entry has the focus; false when it is no typing key.
+  bool TypingKey(InputState& in, const SDL_KeyboardEvent& key);
   std::set<SDL_Scancode> keys_;
+  bool attack_tapped_ = false;  // went down since the last frame
   std::set<int> pad_buttons_;  // SDL_GameControllerButton values held
   vec2 pad_stick_{0};
   SDL_FingerID finger_ = 0;

@@ -7,9 +7,13 @@
 
 #include "platform/app/desktop.h"
 #include "platform/app/replay.h"
+#include "platform/base/format.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/io/files.h"
+#include "platform/io/prefs.h"
 #include "platform/io/settings.h"
+#include "platform/scene/assets.h"
 
 namespace ps {
 
@@ -94,7 +98,7 @@ int RunApp(const Registry& registry, int argc, char** argv) {
     for (auto& o : registry.Options())
       if (o.name == arg) spec = &o;
     if (!spec) {
-      std::fprintf(stderr, "pawstrike: unknown option '%s' (see --help)\n", arg.c_str());
+      std::fprintf(stderr, "pawstrike: unknown option '%s' (see --help)\n", Excerpt(arg).c_str());
       return 2;
     }
     if (!spec->value.empty() && !inline_value) {
@@ -133,6 +137,21 @@ int RunApp(const Registry& registry, int argc, char** argv) {
     // A replay runs its frames and no more (a screenshot shows the last).
     if (cfg.frames < 0 || cfg.frames > static_cast<long long>(replay.FrameCount()))
       cfg.frames = static_cast<long long>(replay.FrameCount());
+  }
+  if (const std::string assets = cfg.assets_dir.empty() ? DefaultAssetsDir() : cfg.assets_dir;
+      !Assets::HasScene(assets, start.scene)) {
+    std::string scenes;
+    for (const std::string& name : Assets::SceneNames(assets))
+      scenes += (scenes.empty() ? "" : ", ") + name;
+    std::fprintf(stderr, "pawstrike: no scene '%s' in the assets (the scenes: %s)\n",
+                 Excerpt(start.scene).c_str(), scenes.c_str());
+    return 2;
+  }
+  // Before anything is played that would be lost: the save can be written and is this
+  // program's alone.
+  if (std::string error; !Files::OpenDataDir(&error)) {
+    std::fprintf(stderr, "pawstrike: %s\n", error.c_str());
+    return 2;
   }
   InputRecorder recorder;
   if (!cfg.record.empty()) {
@@ -185,6 +204,7 @@ int RunApp(const Registry& registry, int argc, char** argv) {
     world.Step(delta);
     if (world.QuitRequested()) break;
   }
+  Prefs::Flush();
   return 0;
 }
 

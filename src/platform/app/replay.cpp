@@ -8,12 +8,20 @@
 #include <sstream>
 
 #include "platform/app/input.h"
+#include "platform/base/format.h"
+#include "platform/base/utf8.h"
+#include "platform/scene/assets.h"
 
 namespace ps {
 
 namespace {
 
 constexpr const char* kHeader = "pawstrike-replay 1";
+// Hours of play; a file larger than this is not a replay (/dev/zero would fill the memory).
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+// The largest screen there is (8K); a screenshot is made at the screen's size.
+constexpr int kMaxScreenSide = 7680;
+constexpr long long kMaxScreenPixels = 7680LL * 4320;
 
 // Shortest text that reads back as the same value.
 std::string Number(double v) {
@@ -40,6 +48,23 @@ std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   for (std::string w; in >> w;) words.push_back(w);
   return words;
+}
+
+constexpr std::pair<EditKey, const char*> kEditKeys[] = {
+    {EditKey::Backspace, "backspace"}, {EditKey::Delete, "delete"}, {EditKey::Left, "left"},
+    {EditKey::Right, "right"},         {EditKey::Home, "home"},     {EditKey::End, "end"},
+    {EditKey::Return, "return"},       {EditKey::Tab, "tab"}};
+
+// The line of one piece of typing; empty for none. A line holds no line break, and an entry
+// takes none.
+std::string TypingLine(const Typing& t) {
+  for (const auto& [key, name] : kEditKeys)
+    if (t.key == key) return std::string("key ") + name;
+  if (t.key != EditKey::None) return "";
+  std::string text;
+  for (char c : t.text)
+    if (c != '\n' && c != '\r') text.push_back(c);
+  return text.empty() ? "" : "text " + text;
 }
 
 bool ReadClock(const std::string& date, const std::string& time, LocalTime* t) {
@@ -116,6 +141,9 @@ void InputRecorder::Frame(const World& world, double delta) {
     Line("stick " + Number(in.horizontal) + " " + Number(in.vertical));
   if (in.attack_held != last_.attack_held) Line(in.attack_held ? "attack 1" : "attack 0");
   if (in.back_down) Line("back");
+  if (in.wheel != 0) Line("wheel " + std::to_string(in.wheel));
+  for (const Typing& t : in.typing)
+    if (std::string line = TypingLine(t); !line.empty()) Line(line);
   const PointerState& p = in.pointer;
   if (p.position != last_.pointer.position)
     Line("pointer " + Number(p.position.x) + " " + Number(p.position.y));
@@ -142,9 +170,17 @@ bool InputReplay::Load(const std::string& path, std::string* error) {
     *error = "cannot read the replay file " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  std::string text;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+      *error = "the replay file " + path + " is larger than " +
+               std::to_string(kMaxFileBytes >> 20) + " MiB, not a replay";
+      return false;
+    }
+  }
+  return Parse(text, path, error);
 }
 
 bool InputReplay::Parse(const std::string& text, const std::string& name, std::string* error) {
@@ -185,6 +221,8 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
         return fail("\"clock\" takes a date and time like 2026-12-26 15:20:58");
       if (key == "scene") {
         if (!arity(1)) return fail("\"scene\" takes one scene name");
+        if (!Assets::IsSceneName(w[1]))
+          return fail("\"scene\" takes the name of a scene, not \"" + Excerpt(w[1]) + "\"");
         start_.scene = w[1];
       }
       continue;
@@ -203,8 +241,9 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
     } else if (key == "screen") {
       int width = 0, height = 0;
       if (!arity(2) || !Read(w[1], width) || !Read(w[2], height) || width < 1 || height < 1 ||
-          width > 16384 || height > 16384)
-        return fail("\"screen\" takes a width and a height in pixels");
+          width > kMaxScreenSide || height > kMaxScreenSide ||
+          static_cast<long long>(width) * height > kMaxScreenPixels)
+        return fail("\"screen\" takes a width and a height in pixels, at most 7680 x 4320");
       e = {Event::Screen, static_cast<float>(width), static_cast<float>(height)};
     } else if (key == "stick") {
       if (!arity(2) || !Read(w[1], e.a) || !Read(w[2], e.b) || std::abs(e.a) > 1 ||
@@ -226,8 +265,10 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
       if (!arity(1) || !Read(w[1], count) || count < 0 || count > 64)
         return fail("\"touches\" takes a count from 0");
       e = {Event::Touches, static_cast<float>(count)};
+    } else if (key == "text" || key == "key" || key == "wheel") {
+      if (std::string why; !ReadTyping(line, w, &e, &why)) return fail(why);
     } else {
-      return fail("unknown event \"" + key + "\"");
+      return fail("unknown event \"" + Excerpt(key) + "\"");
     }
     frame.events.push_back(e);
   }
@@ -246,11 +287,49 @@ bool InputReplay::Parse(const std::string& text, const std::string& name, std::s
   return true;
 }
 
+bool InputReplay::ReadTyping(const std::string& line, const std::vector<std::string>& w, Event* e,
+                             std::string* why) {
+  const std::string& key = w[0];
+  if (key == "wheel") {
+    int notches = 0;
+    if (w.size() != 2 || !Read(w[1], notches) || notches < -1000 || notches > 1000) {
+      *why = "\"wheel\" takes whole notches from -1000 to 1000";
+      return false;
+    }
+    *e = {Event::Wheel, static_cast<float>(notches)};
+    return true;
+  }
+  if (key == "key") {
+    for (const auto& [k, name] : kEditKeys)
+      if (w.size() == 2 && w[1] == name) {
+        *e = {Event::Type, 0, 0, Typing{k, ""}};
+        return true;
+      }
+    *why = "\"key\" takes one of backspace, delete, left, right, home, end, return, tab";
+    return false;
+  }
+  // The text is all of the line after "text" and one space, spaces included.
+  const size_t at = line.find("text") + 4;
+  if (at >= line.size() || line[at] != ' ' || at + 1 >= line.size()) {
+    *why = "\"text\" takes the typed text after one space";
+    return false;
+  }
+  std::string text = line.substr(at + 1);
+  if (!IsUtf8(text)) {
+    *why = "\"text\" takes UTF-8 text";
+    return false;
+  }
+  *e = {Event::Type, 0, 0, Typing{EditKey::None, std::move(text)}};
+  return true;
+}
+
 bool InputReplay::Next(World& world, double* delta) {
   if (Done()) return false;
   const Frame& f = frames_[next_++];
   PointerState& p = state_.pointer;
   state_.back_down = false;
+  state_.typing.clear();
+  state_.wheel = 0;
   p.pressed = p.released = false;
   p.delta = vec2(0);
   for (const Event& e : f.events) {
@@ -282,6 +361,12 @@ bool InputReplay::Next(World& world, double* delta) {
         break;
       case Event::Pause:
         world.SetAppPaused(e.a != 0);
+        break;
+      case Event::Wheel:
+        state_.wheel += static_cast<int>(e.a);
+        break;
+      case Event::Type:
+        state_.typing.push_back(e.typed);
         break;
     }
   }

@@ -20,6 +20,10 @@
 //   release                     ... goes up in this frame
 //   touches 1                   the number of touches from now on
 //   pause 1                     the app goes to the background (1) or comes back (0)
+//   wheel -1                    the mouse wheel turns whole notches (positive away from the user)
+//   text Neko 22                the rest of the line after one space is typed (UTF-8)
+//   key backspace               an editing key goes down: backspace, delete, left, right,
+//                               home, end, return or tab
 //   step 0.016666666666666666   one frame with this many seconds of real time
 //
 // The header lines seed, clock and scene come before the first step, in any order. Every
@@ -100,9 +104,25 @@ class InputReplay {
 
  private:
   struct Event {
-    enum Kind { Screen, Stick, Attack, Back, Pointer, Press, Release, Touches, Pause } kind;
+    enum Kind {
+      Screen,
+      Stick,
+      Attack,
+      Back,
+      Pointer,
+      Press,
+      Release,
+      Touches,
+      Pause,
+      Wheel,
+      Type
+    } kind;
     float a = 0, b = 0;
+    Typing typed;  // of Type
   };
+  // A "text", "key" or "wheel" line into an event; false with the reason when it does not fit.
+  static bool ReadTyping(const std::string& line, const std::vector<std::string>& words, Event* e,
+                         std::string* why);
   struct Frame {
     std::vector<Event> events;
     double delta = 0;

@@ -124,6 +124,19 @@ class AudioBackend {
   virtual const char* Name() const = 0;
 };
 
+long RecordingAudio::Count(AudioEvent::Kind kind, const std::string& clip) const {
+  auto it = counts_.find({kind, clip});
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void RecordingAudio::Record(AudioEvent event) {
+  ++counts_[{event.kind, event.clip}];
+  // The oldest half goes at once, now and then, rather than one event at every event.
+  if (events_.size() >= 2 * kKeptEvents)
+    events_.erase(events_.begin(), events_.begin() + static_cast<long>(kKeptEvents));
+  events_.push_back(std::move(event));
+}
+
 int RecordingAudio::ActiveVoices() const {
   int n = 0;
   for (auto& v : voices_)
@@ -138,21 +151,20 @@ class RecordingBackend : public AudioBackend, public RecordingAudio {
   explicit RecordingBackend(World& world) : world_(world) {}
   int Start(const AudioClip& clip, float volume, bool loop, bool one_shot) override {
     auto kind = one_shot ? AudioEvent::OneShot : loop ? AudioEvent::Loop : AudioEvent::Play;
-    events_.push_back({kind, clip.name, volume, world_.RealTime()});
+    Record({kind, clip.name, volume, world_.RealTime()});
     voices_.push_back({next_, clip.name, clip.length, 0, loop, false});
     return next_++;
   }
   void Stop(int voice) override {
     if (Voice* v = Find(voice)) {
-      events_.push_back({AudioEvent::Stop, v->clip, 0, world_.RealTime()});
+      Record({AudioEvent::Stop, v->clip, 0, world_.RealTime()});
       std::erase_if(voices_, [voice](const Voice& x) { return x.id == voice; });
     }
   }
   void SetPaused(int voice, bool paused) override {
     if (Voice* v = Find(voice); v && v->paused != paused) {
       v->paused = paused;
-      events_.push_back(
-          {paused ? AudioEvent::Pause : AudioEvent::Resume, v->clip, 0, world_.RealTime()});
+      Record({paused ? AudioEvent::Pause : AudioEvent::Resume, v->clip, 0, world_.RealTime()});
     }
   }
   void SetVolume(int, float) override {}

@@ -4,8 +4,10 @@
 // Sounds: clips from WAV or OGG files, sources that play them, and the system that drives
 // the output (the sound device, SDL's silent driver where none opens, or a recorder in
 // headless runs that tests read).
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -93,9 +95,16 @@ class AudioSystem : public System {
   std::vector<Handle<AudioSource>> playing_;
 };
 
+// What a headless run's sounds did. A run of any length keeps only its latest events and
+// counts the rest, so that its memory stays flat.
 class RecordingAudio {
  public:
+  static constexpr size_t kKeptEvents = 1024;
+  // The latest events, oldest first: every one of a run's first kKeptEvents, and never
+  // fewer than that many of the latest.
   const std::vector<AudioEvent>& Events() const { return events_; }
+  // Events of a kind for a clip since the start, kept or not.
+  long Count(AudioEvent::Kind kind, const std::string& clip) const;
   // Voices sounding now (clips and one-shots).
   int ActiveVoices() const;
 
@@ -106,7 +115,9 @@ class RecordingAudio {
     float length, elapsed;
     bool loop, paused;
   };
+  void Record(AudioEvent event);
   std::vector<AudioEvent> events_;
+  std::map<std::pair<AudioEvent::Kind, std::string>, long> counts_;
   std::vector<Voice> voices_;
 };
 

@@ -82,4 +82,11 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
   return out;
 }
 
+std::string Excerpt(std::string_view word, size_t max) {
+  if (word.size() <= max) return std::string(word);
+  size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) --end;
+  return std::string(word.substr(0, end)) + "...";
+}
+
 }  // namespace ps

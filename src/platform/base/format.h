@@ -13,6 +13,10 @@ using FormatArg = std::variant<std::int64_t, double, std::string>;
 // Anything it does not understand (a stray brace, a missing argument) is copied as it stands.
 std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& args);
 
+// A word from outside (a file, the command line) as a message quotes it: at most its first
+// `max` bytes, not cutting a UTF-8 character, and "..." when there was more.
+std::string Excerpt(std::string_view word, size_t max = 80);
+
 namespace detail {
 inline FormatArg ToArg(const std::string& s) { return s; }
 inline FormatArg ToArg(std::string_view s) { return std::string(s); }

@@ -9,13 +9,22 @@
 namespace ps {
 
 // The key-value preferences store that holds the whole save state: ints and strings.
-// Values set during a frame reach the disk at the end of that frame in one atomic write.
+// A change is in the store at once; the frame hands the store's latest whole state to a
+// writer thread at its end (Save), and the writer puts it on disk in one atomic write, so
+// the frame never waits for the disk. A batch reaches the disk whole or not at all. The
+// writer takes only the latest state, so the disk is never more than two writes behind: a
+// kill loses at most the last quarter second of changes (on a disk of 30 ms an fsync),
+// never part of a state. The disk is waited for (Flush) before a scene change, at the end
+// of the frame in which the app went to the background, and before the program ends.
 // A key holds one type: reading an int key as a string (or the reverse) gives the default.
 // The file is "prefs.json" in the data folder (mode 0600) with "prefs.json.bak", the copy
-// before the last write. A file that does not load is renamed "prefs.json.corrupt-<time>"
-// and the backup is loaded instead (or nothing, when it fails too). A single value that is
+// before the last write. A file that does not load (not a regular file, damaged, a
+// "format" other than the whole number 1) is renamed "prefs.json.corrupt-<time>" and the
+// backup is loaded instead (or nothing, when it fails too). A single value that is
 // neither an int nor a string costs only its key: it reads as absent through the getters
-// (ReadInt and ReadString say why) and stays in the file as it was.
+// (ReadInt and ReadString say why) and stays in the file as it was; a number beyond the
+// range of a double stays as the largest one, and a value nested deeper than any save
+// needs is dropped.
 // A write that fails leaves the backup in place and is tried again after 1 s, then after
 // twice as long each time up to a minute, not every frame.
 class Prefs {
@@ -31,12 +40,14 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Writes now if anything changed (the frame loop calls it at the end of every frame).
-  // Does nothing while a Batch is open.
+  // Hands what changed to the writer thread and returns at once (the frame loop calls it at
+  // the end of every frame). Does nothing while a Batch is open.
+  static void Save();
+  // Saves what changed and waits until the writer has put it on disk (or failed).
   static void Flush();
 
   // A group of writes that reaches the disk all together or not at all: nothing is written
-  // while one is open, and everything pending is written when the last one closes.
+  // while one is open, and everything pending is saved when the last one closes.
   class Batch {
    public:
     Batch();
@@ -45,23 +56,31 @@ class Prefs {
     Batch& operator=(const Batch&) = delete;
   };
 
-  // Drops what is in memory and loads the store of `folder` (empty: the data folder). The
-  // first use opens the data folder's store by itself.
+  // Waits for the writer, drops what is in memory and loads the store of `folder` (empty:
+  // the data folder). The first use opens the data folder's store by itself.
   static void Open(const std::string& folder = "");
   static std::string FilePath();
-  // File writes since the start (or the last reset), and writes that failed.
+  // File writes since the start (or the last reset), and writes that failed; both wait for
+  // the writes under way.
   static std::uint64_t WriteCount();
   static std::uint64_t FailedWriteCount();
-  // Forgets what is in memory, pending writes too, as a killed process would; the next use
-  // opens the store again. ResetStatics calls it, so a new test harness is a restart.
+  // Forgets what is in memory and not yet saved, as a killed process would (what the writer
+  // was given it still writes, and Close waits for that); the next use opens the store
+  // again. ResetStatics calls it, so a new test harness is a restart.
   static void Close();
 };
 
-// Writes what changed during the frame, at its very end.
+// Saves what changed during the frame, at its very end; waits for the disk at a scene
+// change and at the end of the frame in which the app went to the background.
 class PrefsSystem : public System {
  public:
   explicit PrefsSystem(World&) {}
-  void EndFrame(World&) override { Prefs::Flush(); }
+  void EndFrame(World&) override;
+  void SceneUnloaded(World&) override { Prefs::Flush(); }
+  void AppPause(World&, bool paused) override { flush_ = flush_ || paused; }
+
+ private:
+  bool flush_ = false;
 };
 
 }  // namespace ps

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <system_error>
 
+#include "platform/base/format.h"
 #include "platform/base/log.h"
 #include "platform/io/files.h"
 #include "platform/scene/registry.h"
@@ -18,8 +18,8 @@
 namespace ps {
 namespace {
 
-// Whether a value will do; `why` says what it should be (it may quote the value, except
-// for addresses, which may hold a user name and password).
+// Whether a value will do; `why` says what it should be (it may quote the start of the
+// value, except for addresses, which may hold a user name and password).
 using Check = std::function<bool(const std::string& value, std::string* why)>;
 
 struct Entry {
@@ -30,6 +30,9 @@ struct Entry {
   std::string file_value;
   bool in_file = false;
 };
+
+// Longer than any address, path or word a setting takes.
+constexpr size_t kMaxValueLength = 4096;
 
 std::string& LoadedFile() {
   static std::string path;
@@ -47,7 +50,7 @@ Check OneOf(std::vector<std::string> words) {
   return [words = std::move(words)](const std::string& v, std::string* why) {
     std::string list;
     for (const auto& w : words) list += (list.empty() ? "" : ", ") + w;
-    *why = "must be one of " + list + ", not '" + v + "'";
+    *why = "must be one of " + list + ", not '" + Excerpt(v) + "'";
     return std::find(words.begin(), words.end(), v) != words.end();
   };
 }
@@ -56,28 +59,53 @@ Check Flag() { return OneOf({"true", "false", "yes", "no", "on", "off", "1", "0"
 
 Check WholeSeconds() {
   return [](const std::string& v, std::string* why) {
-    *why = "must be a whole number of seconds, 0 or more, not '" + v + "'";
+    *why = "must be a whole number of seconds, 0 or more, not '" + Excerpt(v) + "'";
     int n = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     return !v.empty() && ec == std::errc() && p == v.data() + v.size() && n >= 0;
   };
 }
 
+// Two or three letters, subtags of 1 to 8 letters and digits after '-' or '_', then
+// perhaps a codeset after '.' and a modifier after '@': "zh-Hant", "pt_BR.UTF-8".
+bool IsLanguageTag(std::string_view v) {
+  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto alnum = [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); };
+  size_t i = 0;
+  auto run = [&](auto&& in) {
+    const size_t from = i;
+    while (i < v.size() && in(v[i])) ++i;
+    return i - from;
+  };
+  if (const size_t n = run(alpha); n < 2 || n > 3) return false;
+  while (i < v.size() && (v[i] == '-' || v[i] == '_')) {
+    ++i;
+    if (const size_t n = run(alnum); n < 1 || n > 8) return false;
+  }
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    if (run([&](char c) { return alnum(c) || c == '_' || c == '-'; }) == 0) return false;
+  }
+  if (i < v.size() && v[i] == '@') {
+    ++i;
+    if (run(alnum) == 0) return false;
+  }
+  return i == v.size();
+}
+
 // "ja", "zh-Hant", "zh_TW", "pt_BR.UTF-8"; empty for the system's.
 Check LanguageTag() {
   return [](const std::string& v, std::string* why) {
     *why = "must be a language tag such as ja, en, zh-Hans, zh_TW or es (empty: the system's), "
-           "not '" + v + "'";
-    static const std::regex tag(
-        "[A-Za-z]{2,3}([-_][A-Za-z0-9]{1,8})*(\\.[A-Za-z0-9_-]+)?(@[A-Za-z0-9]+)?");
-    return v.empty() || std::regex_match(v, tag);
+           "not '" + Excerpt(v) + "'";
+    return v.empty() || IsLanguageTag(v);
   };
 }
 
 // Store package names go into store links as they are.
 Check PackageName(bool may_be_empty) {
   return [may_be_empty](const std::string& v, std::string* why) {
-    *why = "must be a package name of letters, digits, '_' and '.', not '" + v + "'";
+    *why = "must be a package name of letters, digits, '_' and '.', not '" + Excerpt(v) + "'";
     if (v.empty()) return may_be_empty;
     return std::all_of(v.begin(), v.end(), [](char c) {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -256,31 +284,45 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
     }
     values.emplace_back(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
   }
+  // A few unknown names are told one by one, the rest only counted.
+  constexpr int kToldByName = 5;
+  int unknown = 0;
   for (auto& [name, value] : values) {
     auto it = Table().find(name);
     if (it == Table().end()) {
-      LogWarning("settings file '" + path + "': unknown setting '" + name + "' skipped");
+      if (++unknown <= kToldByName)
+        LogWarning("settings file '" + path + "': unknown setting '" + Excerpt(name) +
+                   "' skipped");
       continue;
     }
     it->second.file_value = value;
     it->second.in_file = true;
   }
+  if (unknown > kToldByName)
+    LogWarning("settings file '" + path + "': " + std::to_string(unknown - kToldByName) +
+               " more unknown settings skipped");
   LoadedFile() = path;
   return true;
 }
 
 bool Settings::Check(std::string* error) {
   for (auto& [name, e] : Table()) {
-    if (!e.check) continue;
-    // Every value given is checked, also one that a higher place overrides.
+    // Every value given is checked, also one that a higher place overrides; its length
+    // first, so that no check ever looks at a huge one.
     std::vector<std::pair<std::string, std::string>> given;
     if (e.set) given.emplace_back("the command line", e.value);
     if (const char* env = std::getenv(EnvironmentName(name).c_str()))
       given.emplace_back("the environment (" + EnvironmentName(name) + ")", env);
     if (e.in_file) given.emplace_back("the settings file '" + LoadedFile() + "'", e.file_value);
     for (const auto& [from, value] : given) {
+      if (value.size() > kMaxValueLength) {
+        *error = "setting " + name + " (from " + from + ") is " + std::to_string(value.size()) +
+                 " characters long, more than the " + std::to_string(kMaxValueLength) +
+                 " a setting may have";
+        return false;
+      }
       std::string why;
-      if (e.check(value, &why)) continue;
+      if (!e.check || e.check(value, &why)) continue;
       *error = "setting " + name + " (from " + from + ") " + why;
       return false;
     }

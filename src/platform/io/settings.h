@@ -30,14 +30,14 @@ class Settings {
   // "PAWSTRIKE_SERVER_BASE" for "server_base".
   static std::string EnvironmentName(std::string_view name);
   // Reads a settings file: lines "name = value", blank lines and "#" comments. Unknown
-  // names are logged and skipped; a line without "=" fails the file (nothing applied).
+  // names are skipped (the first few logged by name, then their count); a line without "=" fails the file (nothing applied).
   static bool LoadFile(const std::string& path, std::string* error);
   // The file given by --settings, else "settings.conf" in the config folder when it exists.
   // RunApp calls it after the command line is read.
   static bool LoadConfiguredFile(std::string* error);
   // Whether every value given for a setting (command line, environment, settings file, even
-  // one that a higher place overrides) is one it takes: an address where an address belongs,
-  // one of its words, ...; otherwise false, and `error` names the setting, where the value
+  // one that a higher place overrides) is one it takes: at most 4096 characters, an address
+  // where an address belongs, one of its words, ...; otherwise false, and `error` names the setting, where the value
   // came from and what it should be. RunApp refuses to start on a bad value.
   static bool Check(std::string* error);
   // "http://" or "https://" (any case) and a host; no spaces or control characters.

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_opengl.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -307,6 +308,10 @@ struct Renderer::Gl {
 
   std::vector<BatchVertex> vertices;
   std::vector<Run> runs;
+  // A fence after each frame drawn. The software renderer keeps a frame's commands and
+  // buffers until it has drawn them, and nothing else makes the loop wait for that when it
+  // is not paced (an offscreen picture run): without a wait they pile up frame after frame.
+  std::deque<GLsync> in_flight;
 
   Gl() {
     for (int v = 0; v < kMeshVariants; ++v) {
@@ -409,6 +414,17 @@ struct Renderer::Gl {
     for (const MeshProgram& p : mesh_programs) glDeleteProgram(p.id);
     glDeleteProgram(depth_program);
     glDeleteProgram(batch_program);
+    for (GLsync f : in_flight) glDeleteSync(f);
+  }
+
+  // Waits until at most `frames` drawn frames are unfinished. A fence that does not signal
+  // in a second (a lost context) is given up rather than hanging the game.
+  void WaitForFrames(size_t frames) {
+    while (in_flight.size() > frames) {
+      glClientWaitSync(in_flight.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+      glDeleteSync(in_flight.front());
+      in_flight.pop_front();
+    }
   }
 
   // A picture with pixels to upload; any other draws as white.
@@ -663,6 +679,8 @@ void Renderer::Render(World& world) {
   if (!window || !SDL_GL_GetCurrentContext()) return;
   if (!gl_) gl_ = std::make_unique<Gl>();
   Gl& g = *gl_;
+  // This frame and the one before may be in flight, no more.
+  g.WaitForFrames(1);
   ++g.frame;
   draw_calls_ = 0;
   int sw = world.ScreenWidth(), sh = world.ScreenHeight();
@@ -833,6 +851,7 @@ void Renderer::Render(World& world) {
   }
   g.EvictUnused();
   SDL_GL_SwapWindow(window);
+  g.in_flight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
 void Renderer::SaveScreenshots(int width, int height, std::vector<std::uint8_t> rgba) {

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/base/log.h"
@@ -20,6 +21,38 @@ namespace {
 std::map<std::string, TexturePtr>& Cache() {
   static std::map<std::string, TexturePtr> c;
   return c;
+}
+
+// The frames' borders and paddings of an assets folder, read once.
+struct Frame {
+  vec4 border{0}, padding{0};
+};
+std::map<std::string, Frame>& Frames(const std::string& file) {
+  static std::map<std::string, std::map<std::string, Frame>> by_file;
+  auto [it, fresh] = by_file.try_emplace(file);
+  if (!fresh || !std::filesystem::exists(file)) return it->second;
+  std::ifstream in(file, std::ios::binary);
+  const Json j = Json::parse(in, nullptr, false);
+  if (!j.is_object()) {
+    LogError("borders '" + file + "' is not a JSON object");
+    return it->second;
+  }
+  auto four = [](const Json& v, vec4& out) {
+    if (!v.is_array() || v.size() != 4 ||
+        !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); }))
+      return false;
+    out = vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
+    return true;
+  };
+  for (const auto& [path, f] : j.items()) {
+    Frame frame;
+    if (f.is_object() && four(f.value("border", Json()), frame.border) &&
+        four(f.value("padding", Json()), frame.padding))
+      it->second[path] = frame;
+    else
+      LogError("borders '" + file + "': " + path + " needs a border and a padding of four numbers");
+  }
+  return it->second;
 }
 
 bool TooLarge(std::uint64_t w, std::uint64_t h, const PictureLimits& limits, std::string* error) {
@@ -230,6 +263,13 @@ TexturePtr LoadTexture(const std::string& asset_path) {
     return nullptr;
   }
   t->name = asset_path;
+  const auto& frames =
+      Frames(std::filesystem::absolute(Assets::FilePath(*World::Current(), "Textures/borders.json"))
+                 .string());
+  if (auto f = frames.find(asset_path); f != frames.end()) {
+    t->border = f->second.border;
+    t->padding = f->second.padding;
+  }
   Cache()[asset_path] = t;
   return t;
 }

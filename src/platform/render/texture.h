@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/math.h"
 #include "platform/scene/reflect.h"
 
 namespace ps {
@@ -20,6 +21,12 @@ struct Texture {
   std::uint64_t version = 1;
   bool point_filter = false;  // no smoothing between pixels
   std::string name;
+  // A frame's edges (left, bottom, right, top, in pixels) that keep their size where it is
+  // drawn larger or smaller, only its middle stretching; zero: it stretches whole. And its
+  // rim, within which what it holds keeps (in pixels the same way). For the pictures of the
+  // assets both come from "borders.json" beside them.
+  vec4 border{0};
+  vec4 padding{0};
 
   void Touch() { ++version; }
 };
@@ -31,8 +38,10 @@ struct FieldCodec<TexturePtr> {
   static void Read(const Json& j, FieldContext& c, TexturePtr& out);
 };
 
-// A picture from the assets folder ("Textures/logo_en.png"), cached by path; nullptr and a
-// logged error when it is missing or does not decode.
+// A picture from the assets folder ("Textures/logo_en.png"), cached by path, with its border
+// and padding from "Textures/borders.json" ({"Textures/ui_panel.png": {"border": [48, 48, 48,
+// 48], "padding": [18, 18, 18, 18]}, ...}); nullptr and a logged error when it is missing or
+// does not decode.
 TexturePtr LoadTexture(const std::string& asset_path);
 void ClearTextureCache();
 

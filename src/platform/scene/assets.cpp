@@ -1,5 +1,6 @@
 #include "platform/scene/assets.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -251,6 +252,29 @@ std::string Assets::FilePath(World& world, std::string_view relative) {
 
 bool Assets::Exists(World& world, std::string_view path) {
   return fs::exists(FilePath(world, std::string(path) + ".json"));
+}
+
+bool Assets::IsSceneName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '-';
+  });
+}
+
+bool Assets::HasScene(const std::string& assets_dir, std::string_view name) {
+  std::error_code ec;
+  return IsSceneName(name) &&
+         fs::is_regular_file(fs::path(assets_dir) / "Scenes" / (std::string(name) + ".json"), ec);
+}
+
+std::vector<std::string> Assets::SceneNames(const std::string& assets_dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(fs::path(assets_dir) / "Scenes", ec))
+    if (e.path().extension() == ".json" && IsSceneName(e.path().stem().string()))
+      out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void Assets::ClearCache() { TheCache().expanded.clear(); }

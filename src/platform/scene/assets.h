@@ -40,6 +40,12 @@ class Assets {
   static Object* Build(World& world, const Json& description, std::string_view file_label,
                        Object* parent, std::string* error);
   static bool Exists(World& world, std::string_view path);
+  // A scene is named by a plain name (letters, digits, '_' and '-'), never by a path.
+  static bool IsSceneName(std::string_view name);
+  // Whether `name` is a scene name with its file under Scenes/ of the assets folder.
+  static bool HasScene(const std::string& assets_dir, std::string_view name);
+  // The names of the scenes there, sorted.
+  static std::vector<std::string> SceneNames(const std::string& assets_dir);
   // The file path of a non-JSON asset ("Sounds/se_click.wav").
   static std::string FilePath(World& world, std::string_view relative);
   // Every scene and template (under Scenes/ and Prefabs/), as asset paths without ".json".

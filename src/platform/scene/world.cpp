@@ -422,11 +422,13 @@ void World::Step(double real_delta) {
     pending_scene_.clear();
     DoLoadScene(name);
   }
-  if (!options_.headless)
+  if (!options_.headless && drawing_)
     for (System* s : In(Phase::Render)) s->Render(*this);
   for (System* s : In(Phase::EndFrame)) s->EndFrame(*this);
   // Edges last one frame.
   input_.back_down = false;
+  input_.typing.clear();
+  input_.wheel = 0;
   input_.pointer.pressed = input_.pointer.released = false;
   input_.pointer.delta = vec2(0);
   in_frame_ = false;

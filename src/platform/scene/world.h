@@ -117,11 +117,28 @@ struct PointerState {
   int touch_count = 0;    // 0 or 1 for a mouse
 };
 
+// A key that edits the focused text entry.
+enum class EditKey { None, Backspace, Delete, Left, Right, Home, End, Return, Tab };
+
+// One piece of typing for the focused entry: text (UTF-8), or an editing key when `key` is
+// not None.
+struct Typing {
+  EditKey key = EditKey::None;
+  std::string text;
+  bool operator==(const Typing&) const = default;
+};
+
 struct InputState {
   float horizontal = 0, vertical = 0;  // the virtual stick, each in [-1, 1]
   bool back_down = false;              // the back key went down this frame
   bool attack_held = false;            // keyboard or gamepad attack button held
   PointerState pointer;
+  std::vector<Typing> typing;  // typed this frame, in order
+  int wheel = 0;               // mouse wheel notches this frame, positive away from the user
+  // What an input method is composing, not typed yet, and its cursor (characters); held
+  // until it changes.
+  std::string composing;
+  int composing_cursor = 0;
 };
 
 struct WorldOptions {
@@ -206,6 +223,9 @@ class World {
   static void SetTimeScale(float scale);
   static void ResetTimeScale();
   void SetFixedDelta(double dt) { options_.fixed_delta = dt; }
+  // A drawing world steps its frames without drawing them until told again (a test that
+  // pictures only the frames it keeps).
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
 
   // App pause and resume reach every component.
   void SetAppPaused(bool paused);
@@ -329,6 +349,7 @@ class World {
   bool paused_ = false;
   std::function<void(bool)> app_pause_listener_;
   std::function<void(double)> step_listener_;
+  bool drawing_ = true;
   World* previous_ = nullptr;
 };
 

@@ -1,8 +1,5 @@
 #include "platform/services/analytics.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <ctime>
 
 #include "platform/base/log.h"
@@ -28,12 +25,8 @@ class DesktopAnalytics : public Analytics {
                  {"value", value},
                  {"time", stamp}};
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    std::string path = Files::Path("analytics.log");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    // One write call per line, so lines never interleave.
-    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      LogWarning("analytics: cannot append to '" + path + "'");
-    if (fd >= 0) ::close(fd);
+    if (std::string error; !Files::Append("analytics.log", text, &error))
+      LogWarning("analytics: event skipped: " + error);
   }
 };
 

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/base/log.h"
+#include "platform/base/utf8.h"
 #include "platform/scene/world.h"
 
 namespace ps::text {
@@ -80,11 +82,13 @@ class Fonts {
     return order;
   }
 
-  // The glyph of a character at a pixel size from the first face that has it.
-  const Glyph& Get(const std::vector<int>& chain, char32_t cp, int px) {
-    std::uint64_t key = (static_cast<std::uint64_t>(cp) << 24) ^
-                        (static_cast<std::uint64_t>(px) << 8) ^
-                        static_cast<std::uint64_t>(chain.empty() ? 255 : chain.front());
+  // The glyph of a character at a pixel size from the first face that has it; with a
+  // stroke (in 1/64 pixel), its shape grown by that much on every side instead.
+  const Glyph& Get(const std::vector<int>& chain, char32_t cp, int px, int stroke = 0) {
+    const std::uint64_t key = static_cast<std::uint64_t>(cp) |
+                              static_cast<std::uint64_t>(px & 0x7FF) << 21 |
+                              static_cast<std::uint64_t>(chain.empty() ? 15 : chain.front()) << 32 |
+                              static_cast<std::uint64_t>(stroke & 0xFFFF) << 36;
     auto it = glyphs_.find(key);
     if (it != glyphs_.end() && (!it->second.present || it->second.atlas_epoch == epoch_))
       return it->second;
@@ -94,6 +98,10 @@ class Fonts {
       FT_UInt index = FT_Get_Char_Index(face, cp);
       if (index == 0) continue;
       FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+      if (stroke > 0) {
+        if (LoadGrown(face, index, stroke, g)) break;
+        continue;
+      }
       if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
       FT_GlyphSlot slot = face->glyph;
       g.present = true;
@@ -102,7 +110,7 @@ class Fonts {
       g.top = slot->bitmap_top;
       g.w = static_cast<int>(slot->bitmap.width);
       g.h = static_cast<int>(slot->bitmap.rows);
-      Pack(g, slot->bitmap);
+      Pack(g, slot->bitmap.buffer, slot->bitmap.pitch);
       break;
     }
     return glyphs_[key] = g;
@@ -166,6 +174,48 @@ class Fonts {
     }
   }
 
+  // The rendered glyph grown by `stroke` (1/64 pixel) on every side: each pixel takes the
+  // most ink within that distance, its edge smoothed, so that the ring is as wide around a
+  // hairline as around a thick stroke and fills the small counters of dense characters.
+  bool LoadGrown(FT_Face face, FT_UInt index, int stroke, Glyph& g) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    const float r = static_cast<float>(stroke) / 64.0f;
+    const int pad = static_cast<int>(std::ceil(r));
+    const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+    g.present = true;
+    g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+    g.left = slot->bitmap_left - pad;
+    g.top = slot->bitmap_top + pad;
+    g.w = w > 0 ? w + 2 * pad : 0;
+    g.h = h > 0 ? h + 2 * pad : 0;
+    if (g.w == 0 || g.h == 0) return true;
+    struct Reach {
+      int dx, dy;
+      float weight;
+    };
+    std::vector<Reach> disc;
+    for (int dy = -pad; dy <= pad; ++dy)
+      for (int dx = -pad; dx <= pad; ++dx) {
+        const float weight =
+            std::clamp(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+        if (weight > 0) disc.push_back({dx, dy, weight});
+      }
+    grown_.assign(static_cast<size_t>(g.w * g.h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float v = bm.buffer[y * bm.pitch + x];
+        if (v == 0) continue;
+        for (const Reach& d : disc) {
+          std::uint8_t& out = grown_[static_cast<size_t>((y + pad + d.dy) * g.w + x + pad + d.dx)];
+          out = std::max(out, static_cast<std::uint8_t>(v * d.weight));
+        }
+      }
+    Pack(g, grown_.data(), g.w);
+    return true;
+  }
+
   void ResetAtlas(int side) {
     atlas_->width = atlas_->height = side;
     atlas_->rgba.assign(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 0);
@@ -184,7 +234,7 @@ class Fonts {
     atlas_->Touch();
   }
 
-  void Pack(Glyph& g, const FT_Bitmap& bm) {
+  void Pack(Glyph& g, const unsigned char* pixels, int pitch) {
     g.atlas_epoch = epoch_;
     if (g.w == 0 || g.h == 0) return;
     const int pad = 1, side = atlas_->width;
@@ -202,7 +252,7 @@ class Fonts {
     g.ay = shelf_y_;
     for (int y = 0; y < g.h; ++y)
       for (int x = 0; x < g.w; ++x) {
-        std::uint8_t v = bm.buffer[y * bm.pitch + x];
+        std::uint8_t v = pixels[y * pitch + x];
         atlas_->rgba[(static_cast<size_t>(g.ay + y) * static_cast<size_t>(atlas_->width) +
                       static_cast<size_t>(g.ax + x)) *
                          4 +
@@ -214,6 +264,7 @@ class Fonts {
   }
 
   FT_Library lib_ = nullptr;
+  std::vector<std::uint8_t> grown_;  // scratch of LoadGrown
   bool opened_ = false;
   std::array<FT_Face, kFaceCount> faces_{};
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
@@ -235,25 +286,10 @@ struct Char {
   float size;
 };
 
+// A malformed byte is a replacement character.
 char32_t NextCodepoint(std::string_view s, size_t& i) {
-  auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = b(i + static_cast<size_t>(k));
-    if ((cc >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += static_cast<size_t>(len);
-  return cp;
+  char32_t cp = 0;
+  return NextUtf8(s, i, cp) ? cp : 0xFFFD;
 }
 
 // Reads "<size=N>" or "</size>" at i; returns its length, 0 when there is no tag.
@@ -295,6 +331,14 @@ std::vector<Char> Decode(std::string_view s, float base, bool rich, float tag_sc
     out.push_back({cp, sizes.back()});
   }
   return out;
+}
+
+// Closing marks, small kana and the long-vowel mark: a line does not start with one.
+bool NoLineStart(char32_t c) {
+  static constexpr std::u32string_view kMarks =
+      U"、。，．・：；？！ー）」』】〕〉》’”…‥々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ！？）"
+      U"，．：；］｝";
+  return kMarks.find(c) != std::u32string_view::npos;
 }
 
 bool IsWide(char32_t c) {
@@ -349,7 +393,8 @@ std::vector<char32_t> MissingGlyphs(std::string_view utf8, std::string_view font
   return out;
 }
 
-Layout LayOut(std::string_view utf8, const Options& o) {
+namespace {
+Layout LayOutOnce(std::string_view utf8, const Options& o) {
   Fonts& fonts = TheFonts();
   Layout out;
   auto chain = fonts.Chain(o.font, o.cjk);
@@ -362,14 +407,23 @@ Layout LayOut(std::string_view utf8, const Options& o) {
     int px;
     const Glyph* g;
     float adv;  // layout units
+    size_t index;  // in chars
   };
+  const int stroke =
+      o.outline > 0 ? std::max(64, static_cast<int>(std::lround(o.outline * 64))) : 0;
   std::vector<std::vector<Item>> lines(1);
+  // The character that ends each line (its newline, or the end of the text); none for a
+  // line ended by wrapping.
+  std::vector<std::optional<size_t>> line_end(1);
   const float max_w = o.wrap && o.box.x > 0 ? o.box.x : 0;
   float width = 0;
   int last_break = -1;  // index in the current line where a wrapped line may start
-  for (const Char& c : chars) {
+  for (size_t ci = 0; ci < chars.size(); ++ci) {
+    const Char& c = chars[ci];
     if (c.cp == '\n') {
+      line_end.back() = ci;
       lines.emplace_back();
+      line_end.emplace_back();
       width = 0;
       last_break = -1;
       continue;
@@ -383,18 +437,20 @@ Layout LayOut(std::string_view utf8, const Options& o) {
         out.missing.push_back(c.cp);
     }
     auto& line = lines.back();
-    if (IsWide(c.cp) && !line.empty()) last_break = static_cast<int>(line.size());
+    if (IsWide(c.cp) && !line.empty() && !NoLineStart(c.cp))
+      last_break = static_cast<int>(line.size());
     if (max_w > 0 && width + adv > max_w + 1e-3f && !line.empty() && c.cp != ' ') {
       int cut = last_break > 0 ? last_break : static_cast<int>(line.size());
       std::vector<Item> rest(line.begin() + cut, line.end());
       line.resize(static_cast<size_t>(cut));
       while (!rest.empty() && rest.front().cp == ' ') rest.erase(rest.begin());
       lines.push_back(std::move(rest));
+      line_end.emplace_back();
       width = 0;
       for (auto& it : lines.back()) width += it.adv;
       last_break = -1;
     }
-    lines.back().push_back({c.cp, px, &g, adv});
+    lines.back().push_back({c.cp, px, &g, adv, ci});
     width += adv;
     if (c.cp == ' ') last_break = static_cast<int>(lines.back().size());
   }
@@ -423,6 +479,9 @@ Layout LayOut(std::string_view utf8, const Options& o) {
   out.extent.y = total;
   out.lines = static_cast<int>(lines.size());
 
+  line_end.back() = chars.size();
+  out.carets.assign(chars.size() + 1, {});
+  std::vector<bool> placed(chars.size() + 1, false);
   int a = static_cast<int>(o.align);
   int col = a % 3, row = a / 3;
   float y = row == 0 ? 0 : row == 1 ? (o.box.y - total) / 2 : o.box.y - total;
@@ -432,7 +491,12 @@ Layout LayOut(std::string_view utf8, const Options& o) {
     const LineBox& b = boxes[l];
     float x = col == 0 ? 0 : col == 1 ? (o.box.x - b.width) / 2 : o.box.x - b.width;
     float baseline = y + b.ascent;
+    auto stop = [&](size_t index) {
+      out.carets[index] = {vec2(x, y), b.advance};
+      placed[index] = true;
+    };
     for (const Item& it : lines[l]) {
+      stop(it.index);
       if (it.g->present && it.g->w > 0) {
         PlacedGlyph p;
         p.min = vec2(x + static_cast<float>(it.g->left) / scale,
@@ -441,6 +505,18 @@ Layout LayOut(std::string_view utf8, const Options& o) {
         p.uv_min = vec2(static_cast<float>(it.g->ax) / aw, static_cast<float>(it.g->ay) / ah);
         p.uv_max = vec2(static_cast<float>(it.g->ax + it.g->w) / aw,
                         static_cast<float>(it.g->ay + it.g->h) / ah);
+        if (stroke > 0) {
+          const Glyph& og = fonts.Get(chain, it.cp, it.px, stroke);
+          if (og.present && og.w > 0) {
+            p.outline_min = vec2(x + static_cast<float>(og.left) / scale,
+                                 baseline - static_cast<float>(og.top) / scale);
+            p.outline_max =
+                p.outline_min + vec2(static_cast<float>(og.w), static_cast<float>(og.h)) / scale;
+            p.outline_uv_min = vec2(static_cast<float>(og.ax) / aw, static_cast<float>(og.ay) / ah);
+            p.outline_uv_max =
+                vec2(static_cast<float>(og.ax + og.w) / aw, static_cast<float>(og.ay + og.h) / ah);
+          }
+        }
         out.glyphs.push_back(p);
       } else if (!it.g->present) {
         float s = static_cast<float>(it.px) / scale;
@@ -452,9 +528,23 @@ Layout LayOut(std::string_view utf8, const Options& o) {
       }
       x += it.adv;
     }
+    if (line_end[l]) stop(*line_end[l]);
     y += b.advance;
   }
+  // Spaces dropped where a line wraps stand where the next character does.
+  for (size_t i = chars.size(); i-- > 0;)
+    if (!placed[i]) out.carets[i] = out.carets[i + 1];
   return out;
+}
+
+}  // namespace
+
+Layout LayOut(std::string_view utf8, const Options& o) {
+  // A layout that started the atlas again on the way points at stale places for the glyphs
+  // placed before: once more, all of them go into the new one.
+  const std::uint64_t before = TheFonts().Epoch();
+  Layout l = LayOutOnce(utf8, o);
+  return TheFonts().Epoch() == before ? l : LayOutOnce(utf8, o);
 }
 
 }  // namespace ps::text

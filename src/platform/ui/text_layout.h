@@ -45,16 +45,32 @@ struct Options {
   float tag_scale = 1;    // multiplies the N of <size=N> (texts written for a smaller screen)
   float pixel_scale = 1;  // pixels per layout unit (glyphs are rasterised at size x scale)
   std::optional<CjkFace> cjk;  // empty: the current one
+  // The width of an outline around the glyphs, in pixels (0: none). Each glyph's outline is
+  // its own shape grown by this much on every side, so that it stays even around thin
+  // strokes; it is at least a pixel wide.
+  float outline = 0;
 };
 
 struct PlacedGlyph {
   vec2 min, max;         // layout units, origin at the box's top left, y down
   vec2 uv_min, uv_max;   // in the atlas, (0, 0) at its top left
   bool missing = false;  // draw a box
+  // The glyph's outline, when one was asked for (empty otherwise).
+  vec2 outline_min{0}, outline_max{0};
+  vec2 outline_uv_min{0}, outline_uv_max{0};
+};
+
+// Where a caret stands before a character, in layout units like the glyphs.
+struct CaretStop {
+  vec2 top{0};
+  float height = 0;  // down from the top: the line's height
 };
 
 struct Layout {
   std::vector<PlacedGlyph> glyphs;
+  // One stop before each character of the text (markup and carriage returns left out), then
+  // one after the last.
+  std::vector<CaretStop> carets;
   vec2 extent{0};  // width of the widest line, height of all lines
   int lines = 0;
   std::vector<char32_t> missing;  // characters no font has, each once

@@ -37,6 +37,7 @@ struct PointerEvent {
   vec2 delta{0};     // the pointer's movement in the last frame, screen pixels
   vec2 press_position{0};
   Handle<Object> hit;  // the raycast target under the pointer
+  int wheel = 0;       // a wheel event's notches, positive away from the user
 };
 
 // Implemented by components that take presses. An event goes to the first object, from
@@ -60,6 +61,14 @@ class DragHandler {
   virtual void OnEndDrag(const PointerEvent&) {}
 };
 
+// Implemented by components that the mouse wheel scrolls; the wheel goes to the first object,
+// from the target under the pointer up through its parents, that has one.
+class ScrollHandler {
+ public:
+  virtual ~ScrollHandler() = default;
+  virtual void OnScroll(const PointerEvent&) {}
+};
+
 // A 2D affine map (canvas units) as a 3x3 matrix.
 using Affine = glm::mat3;
 
@@ -72,6 +81,11 @@ class Rect : public Component {
   vec2 pivot{0.5f};                         // fraction of the own rectangle
   vec2 anchored_position{0};                // pivot from the anchor reference point
   vec2 size_delta{100};                     // size beyond the anchors' span
+  // Shrinks the rectangle with all it holds, about its pivot, when it would reach within
+  // fit_margin of its parent's edges (a window laid out for a larger screen in a small
+  // one). The shrinking is the layout's own: the transform's scale stays free for tweens.
+  bool fit = false;
+  vec2 fit_margin{0};
 
   void SetAnchoredPosition(const vec2& p);
   void SetSizeDelta(const vec2& s) { size_delta = s; }
@@ -80,6 +94,8 @@ class Rect : public Component {
   vec2 Size() const { return max_ - min_; }
   vec2 LocalMin() const { return min_; }  // own rectangle around the pivot
   vec2 LocalMax() const { return max_; }
+  // What the fit shrank it by at the last layout (1: not at all).
+  float FitScale() const { return fit_scale_; }
   const Affine& ToCanvas() const { return to_canvas_; }
   // Top-left, top-right, bottom-right, bottom-left in screen pixels.
   std::array<vec2, 4> ScreenCorners() const;
@@ -96,6 +112,7 @@ class Rect : public Component {
   friend class ScrollRect;
   vec2 min_{0}, max_{0};
   vec2 laid_anchored_{0};  // the anchored position the last layout placed
+  float fit_scale_ = 1;
   Affine to_canvas_{1};
   Handle<Canvas> canvas_;
   vec2 written_{0};
@@ -157,12 +174,24 @@ class Graphic : public Component {
   // Appends what it draws in its own rectangle's space.
   virtual void Populate(const vec2& rect_min, const vec2& rect_max, float pixel_scale,
                         std::vector<LocalQuad>& out);
+  // Appends its outline's shapes (white, in the graphic's alpha) when it draws its own
+  // outline for an Outline on its object; false when it leaves that to copies of itself.
+  virtual bool PopulateOutline(const vec2&, const vec2&, float, std::vector<LocalQuad>&) {
+    return false;
+  }
   static void Describe(TypeBuilder<Graphic>& t);
 };
 
+// A sprite, or a plain colour. A sprite with a border (Texture::border) is sliced: its edges
+// keep their size, a sprite pixel to a canvas unit, and only its middle stretches, so that a
+// frame's corners stay round on a rectangle of any shape.
 class Image : public Graphic {
  public:
   TexturePtr sprite;  // none: a plain colour
+  // The part of the rectangle inside the sprite's border (all of it without one).
+  void Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const;
+  // The part of the rectangle inside the sprite's padding, where what it holds keeps.
+  void Content(const vec2& rmin, const vec2& rmax, vec2& content_min, vec2& content_max) const;
   void Populate(const vec2& rmin, const vec2& rmax, float scale,
                 std::vector<LocalQuad>& out) override;
   static void Describe(TypeBuilder<Image>& t);
@@ -191,11 +220,31 @@ class Text : public Graphic {
   // reference screen.
   float markup_size_scale = 1;
   bool wrap = true;
+  // Smaller, down to min_size, where the words would not fit the rectangle at font_size (a
+  // longer translation): its markup sizes shrink alike.
+  bool best_fit = false;
+  float min_size = 12;
+
+  // Set by the entry field that shows this text: the text stays inside its rectangle,
+  // scrolled sideways so that the caret's place is in view.
+  struct EntryView {
+    bool on = false;
+    int caret = -1;            // the caret's place (characters); -1: none, scrolled to the start
+    bool caret_shown = false;  // drawn now (it blinks)
+    int composed_from = 0, composed_to = 0;  // characters underlined: an input method's text
+  };
+  EntryView entry;
 
   // The layout in the own rectangle at a pixel scale (cached while nothing changes).
   const text::Layout& GetLayout(const vec2& box, float pixel_scale);
   void Populate(const vec2& rmin, const vec2& rmax, float scale,
                 std::vector<LocalQuad>& out) override;
+  // An Outline on the object is drawn as each glyph grown by its distance, so that it is as
+  // wide on every side of every stroke.
+  bool PopulateOutline(const vec2& rmin, const vec2& rmax, float scale,
+                       std::vector<LocalQuad>& out) override;
+  // The width of that outline in pixels at a pixel scale, 0 without one.
+  float OutlinePixels(float pixel_scale) const;
   static void Describe(TypeBuilder<Text>& t);
 
  private:
@@ -208,12 +257,20 @@ class Text : public Graphic {
     float spacing = 0;
     bool rich = false, wrap = false;
     float tag_scale = 1;
+    bool best_fit = false;
+    float min_size = 0;
     text::CjkFace cjk{};
+    float outline = 0;
     std::uint64_t epoch = 0;
     bool operator==(const CacheKey&) const = default;
   };
+  // Quads of an entry: moved by the sideways scroll and cut at the rectangle's sides, then
+  // the composition's underline and the caret.
+  void PopulateEntry(const text::Layout& l, const vec2& rmin, const vec2& rmax, float scale,
+                     size_t first, std::vector<LocalQuad>& out);
   CacheKey cache_key_;
   text::Layout cache_;
+  float scroll_ = 0;  // layout units an entry's text is moved to the left
 };
 
 // Drawn copies of the object's graphic behind it, offset by effect_distance (canvas units).
@@ -225,7 +282,8 @@ class UiShadow : public Component {
   static void Describe(TypeBuilder<UiShadow>& t);
 };
 
-// Four copies, one to each corner.
+// Around a text: each glyph grown by the larger of the distance's two sides (see
+// Text::PopulateOutline). Around another graphic: four copies, one to each corner.
 class Outline : public UiShadow {
  public:
   void Offsets(std::vector<vec2>& out) const override;
@@ -292,7 +350,7 @@ class Slider : public Component, public PointerHandler, public DragHandler {
   void FromPointer(const PointerEvent& e);
 };
 
-class ScrollRect : public Component, public DragHandler {
+class ScrollRect : public Component, public DragHandler, public ScrollHandler {
  public:
   enum class Movement { Unrestricted, Elastic, Clamped };
   Handle<Rect> content;
@@ -303,6 +361,7 @@ class ScrollRect : public Component, public DragHandler {
   bool inertia = true;
   float deceleration_rate = 0.135f;  // velocity kept after a second
   bool clip_content = true;          // children are drawn and hit only inside the view
+  float wheel_step = 60;             // canvas units a wheel notch moves the content; 0: none
 
   void StopMovement() { velocity_ = vec2(0); }
   vec2 Velocity() const { return velocity_; }
@@ -316,6 +375,8 @@ class ScrollRect : public Component, public DragHandler {
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
+  // Along the scroll axis (vertical, else horizontal), kept inside the bounds.
+  void OnScroll(const PointerEvent& e) override;
   // Inertia and the pull back inside the bounds (the UI system calls it each frame).
   void Animate(float dt);
   static void Describe(TypeBuilder<ScrollRect>& t);
@@ -349,33 +410,60 @@ class GridLayoutGroup : public Component {
   static void Describe(TypeBuilder<GridLayoutGroup>& t);
 };
 
-// A text entry. Its value is apart from what it shows (a password shows dots).
+// A text entry. Its value is apart from what it shows (a password shows dots). While it has
+// the UI's focus it takes the typing at its caret and shows the caret blinking.
 class InputField : public Component, public PointerHandler {
  public:
+  // Standard and Password take any text but control characters; Alphanumeric takes A-Z,
+  // a-z and 0-9; IntegerNumber digits and a leading minus.
   enum class ContentType { Standard, Password, IntegerNumber, Alphanumeric };
   std::string text;
   int character_limit = 0;  // characters; 0 is no limit
   ContentType content_type = ContentType::Standard;
   bool interactable = true;
   Handle<Text> text_component;
-  Handle<Object> placeholder;             // shown while the value is empty
+  Handle<Object> placeholder;             // shown while the value and the composition are empty
   std::vector<Binding> on_value_changed;  // with the value
   std::vector<Binding> on_end_edit;       // with the value
 
+  static constexpr double kBlinkSeconds = 0.5;  // the caret's on and off time
+
   const std::string& Value() const { return text; }
-  // Filters by the content type, cuts at the limit, shows it and tells on_value_changed.
+  // Filters by the content type, cuts at the limit, shows it and tells on_value_changed; the
+  // caret goes to the end.
   void SetText(const std::string& value);
   void SetTextWithoutNotify(const std::string& value);
+  // Typed (or pasted) text at the caret: what the content type takes, as much as the limit
+  // leaves room for.
+  void Insert(std::string_view utf8);
+  // Backspace, Delete, Left, Right, Home, End; the others do nothing here.
+  void Edit(EditKey key);
+  // What an input method composes, shown at the caret but not part of the value yet.
+  void SetComposition(std::string_view utf8, int cursor);
+  int Caret() const { return caret_; }  // characters from the start of the value
   void EndEdit();
   std::string DisplayText() const;
   bool AcceptsPointer() const override { return interactable; }
   void OnPointerClick(const PointerEvent&) override;
-  void OnStart() override { Show(); }
+  void OnStart() override;
   static void Describe(TypeBuilder<InputField>& t);
 
  private:
-  std::string Filter(const std::string& value) const;
+  friend class UiSystem;
+  // The UI's focus came or went at real time `now`.
+  void SetFocused(bool focused, double now);
+  // Shows the caret or not by the time since the last change.
+  void Blink(double now);
+  // What the content type takes of the text; `leading`: it goes at the start of the value.
+  std::string Filter(std::string_view value, bool leading) const;
+  void Change(std::string value, int caret);
   void Show();
+  int caret_ = 0;
+  std::string composition_;
+  int composition_cursor_ = 0;
+  bool focused_ = false;
+  bool changed_ = false;  // since the last blink: the caret starts its on time again
+  double blink_start_ = 0;
 };
 
 // Lays out the canvases, dispatches the pointer and fills the draw list.
@@ -396,15 +484,43 @@ class UiSystem : public System {
   Object* Dispatch(const PointerState& pointer);
   void BuildDrawList(UiDrawList& out);
 
-  // Text typed into the focused input field (the desktop helper feeds its text events).
-  void TypeText(std::string_view utf8);
-  void Backspace();
-  void SubmitText();
+  // The wheel's notches at a screen point, to the scroll handler under it.
+  void Wheel(const vec2& screen, int notches);
+  // The frame's typing to the focused entry: text and editing keys in order (Return ends the
+  // entry, Tab moves to the next entry under the same child of the canvas), the
+  // composition, the caret's blink.
+  void Type(const InputState& input);
   InputField* Focused() const { return focused_.Get(); }
   void SetFocus(InputField* field);
+  // Takes the focus from an entry under `root` (a dialog that closes).
+  void ReleaseFocusUnder(const Object& root);
 
   // Pixels the pointer must move before a press becomes a drag.
   static constexpr float kDragThreshold = 10;
+
+  // What the last layout placed, in draw order, for tools that look over a screen (what
+  // covers what, what a label stands on).
+  struct PlacedGraphic {
+    Graphic* graphic;
+    Affine to_canvas;   // the own rectangle's space to canvas units
+    vec2 min, max;      // the own rectangle around its pivot
+    float scale;        // screen pixels per canvas unit
+    float pixel_scale;  // pixels per unit of its own rectangle, for its glyphs
+    int clip;           // index into PlacedClips(), or -1
+    float screen_h;
+    // A point of the own rectangle's space in screen pixels.
+    vec2 ToScreen(const vec2& local) const;
+  };
+  struct PlacedModel {
+    size_t first_graphic;  // drawn over PlacedGraphics()[0, first_graphic)
+    int clip;
+    float scale;
+    mat4 from_world;  // world space to canvas units (with the fits of the rectangles above)
+    std::vector<Handle<MeshRenderer>> meshes;
+  };
+  std::vector<PlacedGraphic> PlacedGraphics() const;
+  std::vector<PlacedModel> PlacedModels() const;
+  const std::vector<UiClip>& PlacedClips() const { return clips_; }
 
  private:
   struct Element {
@@ -413,6 +529,7 @@ class UiSystem : public System {
     Affine from_canvas;  // zero when scaled to nothing
     vec2 min, max;
     float scale;  // canvas scale factor
+    float raster;  // pixels per unit of its own rectangle: the scale and the fits above it
     float screen_h;
     int clip;  // index into clips_, or -1
   };
@@ -424,10 +541,17 @@ class UiSystem : public System {
     int clip = -1;
     float scale = 1;
     std::vector<Handle<MeshRenderer>> meshes;
+    mat4 fit{1};  // canvas units as the transforms place them to where the fits put them
+  };
+  // The fits of the rectangles above the node being laid out.
+  struct Fit {
+    mat4 move{1};  // as ModelSlot::fit
+    float scale = 1;
   };
   void LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const Affine& parent,
                   Canvas& canvas, float scale, int clip);
   void AddModel(const ModelSlot& slot, UiDrawList& out);
+  void FocusNext();
   bool Hit(const Element& e, const vec2& screen) const;
 
   World& world_;
@@ -439,6 +563,8 @@ class UiSystem : public System {
   std::vector<ModelSlot> models_;      // draw order
   std::vector<Handle<Canvas>> canvases_;
   std::uint64_t model_root_ = 0;  // the model LayOutNode is inside, by serial; 0 none
+  Fit fit_;                       // of the node LayOutNode is at
+  mat4 canvas_from_world_{1};     // of the canvas LayOutNode is in
   friend class Canvas;
   std::vector<Canvas*> live_canvases_;  // active and enabled, in no order
 

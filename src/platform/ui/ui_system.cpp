@@ -1,6 +1,7 @@
 // Layout of the canvases, pointer dispatch and the draw list.
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
@@ -115,8 +116,11 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::Input(World& w) {
   Layout();
-  const PointerState& p = w.Input().pointer;
+  const InputState& in = w.Input();
+  const PointerState& p = in.pointer;
   if (p.pressed || p.released || track_.active) Dispatch(p);
+  if (in.wheel != 0) Wheel(p.position, in.wheel);
+  Type(in);
 }
 
 void UiSystem::Animate(World&, float dt) {
@@ -150,6 +154,8 @@ void UiSystem::Layout() {
                    [](Canvas* a, Canvas* b) { return a->sorting_order < b->sorting_order; });
   for (Canvas* c : canvases) {
     canvases_.emplace_back(c);
+    fit_ = {};
+    canvas_from_world_ = glm::inverse(c->transform().WorldMatrix());
     float f = c->ScaleFactor();
     vec2 size = c->Size();
     if (Rect* r = c->object().Get<Rect>()) {
@@ -186,6 +192,17 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     r->laid_anchored_ = r->anchored_position;
     rmin = -size * r->pivot;
     rmax = size * (vec2(1) - r->pivot);
+    r->fit_scale_ = 1;
+    if (r->fit) {
+      // The largest share of its size that keeps every side within the margin.
+      const vec2 lo = pmin + r->fit_margin, hi = pmax - r->fit_margin;
+      float k = 1;
+      for (int a = 0; a < 2; ++a) {
+        if (rmax[a] > 0) k = std::min(k, (hi[a] - pos[a]) / rmax[a]);
+        if (rmin[a] < 0) k = std::min(k, (lo[a] - pos[a]) / rmin[a]);
+      }
+      r->fit_scale_ = std::clamp(k, 0.05f, 1.0f);
+    }
   } else {
     // Without a rectangle an object spans its parent's.
     pos = vec2(lp);
@@ -208,6 +225,21 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     sm[1][1] = sc.y;
     m = m * sm;
   }
+  const Fit saved_fit = fit_;
+  if (r && r->fit_scale_ != 1) {
+    const float k = r->fit_scale_;
+    Affine sm(1);
+    sm[0][0] = sm[1][1] = k;
+    m = m * sm;
+    // Models below follow: about the pivot, from where the transforms put it to where the
+    // layout does.
+    const vec3 placed = vec3(canvas_from_world_ * vec4(tr.Position(), 1));
+    const vec3 laid(vec2(m[2]), placed.z);
+    const mat4 linear = mat4(glm::mat3(fit_.move));
+    fit_.move = glm::translate(mat4(1), laid) * linear * glm::scale(mat4(1), vec3(k)) *
+                glm::translate(mat4(1), -placed);
+    fit_.scale *= k;
+  }
   if (r) {
     r->min_ = rmin;
     r->max_ = rmax;
@@ -217,7 +249,8 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   const float screen_h = static_cast<float>(world_.ScreenHeight());
   for (Graphic* g : graphics_) {
     Affine inv = std::abs(glm::determinant(m)) < 1e-12f ? Affine(0) : glm::inverse(m);
-    elements_.push_back({Handle<Graphic>(g), m, inv, rmin, rmax, scale, screen_h, clip});
+    elements_.push_back(
+        {Handle<Graphic>(g), m, inv, rmin, rmax, scale, scale * fit_.scale, screen_h, clip});
   }
   // Meshes under the UI are models drawn in its order. The meshes of one model (the tree
   // below a rectangle, without rectangles of its own) are drawn together while nothing of
@@ -231,7 +264,8 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
     const std::uint64_t root = model_root_ ? model_root_ : o.Serial();
     if (models_.empty() || models_.back().root != root ||
         models_.back().first_element != elements_.size())
-      models_.push_back({root, Handle<Canvas>(&canvas), elements_.size(), clip, scale, {}});
+      models_.push_back(
+          {root, Handle<Canvas>(&canvas), elements_.size(), clip, scale, {}, fit_.move});
     for (MeshRenderer* mr : meshes_) models_.back().meshes.emplace_back(mr);
   }
   if (parts.slider) parts.slider->UpdateFill();
@@ -257,6 +291,7 @@ void UiSystem::LayOutNode(Object& o, const vec2& pmin, const vec2& pmax, const A
   }
   for (Object* ch : o.Children()) LayOutNode(*ch, rmin, rmax, m, canvas, scale, child_clip);
   model_root_ = saved_root;
+  fit_ = saved_fit;
 }
 
 bool UiSystem::Hit(const Element& e, const vec2& screen) const {
@@ -337,7 +372,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
   out.clips = clips_;
   for (auto& c : canvases_)
     if (Canvas* canvas = c.Get()) out.roots.push_back(&canvas->object());
-  std::vector<LocalQuad> quads;
+  std::vector<LocalQuad> quads, outline;
   std::vector<vec2> offsets;
   size_t next_model = 0;
   for (size_t ei = 0; ei <= elements_.size(); ++ei) {
@@ -348,7 +383,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     Graphic* g = e.graphic.Get();
     if (!g || !g->IsActiveAndEnabled()) continue;
     quads.clear();
-    g->Populate(e.min, e.max, e.scale, quads);
+    g->Populate(e.min, e.max, e.raster, quads);
     if (quads.empty()) continue;
     auto emit = [&](const LocalQuad& q, const vec2& off, const Color& color) {
       if (color.a <= 0) return;
@@ -368,6 +403,17 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     };
     for (UiShadow* s : g->object().GetAll<UiShadow>()) {
       if (!s->Enabled()) continue;
+      if (dynamic_cast<Outline*>(s)) {
+        outline.clear();
+        if (g->PopulateOutline(e.min, e.max, e.raster, outline)) {
+          for (const LocalQuad& q : outline) {
+            Color c = s->effect_color;
+            c.a *= q.color.a;
+            emit(q, vec2(0), c);
+          }
+          continue;
+        }
+      }
       offsets.clear();
       s->Offsets(offsets);
       for (const vec2& off : offsets)
@@ -389,7 +435,7 @@ void UiSystem::AddModel(const ModelSlot& slot, UiDrawList& out) {
   model.clip = slot.clip;
   model.scale = slot.scale;
   if (Camera* cam = canvas->GetCamera()) model.to_world = cam->transform().Rotation();
-  const mat4 from_world = glm::inverse(canvas->transform().WorldMatrix());
+  const mat4 from_world = slot.fit * glm::inverse(canvas->transform().WorldMatrix());
   // What it may cover on the screen: a mesh wholly outside (an item scrolled out of its
   // page) is left out, so that a software renderer spends nothing on its triangles.
   UiClip visible{vec2(0), vec2(static_cast<float>(world_.ScreenWidth()),
@@ -418,27 +464,96 @@ void UiSystem::AddModel(const ModelSlot& slot, UiDrawList& out) {
   if (!model.meshes.empty()) out.models.push_back(std::move(model));
 }
 
+void UiSystem::Wheel(const vec2& screen, int notches) {
+  Object* hit = Raycast(screen);
+  PointerEvent ev;
+  ev.position = ev.press_position = screen;
+  ev.hit = Handle<Object>(hit);
+  ev.wheel = notches;
+  Send<ScrollHandler>(FindTarget<ScrollHandler>(hit), [&](ScrollHandler& h) { h.OnScroll(ev); });
+}
+
+vec2 UiSystem::PlacedGraphic::ToScreen(const vec2& local) const {
+  const vec2 cp = Apply(to_canvas, local);
+  return {cp.x * scale, screen_h - cp.y * scale};
+}
+
+std::vector<UiSystem::PlacedGraphic> UiSystem::PlacedGraphics() const {
+  std::vector<PlacedGraphic> out;
+  for (const Element& e : elements_)
+    out.push_back(
+        {e.graphic.Get(), e.to_canvas, e.min, e.max, e.scale, e.raster, e.clip, e.screen_h});
+  return out;
+}
+
+std::vector<UiSystem::PlacedModel> UiSystem::PlacedModels() const {
+  std::vector<PlacedModel> out;
+  for (const ModelSlot& m : models_) {
+    Canvas* canvas = m.canvas.Get();
+    if (!canvas) continue;
+    out.push_back({m.first_element, m.clip, m.scale,
+                   m.fit * glm::inverse(canvas->transform().WorldMatrix()), m.meshes});
+  }
+  return out;
+}
+
 void UiSystem::SetFocus(InputField* field) {
   InputField* old = focused_.Get();
   if (old == field) return;
   focused_ = Handle<InputField>(field);
-  if (old) old->EndEdit();
+  if (old) {
+    old->SetFocused(false, world_.RealTime());
+    old->EndEdit();
+  }
+  if (field) field->SetFocused(true, world_.RealTime());
 }
 
-void UiSystem::TypeText(std::string_view utf8) {
-  if (InputField* f = focused_.Get(); f && f->interactable) f->SetText(f->text + std::string(utf8));
-}
-
-void UiSystem::Backspace() {
+void UiSystem::ReleaseFocusUnder(const Object& root) {
   InputField* f = focused_.Get();
-  if (!f || !f->interactable || f->text.empty()) return;
-  std::string s = f->text;
-  size_t i = s.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-  s.erase(i);
-  f->SetText(s);
+  if (f && (&f->object() == &root || f->object().IsChildOf(&root))) SetFocus(nullptr);
 }
 
-void UiSystem::SubmitText() { SetFocus(nullptr); }
+void UiSystem::FocusNext() {
+  InputField* now = focused_.Get();
+  if (!now) return;
+  // The entries of the same dialog: under the same child of the canvas, in the tree's order.
+  const Object* root = &now->object();
+  while (root->Parent() && !root->Parent()->Get<Canvas>()) root = root->Parent();
+  std::vector<InputField*> entries;
+  std::vector<const Object*> todo{root};
+  while (!todo.empty()) {
+    const Object* o = todo.back();
+    todo.pop_back();
+    if (!o->ActiveInHierarchy()) continue;
+    if (auto* f = o->Get<InputField>(); f && f->IsActiveAndEnabled() && f->interactable)
+      entries.push_back(f);
+    const auto& children = o->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
+  }
+  auto at = std::find(entries.begin(), entries.end(), now);
+  if (at == entries.end() || entries.size() < 2) return;
+  SetFocus(++at == entries.end() ? entries.front() : *at);
+}
+
+void UiSystem::Type(const InputState& in) {
+  InputField* f = focused_.Get();
+  if (f && (!f->IsActiveAndEnabled() || !f->interactable)) SetFocus(nullptr);
+  for (const Typing& t : in.typing) {
+    f = focused_.Get();
+    if (!f) break;
+    if (t.key == EditKey::None)
+      f->Insert(t.text);
+    else if (t.key == EditKey::Return)
+      SetFocus(nullptr);
+    else if (t.key == EditKey::Tab)
+      FocusNext();
+    else
+      f->Edit(t.key);
+  }
+  if ((f = focused_.Get())) {
+    f->SetComposition(in.composing, in.composing_cursor);
+    f->Blink(world_.RealTime());
+  }
+}
 
 }  // namespace ps

@@ -1,9 +1,9 @@
 // The UI components: rectangles, canvases, graphics and widgets.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/base/utf8.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 
@@ -80,23 +80,6 @@ void CallAll(const std::vector<F>& list, A... args) {
     if (f) f(args...);
 }
 
-// Counting and cutting UTF-8 by characters.
-size_t CharCount(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-std::string CutChars(const std::string& s, size_t limit) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == limit) return s.substr(0, i);
-      ++n;
-    }
-  }
-  return s;
-}
 }  // namespace
 
 // ---- Rect ----
@@ -146,7 +129,9 @@ void Rect::Describe(TypeBuilder<Rect>& t) {
       .Field("anchor_max", &Rect::anchor_max)
       .Field("pivot", &Rect::pivot)
       .Field("anchored_position", &Rect::anchored_position)
-      .Field("size_delta", &Rect::size_delta);
+      .Field("size_delta", &Rect::size_delta)
+      .Field("fit", &Rect::fit)
+      .Field("fit_margin", &Rect::fit_margin);
 }
 
 // ---- Canvas ----
@@ -226,8 +211,57 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
   t.Field("color", &Graphic::color).Field("raycast_target", &Graphic::raycast_target);
 }
 
+namespace {
+// The border's widths in the rectangle (left, bottom, right, top), shrunk alike where the
+// rectangle is narrower than two of them.
+vec4 BorderIn(const vec4& border, const vec2& size) {
+  vec4 b = glm::max(border, vec4(0));
+  const float kx = b.x + b.z > size.x && b.x + b.z > 0 ? size.x / (b.x + b.z) : 1;
+  const float ky = b.y + b.w > size.y && b.y + b.w > 0 ? size.y / (b.y + b.w) : 1;
+  return b * std::min(kx, ky);
+}
+}  // namespace
+
+void Image::Inner(const vec2& rmin, const vec2& rmax, vec2& inner_min, vec2& inner_max) const {
+  const vec4 b = sprite ? BorderIn(sprite->border, rmax - rmin) : vec4(0);
+  inner_min = rmin + vec2(b.x, b.y);
+  inner_max = rmax - vec2(b.z, b.w);
+}
+
+void Image::Content(const vec2& rmin, const vec2& rmax, vec2& content_min,
+                    vec2& content_max) const {
+  // The padding shrinks with the border where the rectangle is too small for it.
+  vec4 p = sprite ? glm::max(sprite->padding, vec4(0)) : vec4(0);
+  if (sprite && sprite->border != vec4(0)) {
+    const vec4 b = glm::max(sprite->border, vec4(0)), in = BorderIn(b, rmax - rmin);
+    const float k =
+        b.x + b.y + b.z + b.w > 0 ? (in.x + in.y + in.z + in.w) / (b.x + b.y + b.z + b.w) : 1;
+    p *= k;
+  }
+  content_min = rmin + vec2(p.x, p.y);
+  content_max = rmax - vec2(p.z, p.w);
+}
+
 void Image::Populate(const vec2& rmin, const vec2& rmax, float, std::vector<LocalQuad>& out) {
-  out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
+  if (!sprite || sprite->border == vec4(0) || sprite->width <= 0 || sprite->height <= 0) {
+    out.push_back({rmin, rmax, vec2(0), vec2(1), color, sprite.get()});
+    return;
+  }
+  // Nine pieces: columns and rows at the border, in the rectangle and in the sprite.
+  vec2 imin, imax;
+  Inner(rmin, rmax, imin, imax);
+  const vec2 px(static_cast<float>(sprite->width), static_cast<float>(sprite->height));
+  const vec4 b = glm::max(sprite->border, vec4(0));
+  const float xs[4] = {rmin.x, imin.x, imax.x, rmax.x};
+  const float ys[4] = {rmin.y, imin.y, imax.y, rmax.y};  // bottom up
+  const float us[4] = {0, b.x / px.x, 1 - b.z / px.x, 1};
+  const float vs[4] = {1, 1 - b.y / px.y, b.w / px.y, 0};  // from the picture's top
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      out.push_back({vec2(xs[i], ys[j]), vec2(xs[i + 1], ys[j + 1]), vec2(us[i], vs[j + 1]),
+                     vec2(us[i + 1], vs[j]), color, sprite.get()});
+    }
 }
 
 void Image::Describe(TypeBuilder<Image>& t) { t.Base<Graphic>().Field("sprite", &Image::sprite); }
@@ -253,7 +287,10 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
                rich_text,
                wrap,
                markup_size_scale,
+               best_fit,
+               min_size,
                text::CurrentCjkFace(),
+               OutlinePixels(pixel_scale),
                text::AtlasEpoch()};
   if (!(key == cache_key_)) {
     text::Options o;
@@ -266,16 +303,35 @@ const text::Layout& Text::GetLayout(const vec2& box, float pixel_scale) {
     o.rich = rich_text;
     o.tag_scale = markup_size_scale;
     o.pixel_scale = pixel_scale;
+    o.outline = key.outline;
     cache_ = text::LayOut(text, o);
-    key.epoch = text::AtlasEpoch();  // laying out may have started the atlas again
+    // Down to the smallest size until the words fit: one line shrinks with its size, so it
+    // goes by the overflow and then a unit at a time; wrapped lines go by twentieths, since
+    // a smaller size may also take fewer lines.
+    auto overflows = [&] {
+      return cache_.extent.x > box.x + 0.5f || cache_.extent.y > box.y + 0.5f;
+    };
+    const float floor = std::min(min_size, font_size);
+    while (best_fit && overflows() && o.size > floor) {
+      float size = o.size - std::max(1.0f, font_size / 20);
+      if (!o.wrap) {
+        const float ratio = std::min(box.x / cache_.extent.x, box.y / cache_.extent.y);
+        size = std::min(o.size - 1, std::floor(o.size * ratio));
+      }
+      o.size = std::max(floor, size);
+      o.tag_scale = markup_size_scale * o.size / font_size;
+      cache_ = text::LayOut(text, o);
+    }
+    key.epoch = text::AtlasEpoch();
     cache_key_ = std::move(key);
   }
   return cache_;
 }
 
 void Text::Populate(const vec2& rmin, const vec2& rmax, float scale, std::vector<LocalQuad>& out) {
-  if (text.empty()) return;
+  if (text.empty() && !(entry.on && entry.caret_shown)) return;
   const text::Layout& l = GetLayout(rmax - rmin, scale);
+  const size_t first = out.size();
   const Texture* atlas = text::GlyphAtlas().get();
   // Layout space runs down from the top left; the rectangle's space runs up.
   auto to_local = [&](const vec2& p) { return vec2(rmin.x + p.x, rmax.y - p.y); };
@@ -293,6 +349,99 @@ void Text::Populate(const vec2& rmin, const vec2& rmax, float scale, std::vector
     out.push_back({lo, vec2(lo.x + th, hi.y), vec2(0), vec2(0), color, nullptr});
     out.push_back({vec2(hi.x - th, lo.y), hi, vec2(0), vec2(0), color, nullptr});
   }
+  if (entry.on) PopulateEntry(l, rmin, rmax, scale, first, out);
+}
+
+namespace {
+// Cuts a quad at x = lo and x = hi, its picture with it; false when nothing is left.
+bool CutSideways(LocalQuad& q, float lo, float hi) {
+  if (q.max.x <= lo || q.min.x >= hi) return false;
+  const float w = q.max.x - q.min.x, uw = q.uv_max.x - q.uv_min.x;
+  if (q.min.x < lo) {
+    q.uv_min.x += uw * (lo - q.min.x) / w;
+    q.min.x = lo;
+  }
+  if (q.max.x > hi) {
+    q.uv_max.x -= uw * (q.max.x - hi) / w;
+    q.max.x = hi;
+  }
+  return true;
+}
+}  // namespace
+
+void Text::PopulateEntry(const text::Layout& l, const vec2& rmin, const vec2& rmax, float scale,
+                         size_t first, std::vector<LocalQuad>& out) {
+  if (l.carets.empty()) return;
+  auto stop = [&](int i) {
+    return l.carets[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(l.carets.size()) - 1))];
+  };
+  const float width = rmax.x - rmin.x;
+  const float caret_w = std::max(2.0f / scale, font_size * 0.06f);
+  if (entry.caret < 0) {
+    scroll_ = 0;
+  } else {
+    // The caret's place stays in view, and no room is left empty on the right while text
+    // lies beyond the left side.
+    const float x = stop(entry.caret).top.x;
+    const float end = std::max(l.extent.x, l.carets.back().top.x);
+    if (x - scroll_ > width - caret_w) scroll_ = x - width + caret_w;
+    if (x - scroll_ < 0) scroll_ = x;
+    scroll_ = std::max(0.0f, std::min(scroll_, end + caret_w - width));
+  }
+  size_t kept = first;
+  for (size_t i = first; i < out.size(); ++i) {
+    LocalQuad q = out[i];
+    q.min.x -= scroll_;
+    q.max.x -= scroll_;
+    if (CutSideways(q, rmin.x, rmax.x)) out[kept++] = q;
+  }
+  out.resize(kept);
+  auto add = [&](float x0, float x1, float top, float bottom) {
+    LocalQuad q{vec2(rmin.x + x0 - scroll_, rmax.y - bottom),
+                vec2(rmin.x + x1 - scroll_, rmax.y - top),
+                vec2(0),
+                vec2(0),
+                color,
+                nullptr};
+    if (CutSideways(q, rmin.x, rmax.x)) out.push_back(q);
+  };
+  if (entry.composed_to > entry.composed_from) {
+    const text::CaretStop a = stop(entry.composed_from), b = stop(entry.composed_to);
+    const float thick = std::max(1.0f / scale, font_size * 0.05f);
+    const float y = a.top.y + a.height * 0.9f;
+    add(a.top.x, b.top.x, y - thick, y);
+  }
+  if (entry.caret >= 0 && entry.caret_shown) {
+    const text::CaretStop c = stop(entry.caret);
+    // Inside the box even at its right side.
+    const float x = std::min(c.top.x, scroll_ + width - caret_w);
+    add(x, x + caret_w, c.top.y + c.height * 0.1f, c.top.y + c.height * 0.9f);
+  }
+}
+
+float Text::OutlinePixels(float pixel_scale) const {
+  for (Outline* o : object().GetAll<Outline>())
+    if (o->Enabled()) {
+      const float d = std::max(std::abs(o->effect_distance.x), std::abs(o->effect_distance.y));
+      if (d > 0) return d * pixel_scale;
+    }
+  return 0;
+}
+
+bool Text::PopulateOutline(const vec2& rmin, const vec2& rmax, float scale,
+                           std::vector<LocalQuad>& out) {
+  if (text.empty()) return true;
+  const text::Layout& l = GetLayout(rmax - rmin, scale);
+  const Texture* atlas = text::GlyphAtlas().get();
+  const Color white(1, 1, 1, color.a);
+  for (const auto& g : l.glyphs) {
+    if (g.outline_max == g.outline_min) continue;
+    const vec2 a(rmin.x + g.outline_min.x, rmax.y - g.outline_min.y);
+    const vec2 b(rmin.x + g.outline_max.x, rmax.y - g.outline_max.y);
+    out.push_back(
+        {vec2(a.x, b.y), vec2(b.x, a.y), g.outline_uv_min, g.outline_uv_max, white, atlas});
+  }
+  return true;
 }
 
 void Text::Describe(TypeBuilder<Text>& t) {
@@ -304,7 +453,9 @@ void Text::Describe(TypeBuilder<Text>& t) {
       .Field("line_spacing", &Text::line_spacing)
       .Field("rich_text", &Text::rich_text)
       .Field("markup_size_scale", &Text::markup_size_scale)
-      .Field("wrap", &Text::wrap);
+      .Field("wrap", &Text::wrap)
+      .Field("best_fit", &Text::best_fit)
+      .Field("min_size", &Text::min_size);
 }
 
 void UiShadow::Describe(TypeBuilder<UiShadow>& t) {
@@ -541,6 +692,22 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
 
 void ScrollRect::OnEndDrag(const PointerEvent&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(const PointerEvent& e) {
+  if (wheel_step == 0 || e.wheel == 0 || dragging_ || !content.Get()) return;
+  vec2 p = ContentPosition();
+  const float move = wheel_step * static_cast<float>(e.wheel);
+  // Away from the user shows what lies above (or to the left), as a drag down would.
+  if (vertical)
+    p.y -= move;
+  else if (horizontal)
+    p.x += move;
+  else
+    return;
+  p += BoundsOffset(p);
+  StopMovement();
+  SetContentPosition(p);
+}
+
 void ScrollRect::Animate(float dt) {
   Rect* c = content.Get();
   if (!c || dt <= 0) return;
@@ -587,7 +754,8 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
       .Field("elasticity", &ScrollRect::elasticity)
       .Field("inertia", &ScrollRect::inertia)
       .Field("deceleration_rate", &ScrollRect::deceleration_rate)
-      .Field("clip_content", &ScrollRect::clip_content);
+      .Field("clip_content", &ScrollRect::clip_content)
+      .Field("wheel_step", &ScrollRect::wheel_step);
 }
 
 // ---- Grid ----
@@ -642,51 +810,167 @@ void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
 
 // ---- Input field ----
 
-std::string InputField::Filter(const std::string& v) const {
+namespace {
+// The first n characters.
+std::string Cut(const std::string& s, size_t n) { return s.substr(0, Utf8Offset(s, n)); }
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+bool IsAsciiAlnum(char32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+}  // namespace
+
+std::string InputField::Filter(std::string_view v, bool leading) const {
   std::string out;
-  for (size_t i = 0; i < v.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(v[i]);
-    if (c == '\n' || c == '\r') continue;
+  for (size_t i = 0; i < v.size();) {
+    const size_t from = i;
+    char32_t c = 0;
+    if (!NextUtf8(v, i, c) || IsControl(c)) continue;
+    bool takes = true;
     switch (content_type) {
       case ContentType::IntegerNumber:
-        if (std::isdigit(c) || (c == '-' && out.empty())) out.push_back(static_cast<char>(c));
+        takes = (c >= '0' && c <= '9') || (c == '-' && leading && out.empty());
         break;
       case ContentType::Alphanumeric:
-        if (std::isalnum(c)) out.push_back(static_cast<char>(c));
+        takes = IsAsciiAlnum(c);
         break;
-      default:
-        out.push_back(static_cast<char>(c));
+      case ContentType::Standard:
+      case ContentType::Password:
+        break;
     }
+    if (takes) out.append(v.substr(from, i - from));
   }
-  if (character_limit > 0 && CharCount(out) > static_cast<size_t>(character_limit))
-    out = CutChars(out, static_cast<size_t>(character_limit));
   return out;
 }
 
 std::string InputField::DisplayText() const {
   if (content_type != ContentType::Password) return text;
   std::string dots;
-  for (size_t i = 0, n = CharCount(text); i < n; ++i) dots += "\u2022";
+  for (size_t i = 0, n = Utf8Count(text); i < n; ++i) dots += "\u2022";
   return dots;
 }
 
+void InputField::OnStart() {
+  // Typed text is shown as typed, markup and all, inside the entry.
+  if (Text* t = text_component.Get()) {
+    t->rich_text = false;
+    t->entry.on = true;
+  }
+  caret_ = static_cast<int>(Utf8Count(text));
+  Show();
+}
+
 void InputField::Show() {
-  if (Text* t = text_component.Get()) t->text = DisplayText();
-  if (Object* p = placeholder.Get()) p->SetActive(text.empty());
+  const std::string shown = DisplayText();
+  if (Text* t = text_component.Get()) {
+    const size_t at = Utf8Offset(shown, caret_);
+    t->text = shown.substr(0, at) + composition_ + shown.substr(at);
+    const int composed = static_cast<int>(Utf8Count(composition_));
+    t->entry.caret = focused_ ? caret_ + std::min(composition_cursor_, composed) : -1;
+    t->entry.composed_from = caret_;
+    t->entry.composed_to = caret_ + composed;
+    if (!focused_) t->entry.caret_shown = false;
+  }
+  if (Object* p = placeholder.Get()) p->SetActive(text.empty() && composition_.empty());
+}
+
+void InputField::Change(std::string value, int caret) {
+  const bool differs = value != text;
+  text = std::move(value);
+  caret_ = std::clamp(caret, 0, static_cast<int>(Utf8Count(text)));
+  changed_ = true;
+  Show();
+  if (differs) {
+    auto bindings = on_value_changed;
+    InvokeAll(bindings, MethodArg(text));
+  }
 }
 
 void InputField::SetTextWithoutNotify(const std::string& value) {
-  text = Filter(value);
+  std::string v = Filter(value, true);
+  if (character_limit > 0) v = Cut(v, static_cast<size_t>(character_limit));
+  text = std::move(v);
+  caret_ = static_cast<int>(Utf8Count(text));
   Show();
 }
 
 void InputField::SetText(const std::string& value) {
-  std::string old = text;
-  SetTextWithoutNotify(value);
-  if (text != old) {
-    auto bindings = on_value_changed;
-    InvokeAll(bindings, MethodArg(text));
+  std::string v = Filter(value, true);
+  if (character_limit > 0) v = Cut(v, static_cast<size_t>(character_limit));
+  const int end = static_cast<int>(Utf8Count(v));
+  Change(std::move(v), end);
+}
+
+void InputField::Insert(std::string_view utf8) {
+  std::string add = Filter(utf8, caret_ == 0 && !text.starts_with('-'));
+  if (character_limit > 0) {
+    const size_t have = Utf8Count(text), limit = static_cast<size_t>(character_limit);
+    add = Cut(add, have >= limit ? 0 : limit - have);
   }
+  if (add.empty()) return;
+  std::string v = text;
+  v.insert(Utf8Offset(v, caret_), add);
+  Change(std::move(v), caret_ + static_cast<int>(Utf8Count(add)));
+}
+
+void InputField::Edit(EditKey key) {
+  const int n = static_cast<int>(Utf8Count(text));
+  std::string v = text;
+  switch (key) {
+    case EditKey::Backspace:
+      if (caret_ == 0) return;
+      v.erase(Utf8Offset(v, caret_ - 1), Utf8Offset(v, caret_) - Utf8Offset(v, caret_ - 1));
+      Change(std::move(v), caret_ - 1);
+      return;
+    case EditKey::Delete:
+      if (caret_ >= n) return;
+      v.erase(Utf8Offset(v, caret_), Utf8Offset(v, caret_ + 1) - Utf8Offset(v, caret_));
+      Change(std::move(v), caret_);
+      return;
+    case EditKey::Left:
+      Change(std::move(v), caret_ - 1);
+      return;
+    case EditKey::Right:
+      Change(std::move(v), caret_ + 1);
+      return;
+    case EditKey::Home:
+      Change(std::move(v), 0);
+      return;
+    case EditKey::End:
+      Change(std::move(v), n);
+      return;
+    default:
+      return;
+  }
+}
+
+void InputField::SetComposition(std::string_view utf8, int cursor) {
+  if (composition_ == utf8 && composition_cursor_ == cursor) return;
+  composition_ = std::string(utf8);
+  composition_cursor_ = std::max(0, cursor);
+  changed_ = true;
+  Show();
+}
+
+void InputField::SetFocused(bool focused, double now) {
+  focused_ = focused;
+  composition_.clear();
+  composition_cursor_ = 0;
+  if (focused) caret_ = static_cast<int>(Utf8Count(text));
+  changed_ = false;
+  blink_start_ = now;
+  Show();
+  Blink(now);
+}
+
+void InputField::Blink(double now) {
+  if (changed_) {
+    blink_start_ = now;
+    changed_ = false;
+  }
+  if (Text* t = text_component.Get())
+    t->entry.caret_shown =
+        focused_ && static_cast<long long>((now - blink_start_) / kBlinkSeconds) % 2 == 0;
 }
 
 void InputField::EndEdit() {
