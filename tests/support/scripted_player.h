@@ -204,8 +204,7 @@ class ScriptedPlayer {
     double strike_start = -1, strike_end = -1e9;
   };
   std::unordered_map<const Object*, Track> tracks_;
-  public: std::vector<Seen> targets_;  // seen this frame
- private:
+  std::vector<Seen> targets_;  // seen this frame
   double tracks_time_ = -1;
   // Progress: what it saw last time something moved on, and when.
   std::vector<std::int64_t> progress_;
