@@ -1,6 +1,6 @@
 // The quit question meeting the continue offer in a stage as the scripted player plays it:
-// stage 15 recorded by the developers' runner, then the back key added 1.33 s after the
-// cat's first knock-out (frame 3278 of the run as it plays today), so that the quit dialog's
+// stage 19 recorded by the developers' runner (the scripted player is knocked out there once),
+// then the back key added 1.33 s after the cat's first knock-out, so that the quit dialog's
 // half second ends under the continue offer that opened meanwhile. Played by the program
 // itself from that file, the offer still answers the recorded tap on its yes button and the
 // stage is still cleared.
@@ -24,10 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kStage = 15;
+constexpr int kStage = 19;
 // Frames at 60 a second from the knock-out to the back key (1.33 s): inside the half second
-// before the continue offer, which comes 1.5 s after the knock-out. Today's run is knocked
-// out at frame 3198, so the key comes at 3278.
+// before the continue offer, which comes 1.5 s after the knock-out.
 constexpr int kBackAfterKnockOut = 80;
 
 std::string FileText(const fs::path& path) {
@@ -119,7 +118,7 @@ TEST(KnockOutReplayTest, BackKeyBeforeTheContinueOfferStillLetsTheProgramClearTh
   const std::string command = std::string(PS_BINARY) + " --headless --data-dir '" + copy.string() +
                               "' --replay '" + file + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_NE(FileText(copy / "prefs.json").find("\"StageStatus015\":\"Cleared\""), std::string::npos)
+  EXPECT_NE(FileText(copy / "prefs.json").find("\"StageStatus019\":\"Cleared\""), std::string::npos)
       << "with the back key at frame " << back_at << " the stage was not cleared";
 }
 

@@ -1,7 +1,8 @@
 // Every stage and the daily stages of three fixed dates, each played from a fresh save with a
-// generous equipment set by the scripted player: each must be cleared, or at worst the cat is
-// knocked out with its continues spent; never stuck, never out of time. A wave naming an enemy
-// template that does not exist fails its stage: in the game that wave would bring nobody.
+// generous equipment set by the scripted player: each must be cleared, taking continues where
+// the cat is knocked out; knocked out with every continue spent, stuck or out of time fails.
+// A wave naming an enemy template that does not exist fails its stage: in the game that wave
+// would bring nobody.
 // Each run is recorded; one that fails keeps its replay and save in replays/ of the folder
 // the tests run in.
 #include <gtest/gtest.h>
@@ -80,13 +81,11 @@ TEST_P(AllStagesTest, PlayedThrough) {
   RecordProperty("rooms", r.rooms);
   RecordProperty("outcome", test::OutcomeName(r.outcome));
   RecordProperty("frames", static_cast<int>(r.frames));
+  RecordProperty("continues", r.continues);
   using Outcome = test::ScriptedPlayer::Outcome;
-  ASSERT_NE(r.outcome, Outcome::Stuck) << line;
-  ASSERT_NE(r.outcome, Outcome::OutOfTime) << line;
-  if (r.outcome == Outcome::KnockedOut) {
-    EXPECT_EQ(r.continues, run.continues) << "knocked out with continues left: " << line;
-    return;
-  }
+  if (r.outcome == Outcome::KnockedOut && r.continues < run.continues)
+    FAIL() << "knocked out with continues left, the offer did not bring the cat back: " << line;
+  ASSERT_EQ(r.outcome, Outcome::Cleared) << line;
   EXPECT_EQ(r.room, r.rooms - 1) << line;
   EXPECT_EQ(Params::TargetCount, 0) << line;
 }

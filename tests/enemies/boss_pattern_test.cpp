@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,75 @@ TEST_F(BossPatternTest, AShockWavePassesFatBossesAndEndsAtOtherEnemies) {
   EXPECT_GT(passed, 7) << "it went through the three fat bosses";
   EXPECT_LT(passed, 10);
 }
+
+// A shock wave ends at whatever lies on the floor in its way, from the flight height of
+// every boss size: a dropped coin, a small mouse.
+struct LowThing {
+  const char* size;  // of the boss whose wave it is
+  float height;      // the wave's flight height for that size
+  const char* thing;  // "Coin" or an enemy template
+};
+void PrintTo(const LowThing& c, std::ostream* os) {
+  *os << c.thing << " in the way of an " << c.size << " wave";
+}
+
+class ShockWaveLowTest : public ::testing::TestWithParam<LowThing> {
+ protected:
+  test::EnemyBattle b;
+};
+
+TEST_P(ShockWaveLowTest, EndsAtAThingLyingInItsPath) {
+  const LowThing& c = GetParam();
+  // The cat far behind the wave's start on its line: a coin homes towards it, so it stays on
+  // the line, and a mouse walks at it.
+  b.PlaceCat({-14, 0, 5}, 90);
+  Object* thing = nullptr;
+  if (std::string(c.thing) == "Coin") {
+    thing = b.h.Instantiate("Prefabs/Game/Coin");
+    ASSERT_NE(thing, nullptr);
+    thing->transform().SetPosition({4, 0, 5});
+    thing->Get<Coin>()->Count = 1;  // the smallest coin
+    // Until it has popped up and come down to lie on the floor.
+    bool up = false;
+    ASSERT_TRUE(b.h.StepUntil(
+        [&] {
+          const float y = thing->transform().Position().y;
+          up = up || y > 1;
+          return up && y < 0.02f;
+        },
+        240));
+  } else {
+    thing = b.Spawn(c.thing, {4, 0, 5});
+    b.h.StepSeconds(1);  // past its pop-in
+  }
+  Handle<Object> alive(thing);
+  const vec3 lying = thing->transform().Position();
+  Object* wave = b.h.Instantiate("Prefabs/Enemy/MouseFatAttack");
+  ASSERT_NE(wave, nullptr);
+  wave->transform().SetPosition({lying.x - 4, c.height, lying.z});
+  wave->transform().SetEulerAngles({0, 90, 0});  // along +x
+  const int ended = b.h.OneShots("se_fat_attack3");
+  ASSERT_TRUE(b.h.StepUntil([&] { return b.h.OneShots("se_fat_attack3") > ended; }, 60))
+      << "it flew on over the " << c.thing;
+  ASSERT_TRUE(alive);
+  const vec3 at = thing->transform().Position();
+  Object* ring = nullptr;
+  for (Object* o : b.h.world().CurrentScene().Roots())
+    if (o->Name() == "RingParticle(Clone)") ring = o;
+  ASSERT_NE(ring, nullptr);
+  EXPECT_NEAR(ring->transform().Position().x, at.x, 1.5f) << "it ended at the " << c.thing;
+  EXPECT_EQ(b.cat().Mode, Cat::ModeType::Normal) << "the cat behind it is not touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, ShockWaveLowTest,
+    ::testing::Values(LowThing{"S", 1, "Coin"}, LowThing{"M", 1.25f, "Coin"},
+                      LowThing{"L", 1.5f, "Coin"}, LowThing{"S", 1, "MouseZacoS"},
+                      LowThing{"M", 1.25f, "MouseZacoS"}, LowThing{"L", 1.5f, "MouseZacoS"},
+                      LowThing{"L", 1.5f, "MouseBallS"}),
+    [](const ::testing::TestParamInfo<LowThing>& info) {
+      return std::string(info.param.size) + "_" + info.param.thing;
+    });
 
 // While a boss lives the boss music plays and it counts as one target; 1 s after the fatal
 // hit it leaves the targets with its coin, and 0.5 s later the main music comes back, even

@@ -1,16 +1,21 @@
 // The scripted player that plays every stage in CI: it fires the special attack only with a
-// charge in hand and a crowd to fire at, and it owns up to being stuck, naming what it could
-// not reach, instead of playing on for ever.
+// charge in hand and a crowd to fire at, keeps the cat out of harm's way, and it owns up to
+// being stuck, naming what it could not reach, instead of playing on for ever.
 #include "support/scripted_player.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "battle/cat.h"
 #include "core/params.h"
+#include "enemies/mouse_fat.h"
+#include "enemies/mouse_robot.h"
+#include "platform/physics/physics.h"
 #include "support/enemy_battle.h"
 
 namespace ps {
@@ -52,6 +57,83 @@ TEST(ScriptedPlayerTest, FiresTheSpecialOnlyWithAChargeAtACrowd) {
       EXPECT_GE(Params::AttackPowerCount, c.charges) << "nothing was spent";
   }
 }
+
+// The cat in the way of what hurts most, each from a fresh battle with a stock of special
+// charges: a striking robot, a stamping fat boss with charges in hand, a ball mouse thrown at
+// the cat or rolling in, a balloon mouse coming down, with a boss by. The player keeps out of
+// a striking boss's weapon and body, charges only when no shock wave can reach it first, and
+// gets out of the way of what moves at it: the cat is never hurt, and the boss takes a hit.
+struct Threat {
+  const char* what;
+  const char* enemy;
+  vec3 at;  // the cat stands at (-10, 0, 0), facing +z
+  double seconds;
+  vec3 thrown{0};              // the enemy's velocity once it is out
+  const char* boss = nullptr;  // a boss by the cat as well
+  vec3 boss_at{0};
+};
+
+void PrintTo(const Threat& t, std::ostream* os) { *os << t.what; }
+
+// The hit points a boss has lost.
+float Lost(Object& boss) {
+  if (const auto* r = boss.Get<MouseRobot>()) return r->PowerValue - r->Power;
+  if (const auto* f = boss.Get<MouseFat>()) return f->PowerValue - f->Power;
+  return 0;
+}
+
+class ScriptedPlayerThreatTest : public ::testing::TestWithParam<Threat> {};
+
+TEST_P(ScriptedPlayerThreatTest, KeepsTheCatUnhurt) {
+  const Threat& c = GetParam();
+  test::EnemyBattle b;
+  Params::SetAttackPowerCount(5);
+  Object* boss = c.boss ? b.Spawn(c.boss, c.boss_at) : nullptr;
+  Object* enemy = b.Spawn(c.enemy, c.at);
+  ASSERT_NE(enemy, nullptr);
+  if (!boss && (enemy->Get<MouseRobot>() || enemy->Get<MouseFat>())) boss = enemy;
+  const Handle<Object> boss_alive(boss);
+  if (c.thrown != vec3(0)) {
+    b.h.Step();
+    enemy->Get<Rigidbody>()->SetVelocity(c.thrown);
+  }
+  test::ScriptedPlayer player(b.h);
+  bool hurt = false;
+  float lost = 0;
+  player.PlayUntil(
+      [&] {
+        hurt = hurt || b.cat().Mode == Cat::ModeType::Damage;
+        if (Object* o = boss_alive.Get()) lost = std::max(lost, Lost(*o));
+        return hurt;
+      },
+      c.seconds);
+  EXPECT_FALSE(hurt) << "hurt while going for '" << player.target() << "'";
+  if (boss) {
+    EXPECT_GT(lost, 0) << "the boss was never hit";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threats, ScriptedPlayerThreatTest,
+    ::testing::Values(
+        Threat{"a robot striking from in front", "MouseRobotL", {-10, 0, 6}, 8},
+        Threat{"a robot striking right by the cat", "MouseRobotL", {-10, 0, 3.5f}, 8},
+        Threat{"a fat boss stamping", "MouseFatL", {-10, 0, 8}, 8},
+        Threat{"a ball mouse thrown at the cat", "MouseBallZacoL", {-10, 3, 6}, 2, {0, 3, -8}},
+        Threat{"a ball mouse thrown by a robot", "MouseBallZacoL", {-4, 2, 0}, 3, {-8, 5, 0},
+               "MouseRobotL", {-10, 0, 5.5f}},
+        Threat{"a ball mouse rolling in by a robot", "MouseBallZacoL", {-10, 0, -6}, 6, vec3(0),
+               "MouseRobotL", {-10, 0, 5.5f}},
+        Threat{"a balloon mouse coming down by a robot", "MouseBalloonZacoL", {-10, 0, -1}, 8,
+               vec3(0), "MouseRobotL", {-10, 0, 5.5f}},
+        Threat{"a ball mouse thrown by a stamping fat boss", "MouseBallZacoL", {-4, 2, 0}, 6,
+               {-8, 5, 0}, "MouseFatL", {-10, 0, 7}}),
+    [](const ::testing::TestParamInfo<Threat>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 TEST(ScriptedPlayerTest, ATargetBehindAClosedExitLeavesItStuckNamingIt) {
   test::EnemyBattle b;
