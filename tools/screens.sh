@@ -4,7 +4,7 @@
 # its pause, continue, quit, game-over and clear states) at 1280x720, 800x600 and 600x800 in
 # all five languages, into DIR (default: screens/), to be looked at. Needs a debug build.
 #
-#   tools/screens.sh [DIR] [FILTER]     FILTER narrows the cases: Title, Shop_ja, en_600x800 ...
+#   tools/screens.sh [DIR] [FILTER]     FILTER narrows the cases: Title, Shop_jp, sp_600x800 ...
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(realpath -m "${1:-screens}")"
