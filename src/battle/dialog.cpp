@@ -44,7 +44,8 @@ void Dialog::OnStart() {
   Image = object().Get<ps::Image>();
   backdrop_ = FindBackdrop();
   if (!backdrop_) LogError("dialog '" + object().Path() + "' has no backdrop image");
-  SoundController = FindOnObject<ps::SoundController>("SoundController", "dialog '" + object().Path() + "'");
+  SoundController =
+      FindOnObject<ps::SoundController>("SoundController", "dialog '" + object().Path() + "'");
 }
 
 void Dialog::OnFrame() {

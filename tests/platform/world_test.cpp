@@ -311,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"InactiveByPath", "Canvas/Hidden/Inner", "Canvas/Hidden/Inner", nullptr},
         LookupCase{"InactiveByName", "Inner", nullptr, "no object 'Inner'"},
         LookupCase{"MissingObject", "Canvas/Line/Nope", nullptr, "no object 'Canvas/Line/Nope'"},
-        LookupCase{"MissingComponent", "Canvas/Line", nullptr, "'Canvas/Line' has no ps::(anonymous namespace)::Named"}),
+        LookupCase{"MissingComponent", "Canvas/Line", nullptr,
+                   "'Canvas/Line' has no ps::(anonymous namespace)::Named"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldTest, ComponentLookupOnParent) {

@@ -647,6 +647,7 @@ Object* FindObject(std::string_view path_or_name, std::string_view who) {
 void LogMissingComponent(const Object& object, std::type_index type, std::string_view who) {
   LogError(std::string(who) + ": '" + object.Path() + "' has no " + TypeName(type));
 }
+
 void Destroy(Object* object) { World::Current()->Destroy(object); }
 void Destroy(Object* object, double seconds) { World::Current()->Destroy(object, seconds); }
 void Destroy(Component* component) { World::Current()->Destroy(component); }

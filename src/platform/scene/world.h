@@ -360,8 +360,8 @@ Object* FindPath(std::string_view path);
 
 // The one way to reach another scene object. With a '/' `path_or_name` is a path from a scene
 // root, found while inactive; otherwise it names the first active object of that name. A missing
-// object or component is logged in one line naming `who` asked, and gives nullptr: the caller
-// then leaves that part out.
+// object or component is logged in one line naming who asked (`who`) and gives nullptr: the
+// caller then leaves that part out.
 Object* FindObject(std::string_view path_or_name, std::string_view who);
 void LogMissingComponent(const Object& object, std::type_index type, std::string_view who);
 template <typename T>
