@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "battle/scene_links.h"
 #include "core/localize.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
+#include "platform/base/log.h"
+#include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 
 namespace ps {

@@ -9,8 +9,7 @@ namespace ps {
 void Blink::OnStart() {
   BlinkObject = object().Find("Blink");
   if (!BlinkObject) LogError("Blink on '" + object().Path() + "' has no child Blink");
-  Object* sound = world().FindByName("SoundController");
-  SoundController = sound ? sound->Get<ps::SoundController>() : nullptr;
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "Blink");
   StartRoutine(coroutineBlink());
 }
 

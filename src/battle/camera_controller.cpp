@@ -11,14 +11,9 @@ namespace ps {
 CameraController::CameraModeType CameraController::CameraMode = CameraModeType::Non;
 
 void CameraController::OnCreate() {
-  auto find = [](const char* name) {
-    Object* o = ps::Find(name);
-    if (!o) LogError(std::string("CameraController: no scene object '") + name + "'");
-    return Handle<Object>(o);
-  };
-  CalcPoint = find("CameraCalc");
-  CalcPoint2 = find("CameraCalc2");
-  LookAtPoint = find("CameraLookAt");
+  CalcPoint = FindObject("CameraCalc", "CameraController");
+  CalcPoint2 = FindObject("CameraCalc2", "CameraController");
+  LookAtPoint = FindObject("CameraLookAt", "CameraController");
   Camera = Handle<ps::Camera>(object().Get<ps::Camera>());
   if (!Camera) LogError("CameraController: no camera on '" + object().Name() + "'");
   SetFieldOfView(kStartZoom);

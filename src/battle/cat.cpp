@@ -34,34 +34,23 @@ constexpr float kSpinRate = 720;  // degrees per second
 constexpr float kMarkerRate = 180;
 constexpr float kChargeStart = 0.1f;  // the gauge level from which a hold is a charge
 
-// A scene object by its path from a root (found while inactive), else by name.
-Object* SceneObject(std::string_view name) {
-  if (Object* o = FindPath(name)) return o;
-  return Find(name);
-}
-
-template <typename T>
-Handle<T> ComponentOf(Object* o) {
-  return Handle<T>(o ? o->Get<T>() : nullptr);
-}
-
 }  // namespace
 
 // ---- Creation ----
 
 Object* Cat::FindNamed(const char* name) const {
   if (Object* o = object().Find(name)) return o;
-  return SceneObject(name);
+  return FindObject(name, "Cat");
 }
 
 void Cat::OnCreate() {
-  Joybutton = ComponentOf<ps::Joybutton>(SceneObject("Joybutton"));
+  Joybutton = FindOnObject<ps::Joybutton>("Joybutton", "Cat");
   CatAttackForword = Handle<Object>(FindNamed("CatAttackForword"));
   CatAttackTop = Handle<Object>(FindNamed("CatAttackTop"));
   CatAttackSpecial = Handle<Object>(FindNamed("CatAttackSpecial"));
   CatAttackCyclone = Handle<Object>(FindNamed("CatAttackCyclone"));
-  CameraObject = Handle<Object>(SceneObject("Main Camera Game"));
-  TargetMarker = Handle<Object>(SceneObject("Target"));
+  CameraObject = FindObject("Main Camera Game", "Cat");
+  TargetMarker = FindObject("Target", "Cat");
   for (Handle<Object>* v : {&CatAttackForword, &CatAttackTop, &CatAttackSpecial, &CatAttackCyclone})
     Volume(*v, false);
 
@@ -75,10 +64,10 @@ void Cat::OnCreate() {
   CatMaterials = dressed_.materials;
   Anim = dressed_.animation;
 
-  ComboSlider = ComponentOf<Slider>(SceneObject("CanvasGame/Combo/Slider"));
-  ComboFill = Handle<Object>(SceneObject("CanvasGame/Combo/Slider/Fill Area/Fill"));
+  ComboSlider = FindOnObject<Slider>("CanvasGame/Combo/Slider", "Cat");
+  ComboFill = FindObject("CanvasGame/Combo/Slider/Fill Area/Fill", "Cat");
   ShowComboGauge();
-  SoundController = ComponentOf<ps::SoundController>(SceneObject("SoundController"));
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "Cat");
 }
 
 // ---- Helpers ----

@@ -20,8 +20,7 @@ void Coin::OnStart() {
   Object* model = object().Find("Coin");
   Renderer = model ? model->Get<MeshRenderer>() : nullptr;
   if (!Renderer) LogError("Coin: no renderer on the child 'Coin' of '" + object().Path() + "'");
-  CatTransform = ps::Find("Cat");
-  if (!CatTransform) LogError("Coin: no object 'Cat' to home to");
+  CatTransform = FindObject("Cat", "Coin");
   Cat = CatTransform ? CatTransform->Get<ps::Cat>() : nullptr;
   EffectPoint = object().Find("Particle");
 

@@ -44,8 +44,8 @@ void Dialog::OnStart() {
   Image = object().Get<ps::Image>();
   backdrop_ = FindBackdrop();
   if (!backdrop_) LogError("dialog '" + object().Path() + "' has no backdrop image");
-  if (Object* o = world().FindByName("SoundController")) SoundController = o->Get<ps::SoundController>();
-  if (!SoundController) LogError("dialog '" + object().Path() + "' finds no SoundController");
+  SoundController =
+      FindOnObject<ps::SoundController>("SoundController", "dialog '" + object().Path() + "'");
 }
 
 void Dialog::OnFrame() {

@@ -13,8 +13,7 @@ namespace ps {
 
 void DialogContinue::OnStart() {
   Dialog::OnStart();
-  if (Object* game = world().FindByName("UiGame")) UiGame = game->Get<ps::UiGame>();
-  if (!UiGame) LogError("DialogContinue: the scene has no UiGame; its answer goes nowhere");
+  UiGame = FindOnObject<ps::UiGame>("UiGame", "DialogContinue");  // else its answer goes nowhere
   Localize::UseChineseFont({TextAt("Text"), TextAt("ButtonYes/Text")});
   const int l = Localize::L();
   SetText("Text", Localize::continueText[l]);

@@ -77,11 +77,8 @@ Object* CopyUnderBattleCanvas(const TemplateRef& tpl, std::string_view who) {
     LogError(std::string(who) + ": no template set");
     return nullptr;
   }
-  Object* canvas = ps::Find(kBattleCanvas);
-  if (!canvas) {
-    LogError(std::string(who) + ": no object '" + std::string(kBattleCanvas) + "'");
-    return nullptr;
-  }
+  Object* canvas = FindObject(kBattleCanvas, who);
+  if (!canvas) return nullptr;
   Object* copy = tpl.Instantiate(canvas);
   if (copy) Dialog::PlaceBeneathDialogs(*copy);
   return copy;

@@ -28,17 +28,15 @@ void Joybutton::SetFillColor(const Color& c) {
 }
 
 void Joybutton::OnCreate() {
-  if (Object* o = Find("Cat")) Cat = Handle<ps::Cat>(o->Get<ps::Cat>());
-  if (Object* o = FindPath("CanvasGame/AttackPower/Slider"))
-    GaugeSlider = Handle<Slider>(o->Get<Slider>());
-  if (Object* o = FindPath("CanvasGame/AttackPower/Slider/Fill Area/Fill")) {
+  Cat = FindOnObject<ps::Cat>("Cat", "Joybutton");
+  GaugeSlider = FindOnObject<Slider>("CanvasGame/AttackPower/Slider", "Joybutton");
+  if (Object* o = FindObject("CanvasGame/AttackPower/Slider/Fill Area/Fill", "Joybutton")) {
     GaugeFill = Handle<Object>(o);
     GaugeFillImage = Handle<Image>(o->Get<Image>());
   }
   SetFillColor(kChargingColor);
   if (GaugeFill) GaugeFill->SetActive(false);
-  if (Object* o = Find("SoundController"))
-    SoundController = Handle<ps::SoundController>(o->Get<ps::SoundController>());
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "Joybutton");
 }
 
 void Joybutton::OnFrame() {

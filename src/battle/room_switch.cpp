@@ -13,11 +13,6 @@ namespace ps {
 
 namespace {
 
-Handle<ps::SoundController> FindSoundController() {
-  Object* o = world().FindByName("SoundController");
-  return Handle<ps::SoundController>(o ? o->Get<ps::SoundController>() : nullptr);
-}
-
 // Tweens a barricade's scale (flat (1, 1, 0) is open) and makes the effect at its place.
 void MoveGate(Object* gate, vec3 scale, const char* ease, const TemplateRef& effect) {
   if (!gate) return;
@@ -50,7 +45,7 @@ void EnemyPoint::OnStart() {
   PointA = object().Find("PointA");
   PointB = object().Find("PointB");
   PointC = object().Find("PointC");
-  SoundController = FindSoundController();
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "EnemyPoint");
 }
 
 Routine EnemyPoint::Wave(float delay, Handle<Object> EnemyPoint::*points,
@@ -135,9 +130,8 @@ void RoomSwitch::OnStart() {
     EnemyPoint = ChildComponent<ps::EnemyPoint>(*room, "EnemyPoint", "RoomSwitch");
   else
     LogError("RoomSwitch on '" + self.Path() + "' is not inside a room");
-  Object* game = world().FindByName("UiGame");
-  UiGame = Handle<ps::UiGame>(game ? game->Get<ps::UiGame>() : nullptr);
-  SoundController = FindSoundController();
+  UiGame = FindOnObject<ps::UiGame>("UiGame", "RoomSwitch");
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "RoomSwitch");
 }
 
 void RoomSwitch::OnFrame() {

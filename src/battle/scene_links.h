@@ -1,6 +1,6 @@
 #pragma once
-// How battle components reach the scene: components on objects found by name, and
-// interface elements placed over a point of the world as the battle camera sees it.
+// How battle components reach the scene: the battle camera, and interface elements placed
+// over a point of the world as the battle camera sees it. Other objects: FindOnObject (world.h).
 #include <string>
 #include <string_view>
 
@@ -17,18 +17,6 @@ class Rect;
 // The battle camera and the canvas whose elements float over the world.
 inline constexpr std::string_view kBattleCamera = "Main Camera Game";
 inline constexpr std::string_view kBattleCanvas = "CanvasGame";
-
-// The component T of the active scene object of that name. A missing object or component is
-// logged (naming `who` asks) and gives nullptr; callers then leave that part out.
-template <typename T>
-T* FindOnObject(std::string_view name, std::string_view who) {
-  Object* o = ps::Find(name);
-  T* t = o ? o->Get<T>() : nullptr;
-  if (!t)
-    LogError(std::string(who) + ": no " + (o ? "component on the object '" : "object '") +
-             std::string(name) + "'");
-  return t;
-}
 
 // The battle camera, or nullptr (logged).
 Camera* BattleCamera(std::string_view who);

@@ -38,22 +38,6 @@ const std::array<std::string, UiGame::kEnemyTemplateCount>& TemplateNameStore() 
   return names;
 }
 
-Object* FindLogged(std::string_view path_or_name) {
-  World& w = world();
-  Object* o = path_or_name.find('/') != std::string_view::npos ? w.FindByPath(path_or_name)
-                                                               : w.FindByName(path_or_name);
-  if (!o) LogError("UiGame: the scene has no object '" + std::string(path_or_name) + "'");
-  return o;
-}
-
-template <typename T>
-Handle<T> ComponentOf(Object* o, std::string_view what) {
-  if (!o) return {};
-  T* c = o->Get<T>();
-  if (!c) LogError("UiGame: '" + o->Path() + "' has no " + std::string(what));
-  return Handle<T>(c);
-}
-
 void SetShown(const Handle<Object>& o, bool shown) {
   if (Object* p = o.Get()) p->SetActive(shown);
 }
@@ -124,16 +108,15 @@ UiGame::DailyStage UiGame::DrawDailyStage(int yyyymmdd, int stage_level) {
 // ---- Creation step ----
 
 void UiGame::FindSceneObjects() {
-  CanvasGame = FindLogged("CanvasGame");
-  TransitionScaleMask =
-      ComponentOf<ps::TransitionScaleMask>(FindLogged("CanvasGame/UiTransition"), "transition");
-  SoundController = ComponentOf<ps::SoundController>(FindLogged("SoundController"), "sound player");
-  Cat = ComponentOf<ps::Cat>(FindLogged("Cat"), "cat");
-  ButtonPause = FindLogged("ButtonPause");
-  ButtonPlay = FindLogged("ButtonPlay");
-  ButtonCancel = FindLogged("ButtonCancel");
-  Combo = FindLogged("CanvasGame/Combo");
-  IconTarget = FindLogged("CanvasGame/IconTarget");
+  CanvasGame = FindObject("CanvasGame", "UiGame");
+  TransitionScaleMask = FindOnObject<ps::TransitionScaleMask>("CanvasGame/UiTransition", "UiGame");
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "UiGame");
+  Cat = FindOnObject<ps::Cat>("Cat", "UiGame");
+  ButtonPause = FindObject("ButtonPause", "UiGame");
+  ButtonPlay = FindObject("ButtonPlay", "UiGame");
+  ButtonCancel = FindObject("ButtonCancel", "UiGame");
+  Combo = FindObject("CanvasGame/Combo", "UiGame");
+  IconTarget = FindObject("CanvasGame/IconTarget", "UiGame");
   SetShown(ButtonPlay, false);
   SetShown(ButtonCancel, false);
 }
@@ -221,7 +204,7 @@ void UiGame::OnCreate() {
     LogError("UiGame: stage " + std::to_string(Params::StageNo) + " does not exist");
   const int theme = stage % kThemeCount;
 
-  if (Object* paper = FindLogged("BackPaper")) {
+  if (Object* paper = FindObject("BackPaper", "UiGame")) {
     if (auto* renderer = paper->Get<MeshRenderer>()) {
       if (static_cast<size_t>(theme) < MaterialBackPaper.size() && MaterialBackPaper[theme])
         renderer->SetSharedMaterial(MaterialBackPaper[theme]);

@@ -151,9 +151,7 @@ void DialogUiShopAttackPowerCount::Describe(TypeBuilder<DialogUiShopAttackPowerC
 
 void ShopRaisedDialog::OnStart() {
   ShopDialog::OnStart();
-  Object* o = ps::Find("CanvasShop");
-  Canvas = o ? o->Get<ps::Canvas>() : nullptr;
-  if (!Canvas) LogError("dialog '" + object().Path() + "' finds no canvas CanvasShop");
+  Canvas = FindOnObject<ps::Canvas>("CanvasShop", "dialog '" + object().Path() + "'");
   SetSortingOrder(1);
 }
 

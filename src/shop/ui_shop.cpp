@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/scene_links.h"
 #include "core/localize.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -49,10 +48,9 @@ void UiShop::OnStart() {
   // 1. What the screen holds.
   Canvas = ps::Find("Canvas");
   canvas2_ = ps::Find("Canvas2");
-  if (Object* t = world().FindByPath("CanvasShop/UiTransition")) TransitionScaleMask = t->Get<ps::TransitionScaleMask>();
+  TransitionScaleMask = FindOnObject<ps::TransitionScaleMask>("CanvasShop/UiTransition", "UiShop");
   SoundController = FindOnObject<ps::SoundController>("SoundController", "UiShop");
   if (!Canvas) LogError("UiShop: the scene has no Canvas");
-  if (!TransitionScaleMask) LogError("UiShop: no transition on CanvasShop/UiTransition");
 
   // 2. A screen re-made by a page leaves the shop music running.
   if (ps::SoundController* s = SoundController.Get()) s->BgmShopPlay();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/scene_links.h"
 #include "core/localize.h"
 #include "core/paging_scroll_view_controller.h"
 #include "core/params.h"

@@ -12,23 +12,13 @@
 #include "title/ui_title_stage.h"
 
 namespace ps {
-namespace {
-
-template <typename T>
-Handle<T> FindOn(World& w, const char* name) {
-  Object* o = w.FindByName(name);
-  return Handle<T>(o ? o->Get<T>() : nullptr);
-}
-
-}  // namespace
-
 // The texts keep the template's font in every language.
 void DialogStart::OnStart() {
   Dialog::OnStart();
   SetText("Line/Text", Localize::StageText[Localize::L()]);
   SetText("Line/TextStage", Format("{0}", Params::TitleStageNo + 1));
-  UiTitle = FindOn<ps::UiTitle>(world(), "UiTitle");
-  UiTitleStage = FindOn<ps::UiTitleStage>(world(), "UiTitleStage(Clone)");
+  UiTitle = FindOnObject<ps::UiTitle>("UiTitle", "DialogStart");
+  UiTitleStage = FindOnObject<ps::UiTitleStage>("UiTitleStage(Clone)", "DialogStart");
 }
 
 void DialogStart::OnClickStart() {
@@ -62,7 +52,7 @@ void DialogStart2::OnStart() {
   SetText("Line/Text", Localize::DailyStageText[Localize::L()]);
   SetText("Line/TextStage", Clock::NowText("MM-dd"));
   if (Object* clear = object().Find("Line/TextClear")) clear->SetActive(false);
-  UiTitle = FindOn<ps::UiTitle>(world(), "UiTitle");
+  UiTitle = FindOnObject<ps::UiTitle>("UiTitle", "DialogStart2");
 }
 
 // The battle draws the daily stage from the date.

@@ -50,10 +50,9 @@ void UiTitle::OnStart() {
   NewShop = object().Find("ButtonShop/New");
   NewStage = object().Find("ButtonStage/New");
   NewDaily = object().Find("ButtonDaily/New");
-  if (Object* t = world().FindByPath("Canvas/UiTransition")) TransitionScaleMask = t->Get<ps::TransitionScaleMask>();
-  if (Object* s = world().FindByName("SoundController")) SoundController = s->Get<ps::SoundController>();
+  TransitionScaleMask = FindOnObject<ps::TransitionScaleMask>("Canvas/UiTransition", "UiTitle");
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "UiTitle");
   if (!Canvas) LogError("UiTitle: the scene has no Canvas");
-  if (!TransitionScaleMask) LogError("UiTitle: no transition on Canvas/UiTransition");
 
   // 2. The stage and daily labels keep the template's font in every language.
   const int l = Localize::L();

@@ -23,7 +23,7 @@ bool HasChild(Object& parent, std::string_view name) {
 
 void UiTitleButtonPresent::OnStart() {
   Canvas = world().FindByName("Canvas");
-  if (Object* s = world().FindByName("SoundController")) SoundController = s->Get<ps::SoundController>();
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "UiTitleButtonPresent");
   if (!Canvas) LogError("UiTitleButtonPresent: the scene has no Canvas");
   isDestroy = false;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/log.h"
 #include "platform/scene/reflect.h"
 #include "support/harness.h"
 
@@ -263,6 +264,56 @@ TEST_F(WorldTest, PathLookupsAndCloneNames) {
   EXPECT_EQ(root->Child(1)->Name(), "Hidden");
   EXPECT_EQ(root->LastChild()->Name(), "Hidden");
 }
+
+// FindOnObject: a path finds inactive objects, a name only active ones; whatever is missing is
+// one log line naming who asked and what it looked for.
+struct LookupCase {
+  const char* name;
+  const char* query;
+  const char* found;   // the path of the object whose component comes back, or nullptr
+  const char* logged;  // a part of the one logged line, or nullptr for none
+};
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+class FindOnObjectTest : public WorldTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(FindOnObjectTest, FindsOrLogsOnce) {
+  const LookupCase& c = GetParam();
+  ASSERT_NE(h.Build(Json::parse(R"({"name": "Canvas", "children": [
+      {"name": "Line", "children": [{"name": "Icon", "components": [{"type": "Named"}]}]},
+      {"name": "Hidden", "active": false, "children": [
+        {"name": "Inner", "components": [{"type": "Named"}]}]}]})")),
+            nullptr);
+  std::vector<std::string> lines;
+  LogSink old = SetLogSink([&](LogLevel, std::string_view text) { lines.emplace_back(text); });
+  Named* n = FindOnObject<Named>(c.query, "Asker");
+  SetLogSink(old);
+  if (c.found) {
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->object().Path(), c.found);
+  } else {
+    EXPECT_EQ(n, nullptr);
+  }
+  if (!c.logged) {
+    EXPECT_TRUE(lines.empty()) << lines.front();
+  } else {
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Asker: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, FindOnObjectTest,
+    ::testing::Values(
+        LookupCase{"ByName", "Icon", "Canvas/Line/Icon", nullptr},
+        LookupCase{"ByPath", "Canvas/Line/Icon", "Canvas/Line/Icon", nullptr},
+        LookupCase{"InactiveByPath", "Canvas/Hidden/Inner", "Canvas/Hidden/Inner", nullptr},
+        LookupCase{"InactiveByName", "Inner", nullptr, "no object 'Inner'"},
+        LookupCase{"MissingObject", "Canvas/Line/Nope", nullptr, "no object 'Canvas/Line/Nope'"},
+        LookupCase{"MissingComponent", "Canvas/Line", nullptr,
+                   "'Canvas/Line' has no ps::(anonymous namespace)::Named"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldTest, ComponentLookupOnParent) {
   Object* p = h.world().CreateObject("p");

@@ -635,6 +635,19 @@ void Routine::Awaiter::await_suspend(Routine::Handle h) {
 
 Object* Find(std::string_view name) { return World::Current()->FindByName(name); }
 Object* FindPath(std::string_view path) { return World::Current()->FindByPath(path); }
+
+Object* FindObject(std::string_view path_or_name, std::string_view who) {
+  const bool path = path_or_name.find('/') != std::string_view::npos;
+  Object* o = path ? FindPath(path_or_name) : Find(path_or_name);
+  if (!o)
+    LogError(std::string(who) + ": the scene has no object '" + std::string(path_or_name) + "'");
+  return o;
+}
+
+void LogMissingComponent(const Object& object, std::type_index type, std::string_view who) {
+  LogError(std::string(who) + ": '" + object.Path() + "' has no " + TypeName(type));
+}
+
 void Destroy(Object* object) { World::Current()->Destroy(object); }
 void Destroy(Object* object, double seconds) { World::Current()->Destroy(object, seconds); }
 void Destroy(Component* component) { World::Current()->Destroy(component); }

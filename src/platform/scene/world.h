@@ -357,6 +357,21 @@ class World {
 inline World& world() { return *World::Current(); }
 Object* Find(std::string_view name);
 Object* FindPath(std::string_view path);
+
+// The one way to reach another scene object. With a '/' `path_or_name` is a path from a scene
+// root, found while inactive; otherwise it names the first active object of that name. A missing
+// object or component is logged in one line naming who asked (`who`) and gives nullptr: the
+// caller then leaves that part out.
+Object* FindObject(std::string_view path_or_name, std::string_view who);
+void LogMissingComponent(const Object& object, std::type_index type, std::string_view who);
+template <typename T>
+T* FindOnObject(std::string_view path_or_name, std::string_view who) {
+  Object* o = FindObject(path_or_name, who);
+  if (!o) return nullptr;
+  T* t = o->Get<T>();
+  if (!t) LogMissingComponent(*o, std::type_index(typeid(T)), who);
+  return t;
+}
 void Destroy(Object* object);
 void Destroy(Object* object, double seconds);
 void Destroy(Component* component);
