@@ -36,23 +36,28 @@ struct Numbers {
 };
 constexpr std::nullopt_t kNone = std::nullopt;
 
+// An enemy's numbers as its class holds them, and the hit points it has now.
+struct Reading {
+  Numbers numbers;
+  float hit_points = 0;
+};
+
 template <typename T>
-std::optional<Numbers> ReadAs(Object& o, float* hit_points) {
+std::optional<Reading> ReadAs(Object& o) {
   const T* e = o.Get<T>();
   if (!e) return std::nullopt;
-  Numbers n{.power = e->PowerValue};
-  *hit_points = e->Power;
-  if constexpr (requires { e->Coin; }) n.coin = e->Coin;
-  if constexpr (requires { e->MoveSpeed; }) n.move = e->MoveSpeed;
-  if constexpr (requires { e->AngleSpeed; }) n.angle = e->AngleSpeed;
-  if constexpr (requires { e->AttackDistance; }) n.attack_distance = e->AttackDistance;
-  return n;
+  Reading r{.numbers = {.power = e->PowerValue}, .hit_points = e->Power};
+  if constexpr (requires { e->Coin; }) r.numbers.coin = e->Coin;
+  if constexpr (requires { e->MoveSpeed; }) r.numbers.move = e->MoveSpeed;
+  if constexpr (requires { e->AngleSpeed; }) r.numbers.angle = e->AngleSpeed;
+  if constexpr (requires { e->AttackDistance; }) r.numbers.attack_distance = e->AttackDistance;
+  return r;
 }
 
 struct Row;
 struct Kind {
   const char* stem;  // the templates' names without the size
-  std::optional<Numbers> (*read)(Object&, float* hit_points);
+  std::optional<Reading> (*read)(Object&);
   // What the kind shows once popped in, whatever its size; may spawn more of its own.
   void (*check)(test::EnemyBattle&, Object&, const Row&) = nullptr;
   const char* tag = "Enemy";
@@ -175,20 +180,20 @@ class EnemySizesTest : public ::testing::TestWithParam<Row> {
   void ExpectNumbers(Object& o, const char* when) {
     SCOPED_TRACE(when);
     const Numbers& want = GetParam().numbers;
-    float hit_points = 0;
-    const std::optional<Numbers> got = GetParam().kind->read(o, &hit_points);
-    ASSERT_TRUE(got) << o.Name() << " is not of its kind's class";
-    EXPECT_EQ(got->power, want.power);
-    EXPECT_EQ(hit_points, want.power) << "full hit points";
+    const std::optional<Reading> read = GetParam().kind->read(o);
+    ASSERT_TRUE(read) << o.Name() << " is not of its kind's class";
+    const Numbers& got = read->numbers;
+    EXPECT_EQ(got.power, want.power);
+    EXPECT_EQ(read->hit_points, want.power) << "full hit points";
     auto expect = [](const auto& got_one, const auto& want_one, const char* what) {
       if (!want_one) return;
       ASSERT_TRUE(got_one) << "no " << what;
       EXPECT_FLOAT_EQ(static_cast<float>(*got_one), static_cast<float>(*want_one)) << what;
     };
-    expect(got->coin, want.coin, "Coin");
-    expect(got->move, want.move, "MoveSpeed");
-    expect(got->angle, want.angle, "AngleSpeed");
-    expect(got->attack_distance, want.attack_distance, "AttackDistance");
+    expect(got.coin, want.coin, "Coin");
+    expect(got.move, want.move, "MoveSpeed");
+    expect(got.angle, want.angle, "AngleSpeed");
+    expect(got.attack_distance, want.attack_distance, "AttackDistance");
   }
 
   test::EnemyBattle b;
