@@ -1,8 +1,6 @@
 #pragma once
-// The game scene "Game" played headless with stand-in enemies: every enemy template the
-// stage build looks for ("Prefabs/Enemy/MouseZacoS" ...) is a small fixture object whose
-// FixtureTarget counts itself into the stage's targets when it starts and leaves when the
-// test knocks it out.
+// The game scene "Game" played headless with fixture targets: every enemy template the stage
+// build looks for ("Prefabs/Enemy/MouseZacoS" ...) is a FixtureTarget of its name.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,39 +10,11 @@
 #include "battle/room_switch.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
-#include "platform/scene/reflect.h"
 #include "support/asset_overlay.h"
+#include "support/fixture_enemies.h"
 #include "support/harness.h"
 
 namespace ps::test {
-
-class FixtureTarget : public Component {
- public:
-  // Every fixture target of the running test, in creation order.
-  static std::vector<Handle<FixtureTarget>>& All() {
-    static std::vector<Handle<FixtureTarget>> all;
-    return all;
-  }
-  bool counted = false;
-  void OnCreate() override { All().emplace_back(this); }
-  void OnStart() override {
-    Params::SetTargetCount(Params::TargetCount + 1);
-    counted = true;
-  }
-  void Knock() {
-    if (!counted) return;
-    counted = false;
-    Params::SetTargetCount(Params::TargetCount - 1);
-    world().Destroy(&object());
-  }
-};
-
-inline void RegisterFixtureTypes(Registry& r) { r.AddComponent<FixtureTarget>("FixtureTarget"); }
-
-// A fixture enemy: the template's name is the enemy's, as the real ones are.
-inline Json FixtureEnemy(const std::string& name) {
-  return Json{{"name", name}, {"components", Json::array({Json{{"type", "FixtureTarget"}}})}};
-}
 
 class GameScene {
   AssetOverlay overlay_;  // first: it outlives the harness
@@ -56,12 +26,12 @@ class GameScene {
     for (std::string_view name : UiGame::EnemyTemplateNames()) {
       const std::string path = "Prefabs/Enemy/" + std::string(name);
       if (with_enemies)
-        overlay_.AddTemplate(path, FixtureEnemy(std::string(name)));
+        overlay_.AddTemplate(path, FixtureTargetTemplate(std::string(name)));
       else
         overlay_.Hide(path);
     }
     h = std::make_unique<Harness>(
-        HarnessOptions{.assets_dir = overlay_.dir(), .test_types = RegisterFixtureTypes});
+        HarnessOptions{.assets_dir = overlay_.dir(), .test_types = RegisterFixtureEnemies});
   }
   // Loads "Game" for a chosen stage (the title's hand-over in Params).
   void Load(int stage, bool daily = false) {

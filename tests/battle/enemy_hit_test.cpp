@@ -146,7 +146,7 @@ TEST_F(VolumesTest, PawVolumesWriteOneAndTheSpecialVolumesTwo) {
   // The cat faces +x: every volume covers (1, 0.6, 0) but the top volume, above it.
   Object* enemy = test::BuildFixtureEnemy(h, "MouseZacoS(Clone)", "MouseZaco", {1, 0.6f, 0});
   Object* above = test::BuildFixtureEnemy(h, "StoneBS", "Stone", {0.5f, 1.9f, 0});
-  auto* zaco = enemy->Get<test::FixtureEnemy<0>>();
+  auto* zaco = enemy->Get<test::FixtureEnemy<MouseZaco>>();
   // Flags as written, before the enemy's own step takes them.
   zaco->SetEnabled(false);
   Pulse("CatAttackForword");

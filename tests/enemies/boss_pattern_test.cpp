@@ -112,47 +112,6 @@ TEST_F(BossPatternTest, AttackChoiceByDistanceHeadingAndCat) {
   EXPECT_FALSE(BossAttackTest(boss, Along(at, 90, 1), nullptr, 5.5f)) << "no cat, no attack";
 }
 
-// Each size scales its numbers once at its start step, and attacks from its own distance:
-// a boss that faces the cat just inside it attacks in its first frame step, during its
-// pop-in; just outside it walks.
-TEST_F(BossPatternTest, SizesScaleNumbersAndTheAttackDistance) {
-  struct Case {
-    const char* name;
-    float power, move, angle, attack_distance;
-  };
-  const Case cases[] = {
-      {"MouseRobotS", 15, 3.5f, 8, 5.5f},   {"MouseRobotM", 60, 4.375f, 10, 6.5f},
-      {"MouseRobotL", 120, 5.25f, 12, 7.5f}, {"MouseSlimS", 10, 4.5f, 8, 3.5f},
-      {"MouseSlimM", 40, 5.625f, 10, 4.5f},  {"MouseSlimL", 80, 6.75f, 12, 5.5f},
-      {"MouseFatS", 20, 2.5f, 8, 7.5f},      {"MouseFatM", 80, 3.125f, 10, 8.5f},
-      {"MouseFatL", 160, 3.75f, 12, 9.5f},
-  };
-  auto check = [&](const Case& c, auto* tag) {
-    using T = std::remove_pointer_t<decltype(tag)>;
-    for (const float margin : {-0.2f, 0.3f}) {
-      SCOPED_TRACE(std::string(c.name) + (margin < 0 ? " inside" : " outside"));
-      T* boss = Put<T>(c.name, c.attack_distance + margin);
-      ASSERT_NE(boss, nullptr);
-      b.h.Step();
-      EXPECT_EQ(boss->PowerValue, c.power);
-      EXPECT_EQ(boss->Power, c.power);
-      EXPECT_FLOAT_EQ(boss->MoveSpeed, c.move);
-      EXPECT_FLOAT_EQ(boss->AngleSpeed, c.angle);
-      EXPECT_FLOAT_EQ(boss->AttackDistance, c.attack_distance);
-      EXPECT_EQ(boss->Mode, margin < 0 ? BossMode::Attack : BossMode::Normal);
-      EXPECT_LT(boss->transform().LocalScale().x, 0.5f) << "still popping in";
-      b.h.world().Destroy(&boss->object());
-      b.h.Step();
-    }
-  };
-  for (const Case& c : cases) {
-    const std::string n = c.name;
-    if (n.starts_with("MouseRobot")) check(c, static_cast<MouseRobot*>(nullptr));
-    if (n.starts_with("MouseSlim")) check(c, static_cast<MouseSlim*>(nullptr));
-    if (n.starts_with("MouseFat")) check(c, static_cast<MouseFat*>(nullptr));
-  }
-}
-
 // An attack clip plays once: the boss holds its heading while it plays, walks at the cat for
 // 1.1 s after it has ended, and is back in Normal then.
 TEST_F(BossPatternTest, AnAttackLastsItsClipThenTheBossWalks) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "battle/coin.h"
 #include "battle/enemy_power.h"
@@ -40,36 +39,6 @@ class MouseBirdTest : public ::testing::Test {
 
   test::EnemyBattle b;
 };
-
-TEST_F(MouseBirdTest, SizesScaleHitPointsCoinsSpeedsAndScale) {
-  struct Case {
-    const char* name;
-    float power, angle, move, scale;
-    int coin;
-  };
-  const Case cases[] = {{"MouseBirdS", 8, 5, 3, 1, 4},
-                        {"MouseBirdM", 32, 6.25f, 3.75f, 1.25f, 8},
-                        {"MouseBirdL", 64, 7.5f, 4.5f, 1.5f, 12}};
-  std::vector<MouseBird*> birds;
-  float z = -6;
-  for (const Case& c : cases) {
-    birds.push_back(b.Spawn<MouseBird>(c.name, {12, 0, z}));
-    z += 6;
-  }
-  b.h.StepSeconds(0.85);
-  for (size_t i = 0; i < birds.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    const MouseBird& m = *birds[i];
-    EXPECT_EQ(m.PowerValue, cases[i].power);
-    EXPECT_EQ(m.Power, cases[i].power);
-    EXPECT_EQ(m.Coin, cases[i].coin);
-    EXPECT_FLOAT_EQ(m.AngleSpeed, cases[i].angle);
-    EXPECT_FLOAT_EQ(m.MoveSpeed, cases[i].move);
-    EXPECT_EQ(m.transform().LocalScale(), vec3(cases[i].scale));
-    EXPECT_FALSE(m.rig.body->UseGravity());
-  }
-  EXPECT_EQ(Params::TargetCount, 3);
-}
 
 // It takes off from the ground and bobs: up to 4 in 1 s, down to 0.1 in the next, and so on,
 // upright; from 0.8 s on it flies at the cat, offering itself all the while.

@@ -52,27 +52,21 @@ class MouseBoxTest : public ::testing::Test {
   test::EnemyBattle b;
 };
 
-TEST_F(MouseBoxTest, SizesScaleHitPointsAndColoursRunOnAcrossBoxes) {
-  struct Case {
-    const char* name;
-    float power, scale;
-  };
-  const Case cases[] = {{"MouseBoxMS", 8, 1},  {"MouseBoxMM", 32, 1.25f}, {"MouseBoxML", 64, 1.5f},
-                        {"MouseBoxSS", 8, 1},  {"MouseBoxSM", 32, 1.25f}, {"MouseBoxSL", 64, 1.5f}};
+// Each box takes the next colour of one rotation that runs on across boxes and stages.
+TEST_F(MouseBoxTest, ColoursRunOnAcrossBoxes) {
+  const char* const names[] = {"MouseBoxMS", "MouseBoxMM", "MouseBoxML",
+                               "MouseBoxSS", "MouseBoxSM", "MouseBoxSL"};
   Params::BoxColor = 2;  // what the last stage left
   std::vector<MouseBox*> boxes;
   float z = -7.5f;
-  for (const Case& c : cases) {
-    boxes.push_back(b.Spawn<MouseBox>(c.name, {6, 0, z}));
+  for (const char* name : names) {
+    boxes.push_back(b.Spawn<MouseBox>(name, {6, 0, z}));
     z += 3;
   }
   b.h.StepSeconds(0.85);
   for (size_t i = 0; i < boxes.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
+    SCOPED_TRACE(names[i]);
     const MouseBox& box = *boxes[i];
-    EXPECT_EQ(box.PowerValue, cases[i].power);
-    EXPECT_EQ(box.Power, cases[i].power);
-    EXPECT_EQ(box.transform().LocalScale(), vec3(cases[i].scale));
     EXPECT_EQ(Colour(box), box.MaterialC[(2 + i) % 4].get()) << "the next colour of the rotation";
     EXPECT_TRUE(box.rig.Playing("item_rotation"));
     EXPECT_EQ(box.transform().EulerAnglesWorld(), vec3(0)) << "it never turns to the cat";

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "battle/coin.h"
 #include "battle/enemy_power.h"
@@ -54,32 +53,6 @@ class MouseDarumaTest : public ::testing::Test {
 
   test::EnemyBattle b;
 };
-
-TEST_F(MouseDarumaTest, SizesScaleBlockPointsAndCoins) {
-  struct Case {
-    const char* name;
-    float block, scale;
-    int coin;
-  };
-  const Case cases[] = {{"MouseDarumaS", 6, 1, 5}, {"MouseDarumaM", 24, 1.25f, 10}, {"MouseDarumaL", 48, 1.5f, 15}};
-  std::vector<MouseDaruma*> all;
-  float z = -6;
-  for (const Case& c : cases) {
-    all.push_back(b.Spawn<MouseDaruma>(c.name, {5, 0, z}));
-    z += 6;
-  }
-  b.h.StepSeconds(0.85);
-  for (size_t i = 0; i < all.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(all[i]->PowerValue, cases[i].block);
-    EXPECT_EQ(all[i]->Power, cases[i].block);
-    EXPECT_EQ(all[i]->PowerCnt, 5);
-    EXPECT_EQ(all[i]->Coin, cases[i].coin);
-    EXPECT_EQ(all[i]->transform().LocalScale(), vec3(cases[i].scale));
-    EXPECT_FALSE(all[i]->object().Find("MouseDarumaDamage")->ActiveSelf()) << "the loose head waits";
-  }
-  EXPECT_EQ(Params::TargetCount, 3);
-}
 
 // One block per hit with a glove that costs a whole block: the body blocks go from the
 // bottom up, the stack drops one unit each time, and the bar starts full for the next

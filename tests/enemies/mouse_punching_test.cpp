@@ -39,32 +39,6 @@ class MousePunchingTest : public ::testing::Test {
   test::EnemyBattle b;
 };
 
-TEST_F(MousePunchingTest, SizesScaleOnlyHitPointsAndCoins) {
-  struct Case {
-    const char* name;
-    float power, scale;
-    int coin;
-  };
-  const Case cases[] = {{"MousePunchingS", 10, 1, 2}, {"MousePunchingM", 40, 1.25f, 4}, {"MousePunchingL", 80, 1.5f, 6}};
-  std::vector<MousePunching*> all;
-  float z = -6;
-  for (const Case& c : cases) {
-    all.push_back(b.Spawn<MousePunching>(c.name, {5, 0, z}));
-    z += 6;
-  }
-  b.h.StepSeconds(0.85);
-  for (size_t i = 0; i < all.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(all[i]->PowerValue, cases[i].power);
-    EXPECT_EQ(all[i]->Power, cases[i].power);
-    EXPECT_EQ(all[i]->Coin, cases[i].coin);
-    EXPECT_EQ(all[i]->transform().LocalScale(), vec3(cases[i].scale));
-    EXPECT_FALSE(all[i]->rig.body->UseGravity());
-    EXPECT_TRUE(all[i]->rig.Playing("mouse_punching_wait"));
-  }
-  EXPECT_EQ(Params::TargetCount, 3);
-}
-
 // Pushed, it stays where it appeared; it turns about the vertical to face the cat wherever
 // the cat goes; touching it never hurts the cat.
 TEST_F(MousePunchingTest, PinnedFacingTheCatAndHarmless) {

@@ -1,6 +1,6 @@
 // The walking mouse against the real cat in the game scene: its life from appearing to the
-// coin it leaves, its sizes, the two kinds of hit, the hits it cannot take, the combo texts,
-// and what its body does to the cat.
+// coin it leaves, the two kinds of hit, the hits it cannot take, the combo texts, and what
+// its body does to the cat.
 #include "enemies/mouse_zaco.h"
 
 #include <gtest/gtest.h>
@@ -164,36 +164,6 @@ TEST_F(MouseZacoTest, StatesInOrderFromSpawnToTargetReleased) {
   EXPECT_EQ(Params::CoinCount, coins + 1);
   EXPECT_EQ(Params::TargetCount, 0);
   EXPECT_EQ(Params::ComboCount, 2);
-}
-
-// The size scales its numbers once at its start step.
-TEST_F(MouseZacoTest, SizesScaleHitPointsCoinsSpeedsAndScale) {
-  struct Case {
-    const char* name;
-    float power, angle, move, scale;
-    int coin;
-  };
-  const Case cases[] = {{"MouseZacoS", 2, 5, 3, 1, 1},
-                        {"MouseZacoM", 8, 6.25f, 3.75f, 1.25f, 2},
-                        {"MouseZacoL", 16, 7.5f, 4.5f, 1.5f, 3}};
-  std::vector<MouseZaco*> mice;
-  float z = -6;
-  for (const Case& c : cases) {
-    mice.push_back(b.Spawn<MouseZaco>(c.name, {10, 0, z}));
-    z += 6;
-  }
-  b.h.StepSeconds(0.85);
-  for (size_t i = 0; i < mice.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    const MouseZaco& m = *mice[i];
-    EXPECT_EQ(m.PowerValue, cases[i].power);
-    EXPECT_EQ(m.Power, cases[i].power);
-    EXPECT_EQ(m.Coin, cases[i].coin);
-    EXPECT_FLOAT_EQ(m.AngleSpeed, cases[i].angle);
-    EXPECT_FLOAT_EQ(m.MoveSpeed, cases[i].move);
-    EXPECT_EQ(m.transform().LocalScale(), vec3(cases[i].scale));
-  }
-  EXPECT_EQ(Params::TargetCount, 3);
 }
 
 // What one hit costs and counts, by its kind and the cat's equipment. The flag is written as

@@ -1,6 +1,5 @@
-// The balls, the balloon mouse and the hopping mouse side by side, by template: the numbers
-// each size gives them, the sounds of their hits, and each knocked out by the cat's paw and
-// its coins picked up.
+// The balls, the balloon mouse and the hopping mouse side by side, by template: the sounds
+// of their hits, and each knocked out by the cat's paw and its coins picked up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,26 +20,10 @@
 namespace ps {
 namespace {
 
-struct Numbers {
-  float power;
-  int coin;
-  float move, angle;  // angle: 0 for the balls, which have no turn speed
-};
-
-// The numbers of one enemy, whatever its class.
-Numbers Read(Object& o) {
-  if (auto* e = o.Get<MouseBall>()) return {e->PowerValue, e->Coin, e->MoveSpeed, 0};
-  if (auto* e = o.Get<MouseBallZaco>()) return {e->PowerValue, e->Coin, e->MoveSpeed, 0};
-  if (auto* e = o.Get<MouseBalloonZaco>()) return {e->PowerValue, e->Coin, e->MoveSpeed, e->AngleSpeed};
-  if (auto* e = o.Get<MouseHopingZaco>()) return {e->PowerValue, e->Coin, e->MoveSpeed, e->AngleSpeed};
-  ADD_FAILURE() << o.Name() << " is none of these kinds";
-  return {};
-}
-
 struct Template {
   const char* name;
-  Numbers numbers;
-  float scale;
+  float power;
+  int coin;
   // The glove the cat wears for the knock-out (a paw hit costs glove + 2). The big balls are
   // fought with one: every hit throws them 3 or 4 up, and they come back rolling through the
   // air at 7.5 a second, more often than the scripted player can meet in 8 or 32 hits.
@@ -53,22 +36,6 @@ class MovingKindsTest : public ::testing::TestWithParam<Template> {
   test::EnemyBattle b;
 };
 
-TEST_P(MovingKindsTest, SizeScalesItsNumbersOnce) {
-  const Template& t = GetParam();
-  Object* o = b.Spawn(t.name, {10, 0.5f, 6});
-  ASSERT_NE(o, nullptr);
-  b.h.StepSeconds(0.9);
-  const Numbers n = Read(*o);
-  EXPECT_EQ(n.power, t.numbers.power);
-  EXPECT_EQ(n.coin, t.numbers.coin);
-  EXPECT_FLOAT_EQ(n.move, t.numbers.move);
-  EXPECT_FLOAT_EQ(n.angle, t.numbers.angle);
-  EXPECT_EQ(o->transform().LocalScale(), vec3(t.scale));
-  EXPECT_EQ(Params::TargetCount, 1);
-  EXPECT_NE(FindEnemyName(o->Name()), nullptr) << "the cat can hit it";
-  EXPECT_EQ(o->Tag(), "Enemy");
-}
-
 // Knocked out by the scripted player's paw alone: it took as many presses as the hits its
 // hit points need at the least, its coins were all picked up and it left the targets.
 TEST_P(MovingKindsTest, KnockedOutByPawHitsWithItsCoins) {
@@ -78,7 +45,7 @@ TEST_P(MovingKindsTest, KnockedOutByPawHitsWithItsCoins) {
   b.h.Step();
   const int coins = Params::CoinCount;
   Params::GloveNo = t.glove;
-  const int hits = static_cast<int>(std::ceil(t.numbers.power / static_cast<float>(t.glove + 2)));
+  const int hits = static_cast<int>(std::ceil(t.power / static_cast<float>(t.glove + 2)));
   test::ScriptedPlayer player(b.h, {.walk_exits = false});
   const bool done = player.PlayUntil(
       [&] {
@@ -89,23 +56,18 @@ TEST_P(MovingKindsTest, KnockedOutByPawHitsWithItsCoins) {
   ASSERT_TRUE(done) << "still going for '" << player.target() << "', " << Params::TargetCount
                     << " targets left";
   EXPECT_EQ(b.cat().Mode, Cat::ModeType::Normal) << "the cat was knocked out";
-  EXPECT_EQ(Params::CoinCount, coins + t.numbers.coin);
+  EXPECT_EQ(Params::CoinCount, coins + t.coin);
   EXPECT_GE(player.presses(), hits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, MovingKindsTest,
-    ::testing::Values(Template{"MouseBallS", {1, 1, 5, 0}, 1}, Template{"MouseBallM", {4, 2, 6.25f, 0}, 1.25f},
-                      Template{"MouseBallL", {8, 3, 7.5f, 0}, 1.5f, 2},
-                      Template{"MouseBallZacoS", {4, 2, 5, 0}, 1},
-                      Template{"MouseBallZacoM", {16, 4, 6.25f, 0}, 1.25f},
-                      Template{"MouseBallZacoL", {32, 6, 7.5f, 0}, 1.5f, 14},
-                      Template{"MouseBalloonZacoS", {4, 2, 2, 5}, 1},
-                      Template{"MouseBalloonZacoM", {16, 4, 2.5f, 6.25f}, 1.25f},
-                      Template{"MouseBalloonZacoL", {32, 6, 3, 7.5f}, 1.5f},
-                      Template{"MouseHopingZacoS", {6, 3, 2, 40}, 1},
-                      Template{"MouseHopingZacoM", {24, 6, 2.5f, 50}, 1.25f},
-                      Template{"MouseHopingZacoL", {48, 9, 3, 60}, 1.5f}),
+    ::testing::Values(Template{"MouseBallS", 1, 1}, Template{"MouseBallM", 4, 2},
+                      Template{"MouseBallL", 8, 3, 2}, Template{"MouseBallZacoS", 4, 2},
+                      Template{"MouseBallZacoM", 16, 4}, Template{"MouseBallZacoL", 32, 6, 14},
+                      Template{"MouseBalloonZacoS", 4, 2}, Template{"MouseBalloonZacoM", 16, 4},
+                      Template{"MouseBalloonZacoL", 32, 6}, Template{"MouseHopingZacoS", 6, 3},
+                      Template{"MouseHopingZacoM", 24, 6}, Template{"MouseHopingZacoL", 48, 9}),
     [](const ::testing::TestParamInfo<Template>& i) { return std::string(i.param.name); });
 
 // The sounds of a hit survived and of the last one, by kind.

@@ -1,8 +1,6 @@
 #include "support/cat_fixture.h"
 
 #include <cstdio>
-#include <type_traits>
-#include <utility>
 
 #include "platform/anim/animation.h"
 
@@ -148,79 +146,6 @@ void BuildCatSurroundings(Harness& h) {
                                        {{"type", "CanvasScaler"}, {"reference_resolution", {1280, 720}}}})},
            {"children", Json::array({Gauge("Combo", {0, 680}), Gauge("AttackPower", {0, 40}), button})}});
 }
-
-namespace {
-constexpr const char* kFixtureEnemyNames[] = {"MouseZaco",     "MouseBox",   "Stone",   "MouseDaruma",
-                                              "MousePunching", "MouseTrain", "MouseFat"};
-
-template <int K>
-constexpr bool kBuilt = !std::is_same_v<typename StandInFor<K>::type, EnemyStandInBase>;
-
-template <int K>
-void RegisterOne(Registry& r) {
-  if constexpr (kBuilt<K>)
-    r.AddComponent<FixtureEnemy<K>>(std::string("Fixture") + kFixtureEnemyNames[K])
-        .template Base<typename StandInFor<K>::type>();
-  else
-    r.AddComponent<FixtureEnemy<K>>(kFixtureEnemyNames[K]);
-}
-
-template <int... K>
-void RegisterEach(Registry& r, std::integer_sequence<int, K...>) {
-  (RegisterOne<K>(r), ...);
-}
-
-template <int... K>
-std::string TypeOf(const std::string& component, std::integer_sequence<int, K...>) {
-  std::string out = component;
-  ((component == kFixtureEnemyNames[K] && kBuilt<K> ? (out = "Fixture" + component, 0) : 0), ...);
-  return out;
-}
-
-template <int... K>
-EnemyHits Hits(Object& o, std::integer_sequence<int, K...>) {
-  EnemyHits h;
-  auto one = [&](auto* e) {
-    if (e) h = {e->paw_hits, e->special_hits};
-  };
-  (one(o.Get<FixtureEnemy<K>>()), ...);
-  return h;
-}
-
-template <int... K>
-void Mode(Object& o, bool on, std::integer_sequence<int, K...>) {
-  auto one = [&](auto* e) {
-    if (e) e->damage_mode = on;
-  };
-  (one(o.Get<FixtureEnemy<K>>()), ...);
-}
-
-using Kinds = std::make_integer_sequence<int, 7>;
-}  // namespace
-
-void RegisterFixtureEnemies(Registry& r) { RegisterEach(r, Kinds{}); }
-
-std::string StandInType(const std::string& component) { return TypeOf(component, Kinds{}); }
-
-HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more) {
-  HarnessOptions o;
-  o.test_types = [more](Registry& r) {
-    RegisterFixtureEnemies(r);
-    if (more) more(r);
-  };
-  return o;
-}
-
-Object* BuildFixtureEnemy(Harness& h, const std::string& name, const std::string& component,
-                          vec3 p, const std::string& tag, Object* parent) {
-  Json comps = Json::array({{{"type", "BoxCollider"}, {"size", {0.8, 0.8, 0.8}}}});
-  if (!component.empty()) comps.push_back({{"type", StandInType(component)}});
-  return h.Build({{"name", name}, {"tag", tag}, {"position", {p.x, p.y, p.z}}, {"components", comps}},
-                 parent);
-}
-
-EnemyHits HitsOf(Object& enemy) { return Hits(enemy, Kinds{}); }
-void SetDamageMode(Object& enemy, bool on) { Mode(enemy, on, Kinds{}); }
 
 Object* CatRig::Part(const std::string& name) const { return cat->object().Find("Cat.001/" + name); }
 
