@@ -12,6 +12,7 @@
 #include "battle/room_switch.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "support/asset_overlay.h"
 #include "support/harness.h"

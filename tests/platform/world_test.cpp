@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "support/harness.h"
 

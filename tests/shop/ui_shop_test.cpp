@@ -8,6 +8,7 @@
 #include "core/paging_scroll_view_controller.h"
 #include "core/sound_controller.h"
 #include "platform/render/mesh.h"
+#include "platform/scene/json.h"
 #include "shop/shop_fixture.h"
 #include "shop/ui_shop.h"
 #include "shop/ui_shop_pages.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "support/temp_dir.h"
 

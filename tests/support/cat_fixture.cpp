@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/anim/animation.h"
+#include "platform/scene/json.h"
 
 namespace ps::test {
 

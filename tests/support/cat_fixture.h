@@ -17,6 +17,7 @@
 #include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
 #include "enemies/stone.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps::test {

@@ -8,6 +8,7 @@
 
 #include "platform/base/random.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 
 namespace ps::test {
