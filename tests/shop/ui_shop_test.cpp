@@ -230,7 +230,7 @@ TEST_F(ShopScreenTest, ButtonsAndTheBackKeyWaitWhileADialogIsOpen) {
   OpenItem(page, 0);
   ASSERT_EQ(TopName(), "DialogUiShopGlove(Clone)");
   Params::CalkGloveBuy(3);  // makes glove 4 pressable
-  auto* controller = page->Get<UiShopGlove>();
+  auto* controller = page->Get<ShopItemPage>();
   controller->OnClickItem(4);
   controller->OnClickCancel();
   h.Step();
