@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "platform/base/log.h"
-#include "platform/scene/json.h"
 
 namespace ps {
 
@@ -787,10 +786,9 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
       .Field("direction", &CapsuleCollider::direction);
 }
 
-void FieldCodec<glm::bvec3>::Read(const JsonValue& v, FieldContext& c, glm::bvec3& out) {
-  const Json& j = AsJson(v);
-  if (!j.is_array() || j.size() != 3) c.Fail("expected an array of 3 true or false");
-  for (size_t i = 0; i < 3; ++i) ReadField(j[i], c, out[static_cast<int>(i)]);
+void FieldCodec<glm::bvec3>::Read(const JsonValue& j, FieldContext& c, glm::bvec3& out) {
+  if (!j.IsArray() || j.Size() != 3) c.Fail("expected an array of 3 true or false");
+  for (size_t i = 0; i < 3; ++i) FieldCodec<bool>::Read(j[i], c, out[static_cast<int>(i)]);
 }
 
 void Rigidbody::OnEnabled() {

@@ -4,7 +4,7 @@
 
 namespace ps {
 
-bool JsonValue::IsNull() const { return AsJson(*this).is_null(); }
+bool JsonValue::IsArray() const { return AsJson(*this).is_array(); }
 std::size_t JsonValue::Size() const { return AsJson(*this).size(); }
 JsonValue JsonValue::operator[](std::size_t i) const { return JsonValue(&AsJson(*this)[i]); }
 
@@ -40,12 +40,18 @@ std::size_t ReadArraySize(const JsonValue& v, FieldContext& c) {
   return j.size();
 }
 
-bool ReadPath(const JsonValue& v, FieldContext& c, std::string& path) {
+void ReadObjectPath(const JsonValue& v, FieldContext& c, ObjectFound found) {
   const Json& j = AsJson(v);
-  if (j.is_null()) return false;
+  if (j.is_null()) {
+    found(nullptr, c, "");
+    return;
+  }
   if (!j.is_string()) c.Fail("expected an object path");
-  path = j.get<std::string>();
-  return true;
+  c.Defer([at = c, path = j.get<std::string>(), found = std::move(found)] {
+    Object* o = at.Resolve(path);
+    if (!o) at.Fail("no object at '" + path + "'");
+    found(o, at, path);
+  });
 }
 
 }  // namespace detail
@@ -119,16 +125,8 @@ void FieldCodec<vec4>::Read(const JsonValue& v, FieldContext& c, vec4& o) {
 }
 
 void FieldCodec<Handle<Object>>::Read(const JsonValue& j, FieldContext& c, Handle<Object>& out) {
-  std::string path;
-  if (!detail::ReadPath(j, c, path)) {
-    out.Reset();
-    return;
-  }
-  FieldContext copy = c;
   Handle<Object>* slot = &out;
-  c.Defer([copy, path, slot] {
-    Object* o = copy.Resolve(path);
-    if (!o) copy.Fail("no object at '" + path + "'");
+  detail::ReadObjectPath(j, c, [slot](Object* o, const FieldContext&, const std::string&) {
     *slot = Handle<Object>(o);
   });
 }

@@ -31,7 +31,7 @@ class JsonValue {
  public:
   explicit JsonValue(const void* json) : json_(json) {}
   const void* Raw() const { return json_; }
-  bool IsNull() const;
+  bool IsArray() const;
   // The elements of an array.
   std::size_t Size() const;
   JsonValue operator[](std::size_t i) const;
@@ -85,8 +85,10 @@ double ReadNumber(const JsonValue& j, FieldContext& c);
 int ReadEnum(const JsonValue& j, FieldContext& c, const std::vector<std::string>* names);
 // The element count of an array.
 std::size_t ReadArraySize(const JsonValue& j, FieldContext& c);
-// An object path; false for null.
-bool ReadPath(const JsonValue& j, FieldContext& c, std::string& path);
+// An object path: `found` gets the object there once the whole tree stands (failing when
+// there is none), or nullptr at once for null.
+using ObjectFound = std::function<void(Object*, const FieldContext&, const std::string& path)>;
+void ReadObjectPath(const JsonValue& j, FieldContext& c, ObjectFound found);
 }  // namespace detail
 
 // How a field type is read from a description. Subsystems add their own specialisations,
@@ -184,20 +186,13 @@ struct FieldCodec<Handle<Object>> {
 template <typename T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void Read(const JsonValue& j, FieldContext& c, Handle<T>& out) {
-    std::string path;
-    if (!detail::ReadPath(j, c, path)) {
-      out.Reset();
-      return;
-    }
-    FieldContext copy = c;
     Handle<T>* slot = &out;
-    c.Defer([copy, path, slot] {
-      Object* o = copy.Resolve(path);
-      if (!o) copy.Fail("no object at '" + path + "'");
-      T* t = o->Get<T>();
-      if (!t) copy.Fail("object '" + path + "' has no such component");
-      *slot = Handle<T>(t);
-    });
+    detail::ReadObjectPath(j, c,
+                           [slot](Object* o, const FieldContext& at, const std::string& path) {
+                             T* t = o ? o->Get<T>() : nullptr;
+                             if (o && !t) at.Fail("object '" + path + "' has no such component");
+                             *slot = Handle<T>(t);
+                           });
   }
 };
 
