@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
+#include "support/json_fwd.h"
 #include "support/temp_dir.h"
 
 namespace ps::test {

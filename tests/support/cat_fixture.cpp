@@ -227,6 +227,8 @@ Object* CatRig::Part(const std::string& name) const { return cat->object().Find(
 
 bool CatRig::Playing(int column) const { return anim && anim->IsPlaying(Cat::Clip(column)); }
 
+CatRig BuildCatRig(Harness& h) { return BuildCatRig(h, FixtureCat()); }
+
 CatRig BuildCatRig(Harness& h, const Json& cat) {
   BuildCatSurroundings(h);
   CatRig rig;

@@ -17,8 +17,8 @@
 #include "enemies/mouse_train.h"
 #include "enemies/mouse_zaco.h"
 #include "enemies/stone.h"
-#include "platform/scene/json.h"
 #include "support/harness.h"
+#include "support/json_fwd.h"
 
 namespace ps::test {
 
@@ -38,7 +38,8 @@ struct CatRig {
   bool Playing(int column) const;
 };
 // The surroundings, then the cat built from `cat` (FixtureCat() unless given).
-CatRig BuildCatRig(Harness& h, const Json& cat = FixtureCat());
+CatRig BuildCatRig(Harness& h, const Json& cat);
+CatRig BuildCatRig(Harness& h);
 
 // The volume objects' names, in the order the cat holds them.
 inline constexpr const char* kCatVolumes[] = {"CatAttackForword", "CatAttackTop",
