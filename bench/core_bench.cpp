@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "support/harness.h"
 
@@ -109,7 +110,7 @@ void BM_InstantiateDestroy40(benchmark::State& state) {
                                 {"components", {{{"type", "Spinner"}}}}});
   std::string error;
   for (auto _ : state) {
-    Object* o = Assets::Build(h.world(), root, "bench", nullptr, &error);
+    Object* o = BuildFromJson(h.world(), root, "bench", nullptr, &error);
     h.world().DestroyNow(o);
   }
 }

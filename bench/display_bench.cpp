@@ -6,6 +6,7 @@
 #include "battle/floating_text.h"
 #include "core/params.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

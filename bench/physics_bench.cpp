@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/physics/physics.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

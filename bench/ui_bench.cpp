@@ -1,6 +1,7 @@
 // Layout and hit tests of a canvas of 100 buttons with labels, and its draw list.
 #include <benchmark/benchmark.h>
 
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 

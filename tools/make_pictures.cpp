@@ -24,6 +24,7 @@
 #include "platform/base/format.h"
 #include "platform/base/math.h"
 #include "platform/render/texture.h"
+#include "platform/scene/json.h"
 #include "platform/ui/text_layout.h"
 
 namespace ps {

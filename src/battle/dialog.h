@@ -60,9 +60,9 @@ class Dialog : public Component {
   // Registers SetAlpha, GlideCallback and GlideCallback2 on a dialog type.
   template <typename T>
   static void DescribeDialog(TypeBuilder<T>& t) {
-    t.Method("SetAlpha", static_cast<void (T::*)(float)>(&Dialog::SetAlpha))
-        .Method("GlideCallback", static_cast<void (T::*)()>(&Dialog::GlideCallback))
-        .Method("GlideCallback2", static_cast<void (T::*)()>(&Dialog::GlideCallback2));
+    t.Method("SetAlpha", &Dialog::SetAlpha)
+        .Method("GlideCallback", &Dialog::GlideCallback)
+        .Method("GlideCallback2", &Dialog::GlideCallback2);
   }
 
  protected:

@@ -58,6 +58,10 @@ void ComboText::Fill(ps::Text& text) const {
 
 void CoinText::Fill(ps::Text& text) const { text.text = CoinCount; }
 
+void LockonText::Describe(TypeBuilder<LockonText>& t) { DescribePosition(t); }
+void UnlockText::Describe(TypeBuilder<UnlockText>& t) { DescribePosition(t); }
+void UpText::Describe(TypeBuilder<UpText>& t) { DescribePosition(t); }
+
 void LockonText::Fill(ps::Text& text) const { text.text = Localize::LockOnText[Localize::L()]; }
 
 void UnlockText::Fill(ps::Text& text) const { text.text = Localize::UnlockText[Localize::L()]; }

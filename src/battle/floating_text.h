@@ -101,7 +101,7 @@ class PositionText : public FloatingText {
 
 class LockonText : public PositionText {
  public:
-  static void Describe(TypeBuilder<LockonText>& t) { DescribePosition(t); }
+  static void Describe(TypeBuilder<LockonText>& t);
 
  private:
   void Fill(ps::Text& text) const override;
@@ -109,7 +109,7 @@ class LockonText : public PositionText {
 
 class UnlockText : public PositionText {
  public:
-  static void Describe(TypeBuilder<UnlockText>& t) { DescribePosition(t); }
+  static void Describe(TypeBuilder<UnlockText>& t);
 
  private:
   void Fill(ps::Text& text) const override;
@@ -117,7 +117,7 @@ class UnlockText : public PositionText {
 
 class UpText : public PositionText {
  public:
-  static void Describe(TypeBuilder<UpText>& t) { DescribePosition(t); }
+  static void Describe(TypeBuilder<UpText>& t);
 };
 
 // Copies a floating text's template under "CanvasGame" (keeping its own layout, beneath the

@@ -386,7 +386,7 @@ void UiGame::Describe(TypeBuilder<UiGame>& t) {
   t.Field("CubemapRoom", &UiGame::CubemapRoom);
   for (int i = 0; i < kEnemyTemplateCount; ++i) {
     const std::string name = "Prefab" + TemplateNameStore()[i];
-    t.Custom(name.c_str(), [i](UiGame& g, const Json& j, FieldContext& c) {
+    t.Custom(name.c_str(), [i](UiGame& g, const JsonValue& j, FieldContext& c) {
       FieldCodec<TemplateRef>::Read(j, c, g.PrefabEnemy[i]);
     });
   }

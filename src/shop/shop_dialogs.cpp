@@ -47,10 +47,12 @@ void ShopDialog::ShowModel(const ShopKind& kind) {
 
 // ---- Detail ----
 
-DialogUiShopGlove::DialogUiShopGlove() : ShopItemDetail(shop::Glove) {}
-DialogUiShopBoots::DialogUiShopBoots() : ShopItemDetail(shop::Boots) {}
-DialogUiShopNecklace::DialogUiShopNecklace() : ShopItemDetail(shop::Necklace) {}
-DialogUiShopCat::DialogUiShopCat() : ShopItemDetail(shop::Cat) {}
+void ShopItemDetail::Describe(TypeBuilder<ShopItemDetail>& t) {
+  DescribeDialog(t);
+  t.Method("OnClickCancel", &ShopItemDetail::OnClickCancel)
+      .Method("OnClickBuy", &ShopItemDetail::OnClickBuy)
+      .Method("OnClickSet", &ShopItemDetail::OnClickSet);
+}
 
 void ShopItemDetail::Show(std::string_view path, bool on) const {
   if (Object* o = object().Find(path)) o->SetActive(on);
@@ -164,11 +166,11 @@ void ShopRaisedDialog::OnGlide() {
   ShopDialog::OnGlide();
 }
 
-DialogUiShopGloveBuy::DialogUiShopGloveBuy() : ShopBuyQuestion(shop::Glove) {}
-DialogUiShopBootsBuy::DialogUiShopBootsBuy() : ShopBuyQuestion(shop::Boots) {}
-DialogUiShopNecklaceBuy::DialogUiShopNecklaceBuy() : ShopBuyQuestion(shop::Necklace) {}
-DialogUiShopCatBuy::DialogUiShopCatBuy() : ShopBuyQuestion(shop::Cat) {}
-DialogUiShopAttackPowerCountBuy::DialogUiShopAttackPowerCountBuy() : ShopBuyQuestion(shop::Pack) {}
+void ShopBuyQuestion::Describe(TypeBuilder<ShopBuyQuestion>& t) {
+  DescribeDialog(t);
+  t.Method("OnClickYes", &ShopBuyQuestion::OnClickYes)
+      .Method("OnClickNo", &ShopBuyQuestion::OnClickNo);
+}
 
 void ShopBuyQuestion::OnStart() {
   Canvas2 = ps::Find("Canvas2");
@@ -195,12 +197,10 @@ void ShopBuyQuestion::OnClickNo() {
   Play(&SoundController::SeNoPlay);
 }
 
-DialogUiShopGloveBuyError::DialogUiShopGloveBuyError() : ShopBuyRefusal(shop::Glove) {}
-DialogUiShopBootsBuyError::DialogUiShopBootsBuyError() : ShopBuyRefusal(shop::Boots) {}
-DialogUiShopNecklaceBuyError::DialogUiShopNecklaceBuyError() : ShopBuyRefusal(shop::Necklace) {}
-DialogUiShopCatBuyError::DialogUiShopCatBuyError() : ShopBuyRefusal(shop::Cat) {}
-DialogUiShopAttackPowerCountBuyError::DialogUiShopAttackPowerCountBuyError()
-    : ShopBuyRefusal(shop::Pack) {}
+void ShopBuyRefusal::Describe(TypeBuilder<ShopBuyRefusal>& t) {
+  DescribeDialog(t);
+  t.Method("OnClickOk", &ShopBuyRefusal::OnClickOk);
+}
 
 void ShopBuyRefusal::OnStart() {
   ShopRaisedDialog::OnStart();
@@ -227,10 +227,10 @@ void ShopFinishDialog::CloseWith(void (ps::SoundController::*effect)()) {
   Play(effect);
 }
 
-DialogUiShopGloveBuyFinish::DialogUiShopGloveBuyFinish() : ShopBuyFinish(shop::Glove) {}
-DialogUiShopBootsBuyFinish::DialogUiShopBootsBuyFinish() : ShopBuyFinish(shop::Boots) {}
-DialogUiShopNecklaceBuyFinish::DialogUiShopNecklaceBuyFinish() : ShopBuyFinish(shop::Necklace) {}
-DialogUiShopCatBuyFinish::DialogUiShopCatBuyFinish() : ShopBuyFinish(shop::Cat) {}
+void ShopBuyFinish::Describe(TypeBuilder<ShopBuyFinish>& t) {
+  DescribeDialog(t);
+  t.Method("OnClickYes", &ShopBuyFinish::OnClickYes).Method("OnClickNo", &ShopBuyFinish::OnClickNo);
+}
 
 void ShopBuyFinish::OnStart() {
   ShopFinishDialog::OnStart();

@@ -42,42 +42,16 @@ class ShopItemDetail : public ShopDialog {
   // Equips the owned item shown.
   void OnClickSet();
 
-  template <typename T>
-  static void DescribeDetail(TypeBuilder<T>& t) {
-    DescribeDialog(t);
-    t.Method("OnClickCancel", static_cast<void (T::*)()>(&ShopItemDetail::OnClickCancel))
-        .Method("OnClickBuy", static_cast<void (T::*)()>(&ShopItemDetail::OnClickBuy))
-        .Method("OnClickSet", static_cast<void (T::*)()>(&ShopItemDetail::OnClickSet));
-  }
+  // Registered once for each kind of item ("DialogUiShopGlove", ...).
+  explicit ShopItemDetail(const ShopKind& kind) : kind_(kind) {}
+  static void Describe(TypeBuilder<ShopItemDetail>& t);
 
  protected:
-  explicit ShopItemDetail(const ShopKind& kind) : kind_(kind) {}
   void OnBack() override { OnClickCancel(); }
 
  private:
   void Show(std::string_view path, bool on) const;
   const ShopKind& kind_;
-};
-
-class DialogUiShopGlove : public ShopItemDetail {
- public:
-  DialogUiShopGlove();
-  static void Describe(TypeBuilder<DialogUiShopGlove>& t) { DescribeDetail(t); }
-};
-class DialogUiShopBoots : public ShopItemDetail {
- public:
-  DialogUiShopBoots();
-  static void Describe(TypeBuilder<DialogUiShopBoots>& t) { DescribeDetail(t); }
-};
-class DialogUiShopNecklace : public ShopItemDetail {
- public:
-  DialogUiShopNecklace();
-  static void Describe(TypeBuilder<DialogUiShopNecklace>& t) { DescribeDetail(t); }
-};
-class DialogUiShopCat : public ShopItemDetail {
- public:
-  DialogUiShopCat();
-  static void Describe(TypeBuilder<DialogUiShopCat>& t) { DescribeDetail(t); }
 };
 
 // A pack: its amount and price, and the buy button every time.
@@ -113,45 +87,15 @@ class ShopBuyQuestion : public ShopRaisedDialog {
   void OnClickYes();
   void OnClickNo();
 
-  template <typename T>
-  static void DescribeQuestion(TypeBuilder<T>& t) {
-    DescribeDialog(t);
-    t.Method("OnClickYes", static_cast<void (T::*)()>(&ShopBuyQuestion::OnClickYes))
-        .Method("OnClickNo", static_cast<void (T::*)()>(&ShopBuyQuestion::OnClickNo));
-  }
+  // Registered once for each kind ("DialogUiShopGloveBuy", ...).
+  explicit ShopBuyQuestion(const ShopKind& kind) : kind_(kind) {}
+  static void Describe(TypeBuilder<ShopBuyQuestion>& t);
 
  protected:
-  explicit ShopBuyQuestion(const ShopKind& kind) : kind_(kind) {}
   void OnBack() override { OnClickNo(); }
 
  private:
   const ShopKind& kind_;
-};
-
-class DialogUiShopGloveBuy : public ShopBuyQuestion {
- public:
-  DialogUiShopGloveBuy();
-  static void Describe(TypeBuilder<DialogUiShopGloveBuy>& t) { DescribeQuestion(t); }
-};
-class DialogUiShopBootsBuy : public ShopBuyQuestion {
- public:
-  DialogUiShopBootsBuy();
-  static void Describe(TypeBuilder<DialogUiShopBootsBuy>& t) { DescribeQuestion(t); }
-};
-class DialogUiShopNecklaceBuy : public ShopBuyQuestion {
- public:
-  DialogUiShopNecklaceBuy();
-  static void Describe(TypeBuilder<DialogUiShopNecklaceBuy>& t) { DescribeQuestion(t); }
-};
-class DialogUiShopCatBuy : public ShopBuyQuestion {
- public:
-  DialogUiShopCatBuy();
-  static void Describe(TypeBuilder<DialogUiShopCatBuy>& t) { DescribeQuestion(t); }
-};
-class DialogUiShopAttackPowerCountBuy : public ShopBuyQuestion {
- public:
-  DialogUiShopAttackPowerCountBuy();
-  static void Describe(TypeBuilder<DialogUiShopAttackPowerCountBuy>& t) { DescribeQuestion(t); }
 };
 
 // The message that the coins are short is the template's own text.
@@ -160,46 +104,15 @@ class ShopBuyRefusal : public ShopRaisedDialog {
   void OnStart() override;
   void OnClickOk();
 
-  template <typename T>
-  static void DescribeRefusal(TypeBuilder<T>& t) {
-    DescribeDialog(t);
-    t.Method("OnClickOk", static_cast<void (T::*)()>(&ShopBuyRefusal::OnClickOk));
-  }
+  // Registered once for each kind ("DialogUiShopGloveBuyError", ...).
+  explicit ShopBuyRefusal(const ShopKind& kind) : kind_(kind) {}
+  static void Describe(TypeBuilder<ShopBuyRefusal>& t);
 
  protected:
-  explicit ShopBuyRefusal(const ShopKind& kind) : kind_(kind) {}
   void OnBack() override { OnClickOk(); }
 
  private:
   const ShopKind& kind_;
-};
-
-class DialogUiShopGloveBuyError : public ShopBuyRefusal {
- public:
-  DialogUiShopGloveBuyError();
-  static void Describe(TypeBuilder<DialogUiShopGloveBuyError>& t) { DescribeRefusal(t); }
-};
-class DialogUiShopBootsBuyError : public ShopBuyRefusal {
- public:
-  DialogUiShopBootsBuyError();
-  static void Describe(TypeBuilder<DialogUiShopBootsBuyError>& t) { DescribeRefusal(t); }
-};
-class DialogUiShopNecklaceBuyError : public ShopBuyRefusal {
- public:
-  DialogUiShopNecklaceBuyError();
-  static void Describe(TypeBuilder<DialogUiShopNecklaceBuyError>& t) { DescribeRefusal(t); }
-};
-class DialogUiShopCatBuyError : public ShopBuyRefusal {
- public:
-  DialogUiShopCatBuyError();
-  static void Describe(TypeBuilder<DialogUiShopCatBuyError>& t) { DescribeRefusal(t); }
-};
-class DialogUiShopAttackPowerCountBuyError : public ShopBuyRefusal {
- public:
-  DialogUiShopAttackPowerCountBuyError();
-  static void Describe(TypeBuilder<DialogUiShopAttackPowerCountBuyError>& t) {
-    DescribeRefusal(t);
-  }
 };
 
 // ---- Completion ----
@@ -222,41 +135,16 @@ class ShopBuyFinish : public ShopFinishDialog {
   void OnClickYes();
   void OnClickNo();
 
-  template <typename T>
-  static void DescribeFinish(TypeBuilder<T>& t) {
-    DescribeDialog(t);
-    t.Method("OnClickYes", static_cast<void (T::*)()>(&ShopBuyFinish::OnClickYes))
-        .Method("OnClickNo", static_cast<void (T::*)()>(&ShopBuyFinish::OnClickNo));
-  }
+  // Registered once for each kind of item ("DialogUiShopGloveBuyFinish", ...).
+  explicit ShopBuyFinish(const ShopKind& kind) : kind_(kind) {}
+  static void Describe(TypeBuilder<ShopBuyFinish>& t);
 
  protected:
-  explicit ShopBuyFinish(const ShopKind& kind) : kind_(kind) {}
   void OnBack() override { OnClickNo(); }
 
  private:
   void Buy(int item);
   const ShopKind& kind_;
-};
-
-class DialogUiShopGloveBuyFinish : public ShopBuyFinish {
- public:
-  DialogUiShopGloveBuyFinish();
-  static void Describe(TypeBuilder<DialogUiShopGloveBuyFinish>& t) { DescribeFinish(t); }
-};
-class DialogUiShopBootsBuyFinish : public ShopBuyFinish {
- public:
-  DialogUiShopBootsBuyFinish();
-  static void Describe(TypeBuilder<DialogUiShopBootsBuyFinish>& t) { DescribeFinish(t); }
-};
-class DialogUiShopNecklaceBuyFinish : public ShopBuyFinish {
- public:
-  DialogUiShopNecklaceBuyFinish();
-  static void Describe(TypeBuilder<DialogUiShopNecklaceBuyFinish>& t) { DescribeFinish(t); }
-};
-class DialogUiShopCatBuyFinish : public ShopBuyFinish {
- public:
-  DialogUiShopCatBuyFinish();
-  static void Describe(TypeBuilder<DialogUiShopCatBuyFinish>& t) { DescribeFinish(t); }
 };
 
 // Pays for the pack and adds its charges; one Ok.

@@ -73,10 +73,10 @@ void ShopPage::OpenDetail(const ShopKind& kind) {
 
 // ---- The item pages ----
 
-UiShopGlove::UiShopGlove() : ShopItemPage(shop::Glove) {}
-UiShopBoots::UiShopBoots() : ShopItemPage(shop::Boots) {}
-UiShopNecklace::UiShopNecklace() : ShopItemPage(shop::Necklace) {}
-UiShopCat::UiShopCat() : ShopItemPage(shop::Cat) {}
+void ShopItemPage::Describe(TypeBuilder<ShopItemPage>& t) {
+  t.Method("OnClickItem", &ShopItemPage::OnClickItem)
+      .Method("OnClickCancel", &ShopPage::OnClickCancel);
+}
 
 void ShopItemPage::OnStart() {
   ShopPage::OnStart();
@@ -142,6 +142,11 @@ void ShopItemPage::OnClickItem(int ButtonNo) {
 void ShopItemPage::PageChangeCallback(int, int) {}
 
 // ---- The pack page ----
+
+void UiShopAttackPowerCount::Describe(TypeBuilder<UiShopAttackPowerCount>& t) {
+  t.Method("OnClickItem", &UiShopAttackPowerCount::OnClickItem)
+      .Method("OnClickCancel", &ShopPage::OnClickCancel);
+}
 
 void UiShopAttackPowerCount::OnStart() {
   ShopPage::OnStart();

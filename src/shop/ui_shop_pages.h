@@ -28,12 +28,6 @@ class ShopPage : public Component {
   void OnFrame() override;
   void OnClickCancel();
 
-  template <typename T>
-  static void DescribePage(TypeBuilder<T>& t) {
-    t.Method("OnClickItem", static_cast<void (T::*)(int)>(&T::OnClickItem))
-        .Method("OnClickCancel", static_cast<void (T::*)()>(&ShopPage::OnClickCancel));
-  }
-
  protected:
   // Whether an item dialog is open (or still closing) under "Canvas2".
   bool DialogOpen() const;
@@ -54,8 +48,9 @@ class ShopItemPage : public ShopPage {
   // Position 0 to 7 on the page the scroller rests on.
   void OnClickItem(int ButtonNo);
 
- protected:
+  // Registered once for each kind of item ("UiShopGlove", ...).
   explicit ShopItemPage(const ShopKind& kind) : kind_(kind) {}
+  static void Describe(TypeBuilder<ShopItemPage>& t);
 
  private:
   void PageChangeCallback(int PageOld, int PageNew);
@@ -64,37 +59,13 @@ class ShopItemPage : public ShopPage {
   const ShopKind& kind_;
 };
 
-class UiShopGlove : public ShopItemPage {
- public:
-  UiShopGlove();
-  static void Describe(TypeBuilder<UiShopGlove>& t) { DescribePage(t); }
-};
-
-class UiShopBoots : public ShopItemPage {
- public:
-  UiShopBoots();
-  static void Describe(TypeBuilder<UiShopBoots>& t) { DescribePage(t); }
-};
-
-class UiShopNecklace : public ShopItemPage {
- public:
-  UiShopNecklace();
-  static void Describe(TypeBuilder<UiShopNecklace>& t) { DescribePage(t); }
-};
-
-class UiShopCat : public ShopItemPage {
- public:
-  UiShopCat();
-  static void Describe(TypeBuilder<UiShopCat>& t) { DescribePage(t); }
-};
-
 // Four packs at prices that grow with the level; bought again and again.
 class UiShopAttackPowerCount : public ShopPage {
  public:
   void OnStart() override;
   // The pack 0 to 3.
   void OnClickItem(int ButtonNo);
-  static void Describe(TypeBuilder<UiShopAttackPowerCount>& t) { DescribePage(t); }
+  static void Describe(TypeBuilder<UiShopAttackPowerCount>& t);
 };
 
 }  // namespace ps

@@ -8,6 +8,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 #include "support/offscreen.h"
 
@@ -40,7 +41,7 @@ class RoomReflectionTest : public test::OffscreenTest {};
 
 TEST_F(RoomReflectionTest, AMirrorBallShowsTheRoomAroundIt) {
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "Root", "children": [
+  Object* root = BuildFromJson(*world_, Json::parse(R"({"name": "Root", "children": [
     {"name": "Main Camera", "position": [0, 0, -3],
      "components": [{"type": "Camera", "clear_color": "#000000"}]},
     {"name": "Light", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},

@@ -13,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
 
@@ -48,7 +49,7 @@ class ModelGalleryTest : public test::OffscreenTest {
   // height in battle (11.5 up, 11 back).
   void Stage(vec3 target, float distance) {
     std::string error;
-    Object* stage = Assets::Build(*world_, Json::parse(R"({"name": "Stage", "children": [
+    Object* stage = BuildFromJson(*world_, Json::parse(R"({"name": "Stage", "children": [
       {"name": "Main Camera", "components": [{"type": "Camera", "clear_color": "#8fd3f0"}]},
       {"name": "Light", "rotation": [52, 28, 0], "components": [{"type": "Light",
        "intensity": 0.75, "ambient": [0.42, 0.42, 0.46, 1]}]},

@@ -12,6 +12,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -10,6 +10,7 @@
 #include "battle/room_switch.h"
 #include "battle/ui_game.h"
 #include "core/params.h"
+#include "platform/scene/json.h"
 #include "support/asset_overlay.h"
 #include "support/fixture_enemies.h"
 #include "support/harness.h"

@@ -9,6 +9,7 @@
 #include "battle/screen_touch_controller.h"
 #include "platform/app/input.h"
 #include "platform/render/camera.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
+#include "platform/scene/json.h"
 #include "support/cat_fixture.h"
 #include "support/picture.h"
 

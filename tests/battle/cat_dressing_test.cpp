@@ -10,6 +10,7 @@
 #include "core/params.h"
 #include "platform/anim/animation.h"
 #include "platform/render/mesh.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/cat_fixture.h"
 

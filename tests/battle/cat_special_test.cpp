@@ -9,6 +9,7 @@
 #include "battle/floating_text.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/cat_fixture.h"
 

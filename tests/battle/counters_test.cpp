@@ -11,6 +11,7 @@
 #include "core/params.h"
 #include "display_fixture.h"
 #include "platform/audio/audio.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 
 namespace ps {

@@ -8,6 +8,7 @@
 
 #include "battle/dialog_app_quit.h"
 #include "core/localize.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "support/ui_input.h"

@@ -11,6 +11,7 @@
 #include "core/params.h"
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"

@@ -18,6 +18,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
@@ -165,7 +166,7 @@ class DisplayPictureTest : public test::OffscreenTest {
     Params::ComboCount = 4;
     Params::AttackPowerCount = 2;
     std::string error;
-    EXPECT_NE(Assets::Build(*world_, Json::parse(kRoom), "display picture", nullptr, &error),
+    EXPECT_NE(BuildFromJson(*world_, Json::parse(kRoom), "display picture", nullptr, &error),
               nullptr)
         << error;
     Object* cat = Place("Models/Cat", {-1.5f, 0, -2.5f}, 30);

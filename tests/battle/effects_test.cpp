@@ -13,6 +13,7 @@
 #include "platform/anim/tween.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
+#include "platform/scene/json.h"
 
 namespace ps {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/cat.h"
+#include "platform/scene/json.h"
 #include "support/cat_fixture.h"
 
 namespace ps {

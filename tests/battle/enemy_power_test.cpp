@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 
 namespace ps {

@@ -9,6 +9,7 @@
 #include "core/localize.h"
 #include "display_fixture.h"
 #include "platform/base/format.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 
 namespace ps {

@@ -7,6 +7,7 @@
 #include "battle/blink.h"
 #include "core/params.h"
 #include "platform/audio/audio.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

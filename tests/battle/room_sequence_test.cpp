@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/io/prefs.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 
 namespace ps {

@@ -11,6 +11,7 @@
 #include "battle/room_switch.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

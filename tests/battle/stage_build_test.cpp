@@ -16,6 +16,7 @@
 #include "platform/render/cubemap.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/json.h"
 #include "support/scripted_services.h"
 
 namespace ps {
@@ -27,7 +28,7 @@ std::string Path(const TemplateRef& t) { return t.path; }
 
 // The spawn layout k of a room template as the file has it.
 const Json& TemplateLayout(test::Harness& h, const std::string& room, int k) {
-  const Json& tree = Assets::Expanded(h.world(), room);
+  const Json& tree = ExpandedAsset(h.world(), room);
   for (const Json& child : tree["children"])
     if (child["name"] == "EnemyPoint" + std::to_string(k)) return child;
   static const Json none;

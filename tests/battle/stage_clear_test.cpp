@@ -13,6 +13,7 @@
 #include "core/params.h"
 #include "core/sound_controller.h"
 #include "platform/audio/audio.h"
+#include "platform/scene/json.h"
 #include "support/scripted_services.h"
 
 namespace ps {

@@ -4,6 +4,7 @@
 
 #include "core/localize.h"
 #include "platform/io/settings.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/paging_scroll_view_controller.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "support/ui_input.h"

@@ -14,6 +14,7 @@
 #include "core/params_fixture.h"
 #include "platform/base/log.h"
 #include "platform/io/files.h"
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "support/harness.h"
 

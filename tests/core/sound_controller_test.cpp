@@ -11,6 +11,7 @@
 
 #include "core/params.h"
 #include "platform/audio/audio.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

@@ -12,6 +12,7 @@
 #include "core/transition_scale_mask.h"
 #include "platform/io/settings.h"
 #include "platform/render/texture.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/mesh.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 

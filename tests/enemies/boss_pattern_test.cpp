@@ -15,6 +15,7 @@
 #include "enemies/mouse_fat.h"
 #include "enemies/mouse_robot.h"
 #include "enemies/mouse_slim.h"
+#include "platform/scene/json.h"
 #include "support/enemy_battle.h"
 
 namespace ps {

@@ -9,6 +9,7 @@
 
 #include "core/params.h"
 #include "platform/render/mesh.h"
+#include "platform/scene/json.h"
 #include "support/enemy_battle.h"
 
 namespace ps {

@@ -15,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "support/enemy_battle.h"
 
 namespace ps {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

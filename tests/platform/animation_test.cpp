@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/base/curve.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -139,7 +140,7 @@ TEST(AnimationFileTest, ClipsLoadFromAssetFilesAndBadOnesFail) {
     EXPECT_TRUE(o->Get<Animation>()->IsPlaying("walk"));
     EXPECT_FLOAT_EQ(o->Get<Animation>()->ClipLength("walk"), 0.8f);
     std::string error;
-    EXPECT_EQ(Assets::Build(h.world(), Json::parse(R"({"components": [{"type": "Animation",
+    EXPECT_EQ(BuildFromJson(h.world(), Json::parse(R"({"components": [{"type": "Animation",
               "clips": ["Animations/bad"]}]})"),
                             "fixture", nullptr, &error),
               nullptr);

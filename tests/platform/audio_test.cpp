@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/log.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 #include "support/temp_dir.h"
 
@@ -67,7 +68,7 @@ TEST_F(AudioTest, ClipsKnowTheirLengthAndBadFilesFail) {
   std::string error;
   Json j = Json::parse(
       R"({"name": "S", "components": [{"type": "AudioSource", "clip": "Sounds/missing.ogg"}]})");
-  EXPECT_EQ(Assets::Build(h_.world(), j, "bad", nullptr, &error), nullptr);
+  EXPECT_EQ(BuildFromJson(h_.world(), j, "bad", nullptr, &error), nullptr);
   EXPECT_NE(error.find("Sounds/missing.ogg"), std::string::npos) << error;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 #include "support/offscreen.h"
 
@@ -87,7 +88,7 @@ TEST(CubemapTest, StripsRoundTripAndDataLoadsThem) {
     SCOPED_TRACE(bad);
     std::string load_error;
     Json j = {{"name", "Room"}, {"components", {{{"type", "RoomLook"}, {"cubemap", bad}}}}};
-    EXPECT_EQ(Assets::Build(h.world(), j, "room", nullptr, &load_error), nullptr);
+    EXPECT_EQ(BuildFromJson(h.world(), j, "room", nullptr, &load_error), nullptr);
     EXPECT_NE(load_error.find(bad), std::string::npos) << load_error;
   }
   ClearCubemapCache();
@@ -116,7 +117,7 @@ TEST_F(ReflectionTest, MaterialsShowTheScenesCubeMap) {
   // Looking down at 60 degrees: the top faces reflect upwards (+y, blue), the front faces
   // downwards (-y, yellow).
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "Root", "children": [
+  Object* root = BuildFromJson(*world_, Json::parse(R"({"name": "Root", "children": [
     {"name": "Main Camera", "position": [0, 5.2, -3], "rotation": [60, 0, 0],
      "components": [{"type": "Camera", "clear_color": "#000000"}]},
     {"name": "Mirror", "position": [-1.2, 0, 0], "scale": [2, 2, 2],

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "support/temp_dir.h"
 

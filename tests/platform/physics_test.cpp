@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {
@@ -320,7 +321,7 @@ TEST_F(PhysicsTest, FrozenAxesAndRotationsFromData) {
 TEST_F(PhysicsTest, BadBodyFieldInDataFailsTheLoad) {
   std::string error;
   Json bad = Ball("Body", {0, 0, 0}, R"({"freeze_position": [true]})");
-  EXPECT_EQ(Assets::Build(h.world(), bad, "fixture", nullptr, &error), nullptr);
+  EXPECT_EQ(BuildFromJson(h.world(), bad, "fixture", nullptr, &error), nullptr);
   EXPECT_NE(error.find("freeze_position"), std::string::npos) << error;
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/io/files.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 #include "support/killed_child.h"
 

@@ -40,8 +40,33 @@ class LateOnly : public Component {
 class Other : public Component {};
 class Twice : public Component {
  public:
+  Twice() = default;
+  explicit Twice(int start) : count(start) {}
   int count = 0;
   void Ping() {}
+};
+class TwiceDerived : public Twice {
+ public:
+  static void Describe(TypeBuilder<TwiceDerived>& t) { t.Base<Twice>(); }
+};
+
+// A base with a named method; the class registered under several names adds one of its own.
+class Counter : public Component {
+ public:
+  int step = 0;
+  int total = 0;
+  void Add() { total += step; }
+};
+class Labelled : public Counter {
+ public:
+  explicit Labelled(std::string label) : label(std::move(label)) {}
+  std::string label;
+  void Rename(std::string value) { label = std::move(value); }
+  static void Describe(TypeBuilder<Labelled>& t) {
+    t.Field("step", &Counter::step)
+        .Method("Add", &Counter::Add)
+        .Method("Rename", &Labelled::Rename);
+  }
 };
 
 class InputProbe : public System {
@@ -93,7 +118,23 @@ TEST(RegistryTest, MistakesAreErrorsThatNameWhatClashes) {
          r.AddComponent<Plain>("A");
          r.AddComponent<Plain>("B");
        },
-       "ps::(anonymous namespace)::Plain is registered twice, as 'A' and as 'B'"},
+       "ps::(anonymous namespace)::Plain is registered twice, as 'A' and as 'B' (a class under "
+       "several names binds arguments to each)"},
+      {"one class bound and plain",
+       [](Registry& r) {
+         r.AddComponent<Twice>("A", 1);
+         r.AddComponent<Twice>("B");
+       },
+       "ps::(anonymous namespace)::Twice is registered twice, as 'A' and as 'B' (a class under "
+       "several names binds arguments to each)"},
+      {"a base under several names",
+       [](Registry& r) {
+         r.AddComponent<Twice>("A", 1);
+         r.AddComponent<Twice>("B", 2);
+         r.AddComponent<TwiceDerived>("Derived");
+       },
+       "'Derived' names ps::(anonymous namespace)::Twice as its base, which stands under "
+       "several names"},
       {"two systems of one name",
        [](Registry& r) {
          r.AddSystem<InputProbe>("Probe", {{Phase::Input, 1}});
@@ -140,6 +181,30 @@ TEST(RegistryTest, MistakesAreErrorsThatNameWhatClashes) {
        "the option --frames is registered twice"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.add), c.message) << c.what;
+}
+
+// Each name makes the class with its own argument and has its own fields and methods, those
+// of a base class included; the class itself has no one type to be found by.
+TEST(RegistryTest, OneClassUnderSeveralNamesIsMadeWithTheArgumentOfEach) {
+  Registry r;
+  r.AddComponent<Labelled>("Left", std::string("left"));
+  r.AddComponent<Labelled>("Right", std::string("right"));
+  EXPECT_EQ(r.Find<Labelled>(), nullptr);
+  for (const char* name : {"Left", "Right"}) {
+    const TypeInfo* type = r.Find(name);
+    ASSERT_NE(type, nullptr) << name;
+    auto made = type->create();
+    auto& l = static_cast<Labelled&>(*made);
+    EXPECT_EQ(l.label, name == std::string("Left") ? "left" : "right");
+    ASSERT_NE(type->FindField("step"), nullptr);
+    ASSERT_NE(type->FindMethod("Add"), nullptr);
+    l.step = 2;
+    EXPECT_TRUE(type->FindMethod("Add")->invoke(l, {}));
+    EXPECT_EQ(l.total, 2);
+    EXPECT_TRUE(type->FindMethod("Rename")->invoke(l, MethodArg("renamed")));
+    EXPECT_EQ(l.label, "renamed");
+  }
+  EXPECT_NE(r.Find("Left")->FindMethod("Add"), r.Find("Right")->FindMethod("Add"));
 }
 
 // The engine's own names leave the game's free: the effect that keeps a shadow on the floor

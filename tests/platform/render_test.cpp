@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/ui_draw_list.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 #include "support/offscreen.h"
 #include "support/picture.h"
@@ -78,7 +79,7 @@ class RenderTest : public test::OffscreenTest {};
 
 TEST_F(RenderTest, SceneAndUiReachThePicture) {
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(kScene), "render fixture", nullptr, &error);
+  Object* root = BuildFromJson(*world_, Json::parse(kScene), "render fixture", nullptr, &error);
   ASSERT_NE(root, nullptr) << error;
   TexturePtr checker = Checker();
   SetUiDrawSource([&](World&, UiDrawList& list) {
@@ -125,7 +126,7 @@ TEST_F(RenderTest, SceneAndUiReachThePicture) {
 // The UI layer's own canvas, image and text, drawn over the 3D pass.
 TEST_F(RenderTest, CanvasImageAndTextReachThePicture) {
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "R", "children": [
+  Object* root = BuildFromJson(*world_, Json::parse(R"({"name": "R", "children": [
     {"name": "Main Camera", "components": [{"type": "Camera", "clear_color": "#000000"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"},
         {"type": "CanvasScaler", "mode": "ConstantPixelSize"}],
@@ -162,7 +163,7 @@ TEST_F(RenderTest, CanvasImageAndTextReachThePicture) {
 
 TEST_F(RenderTest, CamerasDrawByDepthAndTheFirstClears) {
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "R", "children": [
+  Object* root = BuildFromJson(*world_, Json::parse(R"({"name": "R", "children": [
     {"name": "Top", "components": [{"type": "Camera", "depth": 5, "clear_color": "#ff0000"}]},
     {"name": "Bottom", "components": [{"type": "Camera", "depth": -1, "clear_color": "#00ff00"}]}]})"),
                                "cameras", nullptr, &error);
@@ -174,7 +175,7 @@ TEST_F(RenderTest, CamerasDrawByDepthAndTheFirstClears) {
 // the same place the later one, and one that only reaches into the view is not left out.
 TEST_F(RenderTest, SolidMeshesShowTheNearestAndTheLaterOfTwoInOnePlace) {
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "R", "children": [
+  Object* root = BuildFromJson(*world_, Json::parse(R"({"name": "R", "children": [
     {"name": "Main Camera", "position": [0, 3, -6], "rotation": [25, 0, 0],
      "components": [{"type": "Camera", "clear_color": "#000000"}]},
     {"name": "Mirrored", "position": [0, 1, 0], "scale": [-1, 1, 1], "components": [
@@ -328,7 +329,7 @@ TEST_F(MaterialTest, BadMaterialsFailTheLoadWithTheirName) {
     std::string error;
     Json j = Json::parse(std::string(R"({"name": "X", "components": [{"type": "MeshRenderer", )") +
                          c.field + "}]}");
-    EXPECT_EQ(Assets::Build(h_.world(), j, "bad", nullptr, &error), nullptr) << c.field;
+    EXPECT_EQ(BuildFromJson(h_.world(), j, "bad", nullptr, &error), nullptr) << c.field;
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.field << ": " << error;
   }
 }

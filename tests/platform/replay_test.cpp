@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app/input.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "support/program_run.h"

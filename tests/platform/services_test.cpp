@@ -1,4 +1,5 @@
 #include "platform/services/analytics.h"
+#include "platform/scene/json.h"
 #include "platform/services/results.h"
 #include "platform/services/share.h"
 

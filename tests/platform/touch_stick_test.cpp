@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "platform/app/input.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 
 namespace ps {

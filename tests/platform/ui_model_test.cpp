@@ -3,6 +3,7 @@
 
 #include "platform/render/renderer.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/offscreen.h"
 
@@ -74,7 +75,7 @@ const char* kShopLike = R"({"name": "Root", "children": [
 
 TEST_F(UiModelTest, ModelsDrawInTheCanvasOrderAndScrollViewsClipThem) {
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(kShopLike), "shop fixture", nullptr, &error);
+  Object* root = BuildFromJson(*world_, Json::parse(kShopLike), "shop fixture", nullptr, &error);
   ASSERT_NE(root, nullptr) << error;
   world_->Step(1.0 / 60);
   Picture pic = Shot("ui_models.png");
@@ -103,7 +104,7 @@ TEST_F(UiModelTest, ModelsDrawInTheCanvasOrderAndScrollViewsClipThem) {
 // in the camera's view at (212, 120)).
 TEST_F(UiModelTest, AModelUnderAButtonIsLitAndNotDrawnInTheWorld) {
   std::string error;
-  Object* root = Assets::Build(*world_, Json::parse(R"({"name": "Root", "children": [
+  Object* root = BuildFromJson(*world_, Json::parse(R"({"name": "Root", "children": [
     {"name": "Main Camera", "position": [0, 100, -400],
      "components": [{"type": "Camera", "clear_color": "#203040"}]},
     {"name": "Light", "rotation": [30, 30, 0], "components": [{"type": "Light"}]},

@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
 #include "platform/render/ui_draw_list.h"
+#include "platform/scene/json.h"
 #include "support/harness.h"
 #include "support/ui_input.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "support/harness.h"
 

@@ -8,6 +8,7 @@
 #include "core/paging_scroll_view_controller.h"
 #include "core/sound_controller.h"
 #include "platform/render/mesh.h"
+#include "platform/scene/json.h"
 #include "shop/shop_fixture.h"
 #include "shop/ui_shop.h"
 #include "shop/ui_shop_pages.h"
@@ -229,7 +230,7 @@ TEST_F(ShopScreenTest, ButtonsAndTheBackKeyWaitWhileADialogIsOpen) {
   OpenItem(page, 0);
   ASSERT_EQ(TopName(), "DialogUiShopGlove(Clone)");
   Params::CalkGloveBuy(3);  // makes glove 4 pressable
-  auto* controller = page->Get<UiShopGlove>();
+  auto* controller = page->Get<ShopItemPage>();
   controller->OnClickItem(4);
   controller->OnClickCancel();
   h.Step();

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/scene/reflect.h"
+#include "support/json_fwd.h"
 #include "support/temp_dir.h"
 
 namespace ps::test {

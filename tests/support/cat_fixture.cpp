@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/anim/animation.h"
+#include "platform/scene/json.h"
 
 namespace ps::test {
 
@@ -150,6 +151,8 @@ void BuildCatSurroundings(Harness& h) {
 Object* CatRig::Part(const std::string& name) const { return cat->object().Find("Cat.001/" + name); }
 
 bool CatRig::Playing(int column) const { return anim && anim->IsPlaying(Cat::Clip(column)); }
+
+CatRig BuildCatRig(Harness& h) { return BuildCatRig(h, FixtureCat()); }
 
 CatRig BuildCatRig(Harness& h, const Json& cat) {
   BuildCatSurroundings(h);

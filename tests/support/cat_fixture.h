@@ -9,6 +9,7 @@
 #include "battle/joybutton.h"
 #include "support/fixture_enemies.h"
 #include "support/harness.h"
+#include "support/json_fwd.h"
 
 namespace ps::test {
 
@@ -28,7 +29,8 @@ struct CatRig {
   bool Playing(int column) const;
 };
 // The surroundings, then the cat built from `cat` (FixtureCat() unless given).
-CatRig BuildCatRig(Harness& h, const Json& cat = FixtureCat());
+CatRig BuildCatRig(Harness& h, const Json& cat);
+CatRig BuildCatRig(Harness& h);
 
 // The volume objects' names, in the order the cat holds them.
 inline constexpr const char* kCatVolumes[] = {"CatAttackForword", "CatAttackTop",

@@ -2,7 +2,13 @@
 
 #include <type_traits>
 
+#include "platform/scene/json.h"
+
 namespace ps::test {
+
+Json FixtureTargetTemplate(const std::string& name) {
+  return Json{{"name", name}, {"components", Json::array({Json{{"type", "FixtureTarget"}}})}};
+}
 
 namespace {
 

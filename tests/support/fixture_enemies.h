@@ -18,6 +18,7 @@
 #include "enemies/mouse_zaco.h"
 #include "enemies/stone.h"
 #include "platform/scene/reflect.h"
+#include "support/json_fwd.h"
 #include "support/harness.h"
 
 namespace ps::test {
@@ -44,9 +45,7 @@ class FixtureTarget : public Component {
 };
 
 // A target's template: its name is the enemy's, as the real ones are.
-inline Json FixtureTargetTemplate(const std::string& name) {
-  return Json{{"name", name}, {"components", Json::array({Json{{"type", "FixtureTarget"}}})}};
-}
+Json FixtureTargetTemplate(const std::string& name);
 
 // A stand-in of the kind `Kind`: takes the flag in its frame step as an enemy's intake does
 // (a paw hit counts into the combo), and can be put in its Damage mode. It neither walks nor

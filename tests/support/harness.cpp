@@ -3,6 +3,7 @@
 #include "game/register.h"
 #include "platform/audio/audio.h"
 #include "platform/io/prefs.h"
+#include "platform/scene/json.h"
 #include "support/ui_input.h"
 
 namespace ps::test {
@@ -52,7 +53,7 @@ void Harness::LoadScene(const std::string& name) { world_->LoadSceneNow(name); }
 
 Object* Harness::Build(const Json& description, Object* parent) {
   std::string error;
-  Object* o = Assets::Build(*world_, description, "fixture", parent, &error);
+  Object* o = BuildFromJson(*world_, description, "fixture", parent, &error);
   EXPECT_NE(o, nullptr) << error;
   return o;
 }

@@ -9,6 +9,7 @@
 #include "platform/base/random.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/world.h"
+#include "support/json_fwd.h"
 
 namespace ps::test {
 

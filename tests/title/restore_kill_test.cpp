@@ -13,6 +13,7 @@
 #include "platform/base/clock.h"
 #include "platform/io/files.h"
 #include "platform/io/prefs.h"
+#include "platform/scene/json.h"
 #include "platform/ui/ui.h"
 #include "support/harness.h"
 #include "support/killed_child.h"

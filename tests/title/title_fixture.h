@@ -12,6 +12,7 @@
 #include "platform/io/prefs.h"
 #include "platform/io/settings.h"
 #include "platform/audio/audio.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 #include "support/harness.h"
 #include "support/ui_input.h"

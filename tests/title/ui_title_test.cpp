@@ -1,5 +1,6 @@
 // The title screen played headless: its buttons under the gate, the windows that keep the
 // back key, the room of each visit, the share picture, the marks and leaving for the game.
+#include "platform/scene/json.h"
 #include "title/ui_title.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 
 #include "platform/base/log.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 
 namespace ps {
@@ -26,7 +27,8 @@ vec3 AnimationClip::Curve::Sample(float time) const {
   return vec3(keys.back().y, keys.back().z, keys.back().w);
 }
 
-bool ParseClip(const Json& j, std::string name, AnimationClip& out, std::string* error) {
+// Parses a clip description; false and a message on a bad one.
+static bool ParseClip(const Json& j, std::string name, AnimationClip& out, std::string* error) {
   auto fail = [&](const std::string& m) {
     if (error) *error = m;
     return false;
@@ -116,7 +118,8 @@ ClipPtr LoadClip(World& world, const std::string& asset_path) {
   return clip;
 }
 
-void FieldCodec<ClipPtr>::Read(const Json& j, FieldContext& c, ClipPtr& out) {
+void FieldCodec<ClipPtr>::Read(const JsonValue& v, FieldContext& c, ClipPtr& out) {
+  const Json& j = AsJson(v);
   if (j.is_string()) {
     std::string path = j.get<std::string>();
     out = LoadClip(c.self->world(), path);

@@ -33,8 +33,6 @@ struct AnimationClip {
 };
 using ClipPtr = std::shared_ptr<const AnimationClip>;
 
-// Parses a clip description; false and a message on a bad one.
-bool ParseClip(const Json& j, std::string name, AnimationClip& out, std::string* error);
 // A clip by asset path ("Animations/Cat/walk" for "Animations/Cat/walk.anim"), cached;
 // nullptr and a logged error when missing or bad. Its name is the last part of the path
 // unless the file names it.
@@ -44,7 +42,7 @@ void ClearClipCache();
 template <>
 struct FieldCodec<ClipPtr> {
   // An asset path, or an inline clip description.
-  static void Read(const Json& j, FieldContext& c, ClipPtr& out);
+  static void Read(const JsonValue& j, FieldContext& c, ClipPtr& out);
 };
 
 // Plays named clips on its object's children.

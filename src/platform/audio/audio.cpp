@@ -10,6 +10,7 @@
 
 #include "platform/base/log.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 
 namespace ps {
 
@@ -97,7 +98,8 @@ AudioClipPtr LoadAudioClip(const std::string& asset_path) {
 
 void ClearAudioClipCache() { ClipCache().clear(); }
 
-void FieldCodec<AudioClipPtr>::Read(const Json& j, FieldContext& c, AudioClipPtr& out) {
+void FieldCodec<AudioClipPtr>::Read(const JsonValue& v, FieldContext& c, AudioClipPtr& out) {
+  const Json& j = AsJson(v);
   if (j.is_null()) {
     out = nullptr;
     return;

@@ -31,7 +31,7 @@ void ClearAudioClipCache();
 
 template <>
 struct FieldCodec<AudioClipPtr> {
-  static void Read(const Json& j, FieldContext& c, AudioClipPtr& out);
+  static void Read(const JsonValue& j, FieldContext& c, AudioClipPtr& out);
 };
 
 // Plays one clip at a time, plus any number of overlapping one-shots. Disabling or

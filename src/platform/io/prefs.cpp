@@ -22,6 +22,7 @@
 #include "platform/base/log.h"
 #include "platform/io/files.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
 

@@ -786,8 +786,8 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
       .Field("direction", &CapsuleCollider::direction);
 }
 
-void FieldCodec<glm::bvec3>::Read(const Json& j, FieldContext& c, glm::bvec3& out) {
-  if (!j.is_array() || j.size() != 3) c.Fail("expected an array of 3 true or false");
+void FieldCodec<glm::bvec3>::Read(const JsonValue& j, FieldContext& c, glm::bvec3& out) {
+  if (!j.IsArray() || j.Size() != 3) c.Fail("expected an array of 3 true or false");
   for (size_t i = 0; i < 3; ++i) FieldCodec<bool>::Read(j[i], c, out[static_cast<int>(i)]);
 }
 

@@ -116,7 +116,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // Axes as [x, y, z] booleans in data files.
 template <>
 struct FieldCodec<glm::bvec3> {
-  static void Read(const Json& j, FieldContext& c, glm::bvec3& out);
+  static void Read(const JsonValue& j, FieldContext& c, glm::bvec3& out);
 };
 
 // A simulated body. A kinematic body is moved by its transform (tweens, teleports) and

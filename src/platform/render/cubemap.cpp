@@ -8,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 
 namespace ps {
@@ -154,7 +155,8 @@ CubemapPtr LoadCubemap(const std::string& asset_path) {
 
 void ClearCubemapCache() { Cache().clear(); }
 
-void FieldCodec<CubemapPtr>::Read(const Json& j, FieldContext& c, CubemapPtr& out) {
+void FieldCodec<CubemapPtr>::Read(const JsonValue& v, FieldContext& c, CubemapPtr& out) {
+  const Json& j = AsJson(v);
   if (j.is_null()) {
     out = nullptr;
     return;

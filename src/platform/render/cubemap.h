@@ -49,7 +49,7 @@ void ClearCubemapCache();
 
 template <>
 struct FieldCodec<CubemapPtr> {
-  static void Read(const Json& j, FieldContext& c, CubemapPtr& out);
+  static void Read(const JsonValue& j, FieldContext& c, CubemapPtr& out);
 };
 
 }  // namespace ps

@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 
 namespace ps {
@@ -21,22 +22,22 @@ void ReadMaterial(const Json& j, FieldContext& c, Material& m) {
   for (auto& [key, value] : j.items()) {
     c.field = base + "." + key;
     if (key == "color")
-      FieldCodec<vec4>::Read(value, c, m.color);
+      ReadField(value, c, m.color);
     else if (key == "texture")
-      FieldCodec<TexturePtr>::Read(value, c, m.texture);
+      ReadField(value, c, m.texture);
     else if (key == "offset")
-      FieldCodec<vec2>::Read(value, c, m.texture_offset);
+      ReadField(value, c, m.texture_offset);
     else if (key == "scale")
-      FieldCodec<vec2>::Read(value, c, m.texture_scale);
+      ReadField(value, c, m.texture_scale);
     else if (key == "transparent")
-      FieldCodec<bool>::Read(value, c, m.transparent);
+      ReadField(value, c, m.transparent);
     else if (key == "lit")
-      FieldCodec<bool>::Read(value, c, m.lit);
+      ReadField(value, c, m.lit);
     else if (key == "reflection") {
-      FieldCodec<float>::Read(value, c, m.reflection);
+      ReadField(value, c, m.reflection);
       if (m.reflection < 0 || m.reflection > 1) c.Fail("a reflection is between 0 and 1");
     } else if (key == "name")
-      FieldCodec<std::string>::Read(value, c, m.name);
+      ReadField(value, c, m.name);
     else
       c.Fail("unknown material field");
   }
@@ -82,7 +83,8 @@ MaterialPtr LoadMaterial(const std::string& asset_path) {
 
 void ClearMaterialCache() { MaterialCache().clear(); }
 
-void FieldCodec<MaterialPtr>::Read(const Json& j, FieldContext& c, MaterialPtr& out) {
+void FieldCodec<MaterialPtr>::Read(const JsonValue& v, FieldContext& c, MaterialPtr& out) {
+  const Json& j = AsJson(v);
   if (j.is_null()) {
     out = nullptr;
   } else if (j.is_string()) {

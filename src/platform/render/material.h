@@ -31,7 +31,7 @@ void ClearMaterialCache();
 // A material field: an asset path, or an inline object with the fields of a material file.
 template <>
 struct FieldCodec<MaterialPtr> {
-  static void Read(const Json& j, FieldContext& c, MaterialPtr& out);
+  static void Read(const JsonValue& j, FieldContext& c, MaterialPtr& out);
 };
 
 }  // namespace ps

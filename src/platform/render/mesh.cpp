@@ -19,10 +19,10 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& b) {
       .Field("material_slot", &MeshRenderer::material_slot)
       .Field("material_owner", &MeshRenderer::material_owner)
       .Custom("materials",
-              [](MeshRenderer& r, const Json& j, FieldContext& c) {
+              [](MeshRenderer& r, const JsonValue& j, FieldContext& c) {
                 FieldCodec<std::vector<MaterialPtr>>::Read(j, c, r.materials_);
               })
-      .Custom("material", [](MeshRenderer& r, const Json& j, FieldContext& c) {
+      .Custom("material", [](MeshRenderer& r, const JsonValue& j, FieldContext& c) {
         MaterialPtr m;
         FieldCodec<MaterialPtr>::Read(j, c, m);
         r.SetSharedMaterial(m);

@@ -4,17 +4,19 @@
 #include <cmath>
 
 #include "platform/render/renderer.h"
+#include "platform/scene/json.h"
 #include "platform/scene/object.h"
 
 namespace ps {
 
-void FieldCodec<ParticleBurst>::Read(const Json& j, FieldContext& c, ParticleBurst& out) {
+void FieldCodec<ParticleBurst>::Read(const JsonValue& v, FieldContext& c, ParticleBurst& out) {
+  const Json& j = AsJson(v);
   if (!j.is_object()) c.Fail("expected a burst {\"time\", \"count\"}");
   for (auto& [key, value] : j.items()) {
     if (key == "time")
-      FieldCodec<float>::Read(value, c, out.time);
+      ReadField(value, c, out.time);
     else if (key == "count")
-      FieldCodec<int>::Read(value, c, out.count);
+      ReadField(value, c, out.count);
     else
       c.Fail("unknown burst field '" + key + "'");
   }

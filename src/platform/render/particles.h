@@ -17,7 +17,7 @@ struct ParticleBurst {
 };
 template <>
 struct FieldCodec<ParticleBurst> {
-  static void Read(const Json& j, FieldContext& c, ParticleBurst& out);
+  static void Read(const JsonValue& j, FieldContext& c, ParticleBurst& out);
 };
 
 struct Particle {

@@ -14,6 +14,7 @@
 #include "platform/base/log.h"
 #include "platform/io/files.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 
 namespace ps {
@@ -274,7 +275,8 @@ TexturePtr LoadTexture(const std::string& asset_path) {
   return t;
 }
 
-void FieldCodec<TexturePtr>::Read(const Json& j, FieldContext& c, TexturePtr& out) {
+void FieldCodec<TexturePtr>::Read(const JsonValue& v, FieldContext& c, TexturePtr& out) {
+  const Json& j = AsJson(v);
   if (j.is_null()) {
     out = nullptr;
     return;

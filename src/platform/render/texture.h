@@ -35,7 +35,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 // A picture by asset path ("Textures/coin.png"), or null.
 template <>
 struct FieldCodec<TexturePtr> {
-  static void Read(const Json& j, FieldContext& c, TexturePtr& out);
+  static void Read(const JsonValue& j, FieldContext& c, TexturePtr& out);
 };
 
 // A picture from the assets folder ("Textures/logo_en.png"), cached by path, with its border

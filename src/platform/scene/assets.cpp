@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/scene/json.h"
 #include "platform/scene/world.h"
 
 namespace fs = std::filesystem;
@@ -187,7 +188,7 @@ struct Builder {
       if (!node.contains(key)) return def;
       FieldContext c{file, path, key, ref_root, o, &deferred};
       vec3 v = def;
-      FieldCodec<vec3>::Read(node[key], c, v);
+      ReadField(node[key], c, v);
       return v;
     };
     if (node.contains("active")) {
@@ -224,7 +225,7 @@ struct Builder {
           const FieldReader* reader = type->FindField(key);
           if (!reader) Fail(file, path, "component '" + type_name + "' has no field '" + key + "'");
           FieldContext c{file, path, type_name + "." + key, ref_root, o, &deferred};
-          (*reader)(*comp, &value, c);
+          (*reader)(*comp, JsonValue(&value), c);
         }
       }
     }
@@ -279,7 +280,7 @@ std::vector<std::string> Assets::SceneNames(const std::string& assets_dir) {
 
 void Assets::ClearCache() { TheCache().expanded.clear(); }
 
-const Json& Assets::Expanded(World& world, std::string_view path) {
+const Json& ExpandedAsset(World& world, std::string_view path) {
   auto& cache = TheCache().expanded;
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::set<std::string> stack;
@@ -328,7 +329,7 @@ Object* BuildPlaced(World& world, const Json& description, std::string_view file
 Object* InstantiatePlaced(World& world, std::string_view path, Object* parent, std::string* error,
                           const Placement* placement) {
   try {
-    const Json& desc = Assets::Expanded(world, path);
+    const Json& desc = ExpandedAsset(world, path);
     Json copy = desc;
     copy["name"] = Stem(path) + "(Clone)";
     return BuildPlaced(world, copy, std::string(path) + ".json", parent, error, placement);
@@ -341,7 +342,7 @@ Object* InstantiatePlaced(World& world, std::string_view path, Object* parent, s
 
 }  // namespace
 
-Object* Assets::Build(World& world, const Json& description, std::string_view file_label,
+Object* BuildFromJson(World& world, const Json& description, std::string_view file_label,
                       Object* parent, std::string* error) {
   return BuildPlaced(world, description, file_label, parent, error, nullptr);
 }
@@ -416,30 +417,8 @@ Object* FieldContext::Resolve(const std::string& path) const {
   return ref_root->Find(path);
 }
 
-void FieldCodec<vec4>::Read(const Json& j, FieldContext& c, vec4& o) {
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    auto hex = [&](size_t i) {
-      unsigned v = 0;
-      for (size_t k = i; k < i + 2; ++k) {
-        char ch = s[k];
-        v <<= 4;
-        if (ch >= '0' && ch <= '9') v |= static_cast<unsigned>(ch - '0');
-        else if (ch >= 'a' && ch <= 'f') v |= static_cast<unsigned>(ch - 'a' + 10);
-        else if (ch >= 'A' && ch <= 'F') v |= static_cast<unsigned>(ch - 'A' + 10);
-        else c.Fail("bad colour digit");
-      }
-      return static_cast<float>(v) / 255.0f;
-    };
-    o = vec4(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f);
-    return;
-  }
-  o = vec4(0, 0, 0, 1);
-  ReadFloats<4>(j, c, &o.x, 3);
-}
-
-void FieldCodec<TemplateRef>::Read(const Json& j, FieldContext& c, TemplateRef& out) {
+void FieldCodec<TemplateRef>::Read(const JsonValue& v, FieldContext& c, TemplateRef& out) {
+  const Json& j = AsJson(v);
   if (j.is_null()) {
     out.path.clear();
     return;
@@ -449,7 +428,8 @@ void FieldCodec<TemplateRef>::Read(const Json& j, FieldContext& c, TemplateRef& 
   if (!Assets::Exists(c.self->world(), out.path)) c.Fail("no template '" + out.path + "'");
 }
 
-void FieldCodec<Binding>::Read(const Json& j, FieldContext& c, Binding& out) {
+void FieldCodec<Binding>::Read(const JsonValue& v, FieldContext& c, Binding& out) {
+  const Json& j = AsJson(v);
   if (!j.is_object() || !j.contains("method") || !j["method"].is_string())
     c.Fail("a binding is {\"target\": path, \"method\": name, \"arg\"?: value}");
   for (auto& [k, v] : j.items())

@@ -22,11 +22,9 @@ std::string DefaultAssetsDir();
 //   "position", "rotation", "scale", "tag", "layer", "name", "components": {"T": {fields}},
 //   "add_components": [...], "add_children": [...]}}}.
 // References between objects are paths relative to the file's root; "/a/b" starts at a
-// scene root.
+// scene root. The descriptions themselves are reached through platform/scene/json.h.
 class Assets {
  public:
-  // The description of a file with every template and variant expanded; throws LoadError.
-  static const Json& Expanded(World& world, std::string_view path);
   // Copies a template: the root is named "<file name>(Clone)". Errors are logged.
   static Object* Instantiate(World& world, std::string_view path, Object* parent = nullptr,
                              std::string* error = nullptr);
@@ -36,9 +34,6 @@ class Assets {
                              const quat& rotation, Object* parent = nullptr,
                              std::string* error = nullptr);
   static bool LoadScene(World& world, std::string_view name, std::string* error);
-  // Builds an object tree from a description (tests use this for inline fixtures).
-  static Object* Build(World& world, const Json& description, std::string_view file_label,
-                       Object* parent, std::string* error);
   static bool Exists(World& world, std::string_view path);
   // A scene is named by a plain name (letters, digits, '_' and '-'), never by a path.
   static bool IsSceneName(std::string_view name);

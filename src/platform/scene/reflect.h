@@ -1,11 +1,15 @@
 #pragma once
-// Component types as data sees them: how fields are read from JSON, named methods, and the
-// TypeBuilder that a component's `static void Describe(TypeBuilder<T>&)` fills.
-#include <nlohmann/json.hpp>
-#include <optional>
+// Component types as data sees them: the field kinds a component declares, template
+// references, bindings, named methods, and the TypeBuilder that a component's
+// `static void Describe(TypeBuilder<T>&)` fills. The JSON library stays out of this header:
+// codecs read a JsonValue through the functions below, defined with the loader
+// (platform/scene/json.h is for the few files that parse JSON themselves).
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "platform/base/math.h"
@@ -15,13 +19,25 @@
 
 namespace ps {
 
-using Json = nlohmann::json;
-
 // Thrown only inside the loader and caught at its boundary; the message names the file,
 // the object path and the field.
 class LoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// One value of a description file, as a codec receives it.
+class JsonValue {
+ public:
+  explicit JsonValue(const void* json) : json_(json) {}
+  const void* Raw() const { return json_; }
+  bool IsArray() const;
+  // The elements of an array.
+  std::size_t Size() const;
+  JsonValue operator[](std::size_t i) const;
+
+ private:
+  const void* json_;
 };
 
 // A template by asset path ("Prefabs/Ui/DialogContinue"), checked to exist when loaded.
@@ -61,32 +77,41 @@ class FieldContext {
   void Defer(std::function<void()> f) const { deferred->push_back(std::move(f)); }
 };
 
-// How a field type is read from JSON. Subsystems add their own specialisations.
+// Readers of plain values; each fails through the context when the value is of another kind.
+namespace detail {
+long long ReadInteger(const JsonValue& j, FieldContext& c);
+double ReadNumber(const JsonValue& j, FieldContext& c);
+// By number, or by name where `names` lists them.
+int ReadEnum(const JsonValue& j, FieldContext& c, const std::vector<std::string>* names);
+// The element count of an array.
+std::size_t ReadArraySize(const JsonValue& j, FieldContext& c);
+// An object path: `found` gets the object there once the whole tree stands (failing when
+// there is none), or nullptr at once for null.
+using ObjectFound = std::function<void(Object*, const FieldContext&, const std::string& path)>;
+void ReadObjectPath(const JsonValue& j, FieldContext& c, ObjectFound found);
+}  // namespace detail
+
+// How a field type is read from a description. Subsystems add their own specialisations,
+// declared in their headers and defined in their .cpp files.
 template <typename T, typename Enable = void>
 struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
-  static void Read(const Json& j, FieldContext& c, bool& out) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) out = j.get<int>() == 1;
-    else c.Fail("expected true or false");
-  }
+  static void Read(const JsonValue& j, FieldContext& c, bool& out);
 };
 
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static void Read(const Json& j, FieldContext& c, T& out) {
-    if (!j.is_number_integer()) c.Fail("expected a whole number");
-    out = j.get<T>();
+  static void Read(const JsonValue& j, FieldContext& c, T& out) {
+    out = static_cast<T>(detail::ReadInteger(j, c));
   }
 };
 
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static void Read(const Json& j, FieldContext& c, T& out) {
-    if (!j.is_number()) c.Fail("expected a number");
-    out = j.get<T>();
+  static void Read(const JsonValue& j, FieldContext& c, T& out) {
+    out = static_cast<T>(detail::ReadNumber(j, c));
   }
 };
 
@@ -98,74 +123,43 @@ struct EnumNames {
 
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static void Read(const Json& j, FieldContext& c, T& out) {
-    if (j.is_number_integer()) {
-      out = static_cast<T>(j.get<int>());
-      return;
-    }
-    if (j.is_string()) {
-      if (auto* names = EnumNames<T>::Names()) {
-        for (size_t i = 0; i < names->size(); ++i)
-          if ((*names)[i] == j.get<std::string>()) {
-            out = static_cast<T>(i);
-            return;
-          }
-        c.Fail("unknown value '" + j.get<std::string>() + "'");
-      }
-    }
-    c.Fail("expected an enumeration value");
+  static void Read(const JsonValue& j, FieldContext& c, T& out) {
+    out = static_cast<T>(detail::ReadEnum(j, c, EnumNames<T>::Names()));
   }
 };
 
 template <>
 struct FieldCodec<std::string> {
-  static void Read(const Json& j, FieldContext& c, std::string& out) {
-    if (!j.is_string()) c.Fail("expected a text");
-    out = j.get<std::string>();
-  }
+  static void Read(const JsonValue& j, FieldContext& c, std::string& out);
 };
-
-template <int N>
-void ReadFloats(const Json& j, FieldContext& c, float* out, int min_count = N) {
-  if (!j.is_array() || static_cast<int>(j.size()) < min_count || static_cast<int>(j.size()) > N)
-    c.Fail("expected an array of " + std::to_string(N) + " numbers");
-  for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) c.Fail("expected numbers");
-    out[i] = j[i].get<float>();
-  }
-}
 
 template <>
 struct FieldCodec<vec2> {
-  static void Read(const Json& j, FieldContext& c, vec2& o) { ReadFloats<2>(j, c, &o.x); }
+  static void Read(const JsonValue& j, FieldContext& c, vec2& o);
 };
 template <>
 struct FieldCodec<vec3> {
-  static void Read(const Json& j, FieldContext& c, vec3& o) { ReadFloats<3>(j, c, &o.x); }
+  static void Read(const JsonValue& j, FieldContext& c, vec3& o);
 };
 // vec4 doubles as Color: [r, g, b], [r, g, b, a] or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<vec4> {
-  static void Read(const Json& j, FieldContext& c, vec4& o);
+  static void Read(const JsonValue& j, FieldContext& c, vec4& o);
 };
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<quat> {
-  static void Read(const Json& j, FieldContext& c, quat& o) {
-    vec3 e(0);
-    ReadFloats<3>(j, c, &e.x);
-    o = Euler(e);
-  }
+  static void Read(const JsonValue& j, FieldContext& c, quat& o);
 };
 
 template <typename T>
 struct FieldCodec<std::vector<T>> {
-  static void Read(const Json& j, FieldContext& c, std::vector<T>& out) {
-    if (!j.is_array()) c.Fail("expected an array");
+  static void Read(const JsonValue& j, FieldContext& c, std::vector<T>& out) {
+    const std::size_t n = detail::ReadArraySize(j, c);
     out.clear();
-    out.resize(j.size());
+    out.resize(n);
     std::string base = c.field;
-    for (size_t i = 0; i < j.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       c.field = base + "[" + std::to_string(i) + "]";
       FieldCodec<T>::Read(j[i], c, out[i]);
     }
@@ -175,88 +169,72 @@ struct FieldCodec<std::vector<T>> {
 
 template <>
 struct FieldCodec<TemplateRef> {
-  static void Read(const Json& j, FieldContext& c, TemplateRef& out);
+  static void Read(const JsonValue& j, FieldContext& c, TemplateRef& out);
 };
 
 template <>
 struct FieldCodec<Binding> {
-  static void Read(const Json& j, FieldContext& c, Binding& out);
+  static void Read(const JsonValue& j, FieldContext& c, Binding& out);
 };
 
 // A reference to an object, or to a component on it, by path.
 template <>
 struct FieldCodec<Handle<Object>> {
-  static void Read(const Json& j, FieldContext& c, Handle<Object>& out) {
-    if (j.is_null()) {
-      out.Reset();
-      return;
-    }
-    if (!j.is_string()) c.Fail("expected an object path");
-    std::string path = j.get<std::string>();
-    FieldContext copy = c;
-    Handle<Object>* slot = &out;
-    c.Defer([copy, path, slot] {
-      Object* o = copy.Resolve(path);
-      if (!o) copy.Fail("no object at '" + path + "'");
-      *slot = Handle<Object>(o);
-    });
-  }
+  static void Read(const JsonValue& j, FieldContext& c, Handle<Object>& out);
 };
 
 template <typename T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-  static void Read(const Json& j, FieldContext& c, Handle<T>& out) {
-    if (j.is_null()) {
-      out.Reset();
-      return;
-    }
-    if (!j.is_string()) c.Fail("expected an object path");
-    std::string path = j.get<std::string>();
-    FieldContext copy = c;
+  static void Read(const JsonValue& j, FieldContext& c, Handle<T>& out) {
     Handle<T>* slot = &out;
-    c.Defer([copy, path, slot] {
-      Object* o = copy.Resolve(path);
-      if (!o) copy.Fail("no object at '" + path + "'");
-      T* t = o->Get<T>();
-      if (!t) copy.Fail("object '" + path + "' has no such component");
-      *slot = Handle<T>(t);
-    });
+    detail::ReadObjectPath(j, c,
+                           [slot](Object* o, const FieldContext& at, const std::string& path) {
+                             T* t = o ? o->Get<T>() : nullptr;
+                             if (o && !t) at.Fail("object '" + path + "' has no such component");
+                             *slot = Handle<T>(t);
+                           });
   }
 };
 
 namespace detail {
-template <typename C, typename F>
-MethodInfo MakeMethod(F C::*fn) {
+// A named method of component type T: a member function of T or of a class T derives from.
+template <typename T, typename B, typename F>
+MethodInfo MakeMethod(F B::*fn) {
+  static_assert(std::is_base_of_v<B, T>, "a named method is a member of the type or of its base");
   MethodInfo m;
-  using Fn = F C::*;
-  if constexpr (std::is_invocable_v<Fn, C&>) {
+  using Fn = F B::*;
+  if constexpr (std::is_invocable_v<Fn, T&>) {
     m.arg_kind = 0;
-    m.invoke = [fn](Component& c, const MethodArg& a) {
-      (void)a;
-      (static_cast<C&>(c).*fn)();
+    m.invoke = [fn](Component& c, const MethodArg&) {
+      (static_cast<T&>(c).*fn)();
       return true;
     };
-  } else if constexpr (std::is_invocable_v<Fn, C&, float> && !std::is_invocable_v<Fn, C&, std::string>) {
-    constexpr bool takes_int = std::is_invocable_v<Fn, C&, int> && std::is_same_v<F, void(int)>;
+  } else if constexpr (std::is_invocable_v<Fn, T&, float> &&
+                       !std::is_invocable_v<Fn, T&, std::string>) {
+    constexpr bool takes_int = std::is_invocable_v<Fn, T&, int> && std::is_same_v<F, void(int)>;
     m.arg_kind = takes_int ? 2 : 1;
     m.invoke = [fn](Component& c, const MethodArg& a) {
       if (auto* f = std::get_if<float>(&a.value)) {
-        if constexpr (takes_int) (static_cast<C&>(c).*fn)(static_cast<int>(*f));
-        else (static_cast<C&>(c).*fn)(*f);
+        if constexpr (takes_int)
+          (static_cast<T&>(c).*fn)(static_cast<int>(*f));
+        else
+          (static_cast<T&>(c).*fn)(*f);
         return true;
       }
       if (auto* i = std::get_if<int>(&a.value)) {
-        if constexpr (takes_int) (static_cast<C&>(c).*fn)(*i);
-        else (static_cast<C&>(c).*fn)(static_cast<float>(*i));
+        if constexpr (takes_int)
+          (static_cast<T&>(c).*fn)(*i);
+        else
+          (static_cast<T&>(c).*fn)(static_cast<float>(*i));
         return true;
       }
       return false;
     };
-  } else if constexpr (std::is_invocable_v<Fn, C&, std::string>) {
+  } else if constexpr (std::is_invocable_v<Fn, T&, std::string>) {
     m.arg_kind = 3;
     m.invoke = [fn](Component& c, const MethodArg& a) {
       if (auto* s = std::get_if<std::string>(&a.value)) {
-        (static_cast<C&>(c).*fn)(*s);
+        (static_cast<T&>(c).*fn)(*s);
         return true;
       }
       return false;
@@ -268,30 +246,45 @@ MethodInfo MakeMethod(F C::*fn) {
 }
 }  // namespace detail
 
+// What every TypeBuilder does whatever its type.
+class TypeBuilderBase {
+ protected:
+  TypeBuilderBase(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
+  FieldReader& NewField(const char* name);
+  void AddMethod(const char* name, MethodInfo method);
+  void SetBase(std::type_index base);
+  void SetOrder(int execution_order);
+
+ private:
+  Registry& registry_;
+  TypeInfo& info_;
+};
+
 // What a component type's Describe sets: its fields, named methods, base and execution order.
+// Fields and methods may be members of T or of a class T derives from.
 template <typename T>
-class TypeBuilder {
+class TypeBuilder : private TypeBuilderBase {
  public:
-  TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
-  template <typename F>
-  TypeBuilder& Field(const char* name, F T::*member) {
-    NewField(name) = [member](Component& c, const void* j, FieldContext& ctx) {
-      FieldCodec<F>::Read(*static_cast<const Json*>(j), ctx, static_cast<T&>(c).*member);
+  TypeBuilder(Registry& registry, TypeInfo& info) : TypeBuilderBase(registry, info) {}
+  template <typename F, typename B>
+  TypeBuilder& Field(const char* name, F B::*member) {
+    static_assert(std::is_base_of_v<B, T> && !std::is_function_v<F>);
+    NewField(name) = [member](Component& c, const JsonValue& j, FieldContext& ctx) {
+      FieldCodec<F>::Read(j, ctx, static_cast<T&>(c).*member);
     };
     return *this;
   }
   // A field read by a custom function.
-  TypeBuilder& Custom(const char* name, std::function<void(T&, const Json&, FieldContext&)> f) {
-    NewField(name) = [f](Component& c, const void* j, FieldContext& ctx) {
-      f(static_cast<T&>(c), *static_cast<const Json*>(j), ctx);
+  TypeBuilder& Custom(const char* name,
+                      std::function<void(T&, const JsonValue&, FieldContext&)> f) {
+    NewField(name) = [f](Component& c, const JsonValue& j, FieldContext& ctx) {
+      f(static_cast<T&>(c), j, ctx);
     };
     return *this;
   }
-  template <typename F>
-  TypeBuilder& Method(const char* name, F T::*fn) {
-    if (info_.methods.count(name))
-      throw RegistryError("'" + info_.name + "' names two methods '" + name + "'");
-    info_.methods[name] = detail::MakeMethod<T>(fn);
+  template <typename F, typename B>
+  TypeBuilder& Method(const char* name, F B::*fn) {
+    AddMethod(name, detail::MakeMethod<T>(fn));
     return *this;
   }
   // The registered type whose fields and methods this one inherits; it must be registered
@@ -299,22 +292,13 @@ class TypeBuilder {
   template <typename B>
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
-    info_.base = &registry_.BaseOf(info_, std::type_index(typeid(B)));
+    SetBase(std::type_index(typeid(B)));
     return *this;
   }
   TypeBuilder& Order(int execution_order) {
-    info_.execution_order = execution_order;
+    SetOrder(execution_order);
     return *this;
   }
-
- private:
-  FieldReader& NewField(const char* name) {
-    if (info_.fields.count(name))
-      throw RegistryError("'" + info_.name + "' names two fields '" + name + "'");
-    return info_.fields[name];
-  }
-  Registry& registry_;
-  TypeInfo& info_;
 };
 
 namespace detail {
@@ -322,11 +306,13 @@ template <typename T>
 concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
 }  // namespace detail
 
-template <typename T>
-TypeBuilder<T> Registry::AddComponent(std::string name) {
+template <typename T, typename... Bound>
+TypeBuilder<T> Registry::AddComponent(std::string name, Bound... bound) {
   static_assert(std::is_base_of_v<Component, T>);
-  TypeInfo& info = NewType(std::move(name), std::type_index(typeid(T)));
-  info.create = [] { return std::unique_ptr<Component>(new T()); };
+  static_assert(std::is_constructible_v<T, const Bound&...>,
+                "the class is made from the arguments bound to its name");
+  TypeInfo& info = NewType(std::move(name), std::type_index(typeid(T)), sizeof...(Bound) > 0);
+  info.create = [bound...] { return std::unique_ptr<Component>(new T(bound...)); };
   info.has_frame_step = kHasFrameStep<T>;
   info.has_late_step = kHasLateStep<T>;
   TypeBuilder<T> b(*this, info);

@@ -32,25 +32,37 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
   return nullptr;
 }
 
-TypeInfo& Registry::NewType(std::string name, std::type_index type) {
+TypeInfo& Registry::NewType(std::string name, std::type_index type, bool bound) {
   if (auto it = types_by_name_.find(name); it != types_by_name_.end())
     throw RegistryError("two component types are named '" + name +
                         "': " + TypeName(it->second->type) + " and " + TypeName(type));
-  if (auto it = types_by_type_.find(type); it != types_by_type_.end())
-    throw RegistryError(TypeName(type) + " is registered twice, as '" + it->second->name +
-                        "' and as '" + name + "'");
+  const bool seen = types_by_type_.count(type) > 0;
+  if (seen) {
+    const TypeInfo* other = nullptr;
+    for (const auto& t : types_)
+      if (t->type == type && !(bound && t->bound)) other = t.get();
+    if (other)
+      throw RegistryError(TypeName(type) + " is registered twice, as '" + other->name +
+                          "' and as '" + name +
+                          "' (a class under several names binds arguments to each)");
+  }
   auto info = std::make_unique<TypeInfo>();
   info->name = std::move(name);
   info->type = type;
+  info->bound = bound;
   TypeInfo& out = *info;
   types_.push_back(std::move(info));
   types_by_name_[out.name] = &out;
-  types_by_type_[type] = &out;
+  // A class under several names has no one type to find it by.
+  types_by_type_[type] = seen ? nullptr : &out;
   return out;
 }
 
 const TypeInfo& Registry::BaseOf(const TypeInfo& derived, std::type_index base) const {
   const TypeInfo* b = Find(base);
+  if (!b && types_by_type_.count(base))
+    throw RegistryError("'" + derived.name + "' names " + TypeName(base) +
+                        " as its base, which stands under several names");
   if (!b)
     throw RegistryError("'" + derived.name + "' names " + TypeName(base) +
                         " as its base, which is not registered yet (register a base before "

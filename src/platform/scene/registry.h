@@ -6,12 +6,15 @@
 // Nothing registers itself from a static initialiser.
 //
 // Mistakes are found at registration and throw RegistryError, naming both sides of a clash:
-// a component type, system or option name given twice, one class under two names, a field
+// a component type, system or option name given twice, one class under two names without
+// an argument bound to each, a field
 // or named method given twice in one type, a base registered after the type that names it,
 // two systems at one order in one phase.
 //
 // Components are added with AddComponent (defined in reflect.h, which also has the
-// TypeBuilder that Describe receives); systems with AddSystem (defined in world.h).
+// TypeBuilder that Describe receives); systems with AddSystem (defined in world.h). One class
+// may stand under several names, each with its own constructor arguments bound to it:
+//   r.AddComponent<ShopItemPage>("UiShopGlove", std::cref(shop::Glove));
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -30,6 +33,7 @@ class Component;
 class System;
 class World;
 class FieldContext;
+class JsonValue;
 struct MethodArg;
 enum class Phase : int;
 template <typename T>
@@ -43,7 +47,7 @@ class RegistryError : public std::logic_error {
 // The readable C++ name of a type, for messages ("ps::UiShadow").
 std::string TypeName(std::type_index type);
 
-using FieldReader = std::function<void(Component&, const void* json, FieldContext&)>;
+using FieldReader = std::function<void(Component&, const JsonValue&, FieldContext&)>;
 using MethodInvoker = std::function<bool(Component&, const MethodArg&)>;
 
 struct MethodInfo {
@@ -58,6 +62,7 @@ struct TypeInfo {
   int execution_order = 0;      // lower takes its frame steps first
   bool has_frame_step = false;  // the class overrides OnFrame
   bool has_late_step = false;   // the class overrides OnLateFrame
+  bool bound = false;           // made with arguments bound to this name
   std::function<std::unique_ptr<Component>()> create;
   std::map<std::string, FieldReader, std::less<>> fields;
   std::map<std::string, MethodInfo, std::less<>> methods;
@@ -97,9 +102,11 @@ class Registry {
   Registry& operator=(const Registry&) = delete;
 
   // Registers component type T under `name` and runs `T::Describe(TypeBuilder<T>&)` when T
-  // has one. Defined in reflect.h.
-  template <typename T>
-  TypeBuilder<T> AddComponent(std::string name);
+  // has one. Each component made under the name is T(bound...); a class registered with
+  // bound arguments may be registered again under other names with arguments of their own.
+  // Defined in reflect.h.
+  template <typename T, typename... Bound>
+  TypeBuilder<T> AddComponent(std::string name, Bound... bound);
 
   // Registers system T (made with T(World&)) for the given phases, each with its order.
   // Only the phases with a system hook may be named (see Phase in world.h), T must
@@ -114,6 +121,7 @@ class Registry {
   void AddReset(std::function<void()> reset);
 
   const TypeInfo* Find(std::string_view name) const;
+  // The type of a class; nullptr when the class stands under several names.
   const TypeInfo* Find(std::type_index type) const;
   template <typename T>
   const TypeInfo* Find() const {
@@ -126,7 +134,7 @@ class Registry {
   void ResetStatics() const;
 
   // Used by AddComponent, AddSystem and TypeBuilder.
-  TypeInfo& NewType(std::string name, std::type_index type);
+  TypeInfo& NewType(std::string name, std::type_index type, bool bound);
   void NewSystem(SystemInfo system);
   const TypeInfo& BaseOf(const TypeInfo& derived, std::type_index base) const;
 

@@ -4,7 +4,7 @@
 
 #include "platform/base/log.h"
 #include "platform/io/files.h"
-#include "platform/scene/reflect.h"
+#include "platform/scene/json.h"
 #include "platform/services/results.h"
 
 namespace ps {
