@@ -1,10 +1,9 @@
 #include "enemies/enemy.h"
 
 #include "battle/cat.h"
+#include "battle/combo.h"
 #include "battle/enemy_power.h"
-#include "battle/floating_text.h"
 #include "battle/scene_links.h"
-#include "core/params.h"
 #include "core/sound_controller.h"
 
 namespace ps {
@@ -15,14 +14,7 @@ void Enemy::LinkScene() {
   SoundController = FindOnObject<ps::SoundController>("SoundController", "enemy");
 }
 
-void Enemy::CountPawHit(const vec3& at) const {
-  ++Params::ComboCheckCount;
-  if (Params::ComboCount + Params::ComboCheckCount <= 1) return;
-  if (auto* text = MakeFloatingText<ComboText>(ComboTextPrefab)) {
-    text->ComboPosition = at;
-    text->ComboCount = Params::ComboCount + Params::ComboCheckCount - 1;
-  }
-}
+void Enemy::CountPawHit(const vec3& at) const { combo::CountPawHit(ComboTextPrefab, at); }
 
 void Enemy::ShowPower(float bar_factor) {
   if (ps::EnemyPower* bar = EnemyPower.Get())
