@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/register.h"
+#include "enemies/register.h"
 #include "platform/scene/registry.h"
 
 namespace ps {
@@ -27,7 +27,7 @@ class EnemyFieldsTest : public ::testing::TestWithParam<KindFields> {};
 
 TEST_P(EnemyFieldsTest, TakesItsOwnAndCommonFieldsOnly) {
   Registry r;
-  RegisterGame(r);
+  RegisterEnemies(r);
   const KindFields& k = GetParam();
   const TypeInfo* type = r.Find(k.kind);
   ASSERT_NE(type, nullptr);
