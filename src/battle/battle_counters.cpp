@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/combo.h"
 #include "core/localize.h"
 #include "core/params.h"
 #include "core/sound_controller.h"
@@ -22,9 +23,6 @@ Text* TextOf(Component& display, const char* child) {
 void Show(const Handle<Text>& text, int value) {
   if (Text* t = text.Get()) t->text = std::to_string(value);
 }
-
-// A combo of n hits shows n - 1: the first hit is not yet a combo.
-int ComboShown(int combo) { return combo == 0 ? 0 : combo - 1; }
 
 // The title from its table; in Chinese the title (never the number) takes the Chinese font
 // first. Drawn at the start step, after Localize's own start has picked the language.
@@ -56,12 +54,12 @@ void CoinShow::OnFrame() {
 void ComboShow::OnStart() {
   Text = TextOf(*this, "Text");
   Title(*this, Localize::ComboText, false);
-  Show(Text, ComboShown(Params::ComboCount));
+  Show(Text, combo::Shown(Params::ComboCount));
 }
 
 void ComboShow::OnFrame() {
   if (Params::ComboStatus != Params::ComboStatusType::Set) return;
-  Show(Text, ComboShown(Params::CalkComboCount()));
+  Show(Text, combo::Shown(Params::CalkComboCount()));
 }
 
 void AttackPowerShow::OnStart() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/cat_attack.h"
+#include "battle/combo.h"
 #include "battle/coin.h"
 #include "battle/effects.h"
 #include "battle/enemy_hit.h"
@@ -217,7 +218,7 @@ void Cat::PawWalkIdle(float dt) {
     }
     Volume(volume, true);
     age = 0;
-    Params::ComboCheckCount = 0;
+    combo::Zero();
 
     // The effect's own placement, or 0.7 up for the top volume, becomes its place on the cat.
     if (AttackParticle) {
@@ -294,26 +295,16 @@ void Cat::HitWindow(Handle<Object>& volume, float& age, float dt) {
 }
 
 void Cat::ComboSettlement() {
-  int k = Params::ComboCheckCount;
-  if (k != 0) {
-    Params::SetComboCount(Params::ComboCount + k);
-    int c = Params::ComboCount;
-    if (c != 1 && (c - 1) % 10 == 0) {
-      Params::SetAttackPowerCount(Params::AttackPowerCount + 1);
-      if (SoundController) SoundController->SeCatComboIncPlay();
-    }
-  } else {
-    Params::SetComboCount(0);
-  }
+  if (combo::Settle() && SoundController) SoundController->SeCatComboIncPlay();
   ShowComboGauge();
 }
 
 void Cat::ShowComboGauge() {
-  int c = Params::ComboCount;
-  bool show = c != 0 && (c - 1) % 10 != 0;
-  if (show)
-    if (Slider* s = ComboSlider.Get()) s->SetValue(static_cast<float>((c - 1) % 10) / 9.0f);
-  if (Object* fill = ComboFill.Get(); fill && fill->ActiveSelf() != show) fill->SetActive(show);
+  const combo::Gauge gauge = combo::GaugeOf(Params::ComboCount);
+  if (gauge.shown)
+    if (Slider* s = ComboSlider.Get()) s->SetValue(gauge.value);
+  if (Object* fill = ComboFill.Get(); fill && fill->ActiveSelf() != gauge.shown)
+    fill->SetActive(gauge.shown);
 }
 
 // ---- The special attack ----

@@ -4,11 +4,10 @@
 // For the enemy classes (src/enemies/):
 // - Every enemy class the cat can hit (MouseZaco, MouseBall, MouseBallZaco, MouseBalloonZaco,
 //   MouseHopingZaco, MouseBird, MousePunching, MouseBox, MouseDaruma, MouseTrain, MouseSlim,
-//   MouseRobot, MouseFat, Stone) derives from EnemyHitTarget besides Component:
+//   MouseRobot, MouseFat, Stone) derives from EnemyHitTarget besides Component (through
+//   the enemies' base class Enemy) and says when it is in its Damage mode:
 //
-//     class MouseZaco : public Component, public EnemyHitTarget {
-//       bool InDamageMode() const override { return Mode == ModeType::Damage; }
-//     };
+//     bool InDamageMode() const override { return Mode == ModeType::Damage; }
 //
 //   and is registered under its class name (r.AddComponent<MouseZaco>("MouseZaco")), because
 //   the name table below names the component by that registered name.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/cat.h"
+#include "battle/combo.h"
 #include "battle/dialog.h"
 #include "battle/room_switch.h"
 #include "core/localize.h"
@@ -219,7 +220,7 @@ void UiGame::OnCreate() {
   for (int i = 0; i < kRoomCount; ++i) BuildRoom(i, stage, Params::isStageRnd ? &daily : nullptr);
 
   Params::SetTargetCount(0);
-  Params::ComboCheckCount = 0;
+  combo::Zero();
   Params::isStageClear = false;
   // A stage left during a boss fight or a special attack must not carry its music over.
   Params::isBoss = false;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "battle/cat.h"
 #include "battle/coin.h"
-#include "battle/floating_text.h"
-#include "battle/scene_links.h"
 #include "core/params.h"
+#include "core/sound_controller.h"
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/scene/world.h"
@@ -47,15 +47,6 @@ float HitDamage(int damage_flg) {
 }
 
 float AfterHit(float power, int damage_flg) { return std::max(0.0f, power - HitDamage(damage_flg)); }
-
-void CountPawHit(const TemplateRef& combo_text, const vec3& at) {
-  ++Params::ComboCheckCount;
-  if (Params::ComboCount + Params::ComboCheckCount <= 1) return;
-  if (auto* text = MakeFloatingText<ComboText>(combo_text)) {
-    text->ComboPosition = at;
-    text->ComboCount = Params::ComboCount + Params::ComboCheckCount - 1;
-  }
-}
 
 void Spin(Transform& t, float dt, float degrees_per_second) {
   t.SetEulerAngles(vec3(0, t.EulerAnglesWorld().y + degrees_per_second * dt, 0));
@@ -98,12 +89,6 @@ void MarkCatHit(const Collider& other) {
     cat->DamageFlg = 1;
   else
     LogError("'" + o.Path() + "' is tagged Cat but carries no Cat");
-}
-
-void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound) {
-  cat = FindOnObject<Cat>("Cat", "enemy");
-  bar = EnemyPower::Find();
-  sound = FindOnObject<SoundController>("SoundController", "enemy");
 }
 
 // ---- EnemyRig ----

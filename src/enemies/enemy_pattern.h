@@ -1,47 +1,14 @@
 #pragma once
-// What every enemy kind does the same way: the pieces of the common pattern that the kinds'
-// classes put together in their own start step, frame step and damage routine. Each kind
-// stays one component class with the fields of its own table (Mode, Size, Coin, PowerValue,
-// Power, DamageFlg, the templates, Cat, EnemyPower, SoundController); what no other code
-// reads (its body, renderer, animation player, effect anchor, shadow, the last effect, the
-// cat's placement) sits in one EnemyRig member.
-//
-// A walking kind, in outline (mouse_zaco.cpp is the whole of it):
-//
-//   void OnStart() override {
-//     rig.Take(*this, "mouse_zaco_001", Material);
-//     rig.Play("mouse_zaco_walk", 1.5f);
-//     LinkScene(Cat, EnemyPower, SoundController);
-//     PowerValue *= PowerFactor(Size); ... Power = PowerValue;
-//     rig.EnterTargets();
-//     DamageFlg = 0;
-//     rig.Appear(InitSmokeParticle, SizeScale(Size));
-//     rig.FaceCat();
-//   }
-//   void OnFrame() override {
-//     if (Mode == ModeType::Damage) return Spin(transform(), dt);
-//     rig.OfferLockOn(Cat);
-//     ... walk ...
-//     if (DamageFlg != 0) { Mode = ModeType::Damage;
-//       if (DamageFlg == 1) CountPawHit(ComboTextPrefab, position + (0, scale y, 0));
-//       StartRoutine(coroutineDamage()); }
-//   }
-//   Routine coroutineDamage() {
-//     Power = AfterHit(Power, DamageFlg); rig.SetMaterial(MaterialD); ...
-//     co_await WaitSeconds(1);
-//     ... co_await rig.DropCoinAndGo(characterCoin, Coin, SoundController.Get());
-//   }
-//
-// and its registration: r.AddComponent<MouseZaco>("MouseZaco") with a Describe that calls
-// DescribeEnemy(t) for the fields every kind's template may set.
+// The pieces every enemy kind puts together: its size's numbers, the hit's cost, the motions
+// of one transform, the colour rotations, the attack volumes' mark on the cat, and EnemyRig,
+// the parts of its own object an enemy takes at its start step (its body, renderer,
+// animation player, effect anchor, shadow, the last effect, the cat's placement). The kinds'
+// base classes (enemy.h, walker.h, boss_pattern.h) hold the fields and the shared steps.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "battle/cat.h"
-#include "battle/enemy_power.h"
-#include "core/sound_controller.h"
 #include "platform/anim/animation.h"
 #include "platform/base/math.h"
 #include "platform/physics/physics.h"
@@ -53,6 +20,9 @@
 #include "platform/scene/routine.h"
 
 namespace ps {
+
+class Cat;
+class SoundController;
 
 // The sizes every kind comes in, and the two modes of the kinds that are not bosses. A kind
 // nests them under its own name: `using SizeType = EnemySizeType;`.
@@ -84,10 +54,6 @@ float HitDamage(int damage_flg);
 // Hit points left after that hit, never below 0.
 float AfterHit(float power, int damage_flg);
 
-// The combo step of a paw hit: Params::ComboCheckCount + 1, and from the second hit of a
-// combo on a combo text at `at` showing ComboCount + ComboCheckCount - 1.
-void CountPawHit(const TemplateRef& combo_text, const vec3& at);
-
 // ---- Motions of one transform ----
 
 // Turns about the vertical by `degrees_per_second` x dt, pitch and roll 0.
@@ -113,17 +79,6 @@ void TakeColour(int& counter, MeshRenderer* renderer, const std::vector<Material
 // What an enemy's attack volume does when a collider enters its trigger: one tagged "Cat"
 // marks its Cat as hit (Cat::DamageFlg 1; the cat takes it only in its Normal mode).
 void MarkCatHit(const Collider& other);
-
-// The scene objects "Cat", "EnemyPower" and "SoundController" an enemy keeps (each logged
-// and left empty when missing).
-void LinkScene(Handle<Cat>& cat, Handle<EnemyPower>& bar, Handle<SoundController>& sound);
-
-// Registers the fields every kind's template may set, those of T's own that exist of:
-// Mode, Size, Material (normal), MaterialD, MaterialC (colours), characterCoin,
-// SmokeParticle, SmokeParticle1, SmokeParticle2, TornadoParticle, SparkleParticle,
-// InitSmokeParticle, RingParticle, ComboTextPrefab.
-template <typename T>
-void DescribeEnemy(TypeBuilder<T>& t);
 
 // ---- The parts of its own object an enemy takes at its start step ----
 
@@ -196,178 +151,5 @@ class EnemyRig {
   Component* owner_ = nullptr;
   bool in_targets_ = false;
 };
-
-// ---- The walking kinds' damage routine ----
-
-// What differs between the walking kinds in their damage routine: the clips and the height
-// factor k of the health bar over them (0, k x c, 0).
-struct WalkerLook {
-  const char* walk;
-  float walk_speed;
-  const char* damage;
-  float bar_factor;
-};
-
-// The damage routine of a walking kind (MouseZaco, a train car, ...), step for step: the
-// hit's cost, the damage material and clip, facing the cat, SeEnemyDamagePlay and
-// SeEnemyTornadoPlay; then for a hit survived the health bar, SeMouseDamagePlay, the
-// knock-back and smoke at the hit point, for the last one the bar's end, SeMouseDiePlay, the
-// knock-back, no shadow and the sparkle; in both the whirl. After 1 s it walks again
-// (Normal, DamageFlg 0, its material and walk clip, then T's own `Recovered()` in the same
-// step when it has one: a flyer takes off again), or drops its coin and goes. T has the
-// fields of MouseZaco's table and an EnemyRig `rig`.
-template <typename T>
-Routine WalkerDamage(T& e, WalkerLook look) {
-  e.Power = AfterHit(e.Power, e.DamageFlg);
-  e.rig.SetMaterial(e.MaterialD);
-  e.rig.Play(look.damage);
-  e.rig.FaceCat();
-  SoundController* sound = e.SoundController.Get();
-  if (sound) {
-    sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
-  const bool alive = e.Power > 0;
-  EnemyPower* bar = e.EnemyPower.Get();
-  if (alive) {
-    if (bar) bar->ShowPower(&e.object(), vec3(0, look.bar_factor * SizeScale(e.Size), 0),
-                            e.PowerValue, e.Power);
-    if (sound) sound->SeMouseDamagePlay();
-    e.rig.KnockBack();
-    e.rig.EffectAt(e.SmokeParticle, e.rig.HitPoint());
-  } else {
-    if (bar) bar->DisablePower(&e.object());
-    if (sound) sound->SeMouseDiePlay();
-    e.rig.KnockBack();
-    e.rig.RemoveShadow();
-    e.rig.EffectUnderAnchor(e.SparkleParticle);
-  }
-  e.rig.EffectUnderAnchor(e.TornadoParticle);
-  co_await WaitSeconds(1);
-  if (alive) {
-    e.Mode = T::ModeType::Normal;
-    e.DamageFlg = 0;
-    e.rig.SetMaterial(e.Material);
-    e.rig.Play(look.walk, look.walk_speed);
-    if constexpr (requires { e.Recovered(); }) e.Recovered();
-    co_return;
-  }
-  co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());
-}
-
-// ---- The riding mice's damage routine ----
-
-// What differs between the mice that ride something that keeps them up (a balloon, a
-// hopping toy) in their damage routine: the bar's height factor k over them (0, k x c, 0),
-// whether a hit also sounds SeEnemyDamagePlay, and whether it sounds the carrier's
-// SeBallBalloonDamagePlay / SeBallBalloonDiePlay.
-struct RiderLook {
-  float bar_factor;
-  bool enemy_damage_sound;
-  bool carrier_sounds;
-};
-
-// The damage routine of a riding mouse: the hit's cost, the damage material, facing the cat
-// and SeEnemyTornadoPlay; for a hit survived the bar, SeMouseDamagePlay, the knock-back and
-// smoke at the hit point (no clip changes); for the last one the bar's end, the carrier's
-// renderer off, the clip "mouse_zaco_damage", SeMouseDiePlay, the knock-back, no shadow and
-// the sparkle; in both the whirl. After 1 s, survived: its material, Normal, DamageFlg 0,
-// then `back` (what the kind does to go on); else it drops its coin and goes.
-template <typename T, typename Back>
-Routine RiderDamage(T& e, Handle<MeshRenderer> carrier, RiderLook look, Back back) {
-  e.Power = AfterHit(e.Power, e.DamageFlg);
-  e.rig.SetMaterial(e.MaterialD);
-  e.rig.FaceCat();
-  SoundController* sound = e.SoundController.Get();
-  if (sound) {
-    if (look.enemy_damage_sound) sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
-  const bool alive = e.Power > 0;
-  EnemyPower* bar = e.EnemyPower.Get();
-  if (alive) {
-    if (bar) bar->ShowPower(&e.object(), vec3(0, look.bar_factor * SizeScale(e.Size), 0),
-                            e.PowerValue, e.Power);
-    if (sound) {
-      if (look.carrier_sounds) sound->SeBallBalloonDamagePlay();
-      sound->SeMouseDamagePlay();
-    }
-    e.rig.KnockBack();
-    e.rig.EffectAt(e.SmokeParticle, e.rig.HitPoint());
-  } else {
-    if (bar) bar->DisablePower(&e.object());
-    if (MeshRenderer* r = carrier.Get()) r->SetEnabled(false);
-    e.rig.Play("mouse_zaco_damage");
-    if (sound) {
-      if (look.carrier_sounds) sound->SeBallBalloonDiePlay();
-      sound->SeMouseDiePlay();
-    }
-    e.rig.KnockBack();
-    e.rig.RemoveShadow();
-    e.rig.EffectUnderAnchor(e.SparkleParticle);
-  }
-  e.rig.EffectUnderAnchor(e.TornadoParticle);
-  co_await WaitSeconds(1);
-  if (alive) {
-    e.rig.SetMaterial(e.Material);
-    e.Mode = T::ModeType::Normal;
-    e.DamageFlg = 0;
-    back();
-    co_return;
-  }
-  co_await e.rig.DropCoinAndGo(e.characterCoin, e.Coin, e.SoundController.Get());
-}
-
-// ---- The moving kinds' start step ----
-
-// The numbers of a kind that walks or flies scaled by its size (power, coins, turn and
-// move speeds), full power, into the target count, DamageFlg 0, its pop-in and the cat
-// faced: the part of the start step after it has taken its parts and the scene's objects.
-template <typename T>
-void StartBySize(T& e) {
-  e.PowerValue *= PowerFactor(e.Size);
-  e.Coin *= CoinFactor(e.Size);
-  e.AngleSpeed *= SpeedFactor(e.Size);
-  e.MoveSpeed *= SpeedFactor(e.Size);
-  e.Power = e.PowerValue;
-  e.rig.EnterTargets();
-  e.DamageFlg = 0;
-  e.rig.Appear(e.InitSmokeParticle, SizeScale(e.Size));
-  e.rig.FaceCat();
-}
-
-// The first lines of a moving kind's frame step: while damaged it spins and the step ends
-// there (true); otherwise it offers the lock-on and counts its wait on.
-template <typename T>
-bool SpinWhileDamaged(T& e, float dt) {
-  if (e.Mode == T::ModeType::Damage) {
-    Spin(e.transform(), dt);
-    return true;
-  }
-  e.rig.OfferLockOn(e.Cat);
-  e.WaitCnt += dt;
-  return false;
-}
-
-// ---- DescribeEnemy ----
-
-template <typename T>
-void DescribeEnemy(TypeBuilder<T>& t) {
-  if constexpr (requires { &T::Mode; }) t.Field("Mode", &T::Mode);
-  if constexpr (requires { &T::Size; }) t.Field("Size", &T::Size);
-  if constexpr (requires { &T::Material; }) t.Field("Material", &T::Material);
-  if constexpr (requires { &T::MaterialD; }) t.Field("MaterialD", &T::MaterialD);
-  if constexpr (requires { &T::MaterialC; }) t.Field("MaterialC", &T::MaterialC);
-  if constexpr (requires { &T::characterCoin; }) t.Field("characterCoin", &T::characterCoin);
-  if constexpr (requires { &T::SmokeParticle; }) t.Field("SmokeParticle", &T::SmokeParticle);
-  if constexpr (requires { &T::SmokeParticle1; }) t.Field("SmokeParticle1", &T::SmokeParticle1);
-  if constexpr (requires { &T::SmokeParticle2; }) t.Field("SmokeParticle2", &T::SmokeParticle2);
-  if constexpr (requires { &T::TornadoParticle; }) t.Field("TornadoParticle", &T::TornadoParticle);
-  if constexpr (requires { &T::SparkleParticle; }) t.Field("SparkleParticle", &T::SparkleParticle);
-  if constexpr (requires { &T::InitSmokeParticle; })
-    t.Field("InitSmokeParticle", &T::InitSmokeParticle);
-  if constexpr (requires { &T::RingParticle; }) t.Field("RingParticle", &T::RingParticle);
-  if constexpr (requires { &T::ComboTextPrefab; }) t.Field("ComboTextPrefab", &T::ComboTextPrefab);
-}
 
 }  // namespace ps

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/params.h"
+#include "core/sound_controller.h"
 #include "platform/physics/physics.h"
 
 namespace ps {
@@ -28,7 +29,7 @@ void Head(Ball& b, float yaw) {
 // pattern's appearance, and the heading at the cat.
 template <typename Ball>
 void StartRolling(Ball& b) {
-  LinkScene(b.Cat, b.EnemyPower, b.SoundController);
+  b.LinkScene();
   b.PowerValue *= PowerFactor(b.Size);
   b.Coin *= CoinFactor(b.Size);
   b.MoveSpeed *= SpeedFactor(b.Size);
@@ -64,7 +65,7 @@ void Roll(Ball& b) {
   }
   if (b.DamageFlg == 0) return;
   b.Mode = Mode::Damage;
-  if (b.DamageFlg == 1) CountPawHit(b.ComboTextPrefab, t.Position() + vec3(0, t.LocalScale().y, 0));
+  if (b.DamageFlg == 1) b.CountPawHit(t.Position() + vec3(0, t.LocalScale().y, 0));
   b.StartRoutine(b.coroutineDamage());
 }
 
@@ -136,11 +137,10 @@ Routine MouseBall::coroutineDamage() {
   // It faces away now: its forward axis points away from the cat.
   rig.KnockBack(10, -8);
   if (alive) {
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, SizeScale(Size), 0), PowerValue, Power);
+    ShowPower(1);
     rig.EffectAt(SmokeParticle, rig.HitPoint());
   } else {
-    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
+    DisablePower();
     rig.RemoveShadow();
     rig.EffectUnderAnchor(SparkleParticle);
   }
@@ -187,8 +187,7 @@ Routine MouseBallZaco::coroutineDamage() {
   if (sound) sound->SeEnemyTornadoPlay();
   const bool alive = Power > 0;
   if (alive) {
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, 0.5f * SizeScale(Size), 0), PowerValue, Power);
+    ShowPower(0.5f);
     if (sound) {
       sound->SeBallBalloonDamagePlay();
       sound->SeMouseDamagePlay();
@@ -197,7 +196,7 @@ Routine MouseBallZaco::coroutineDamage() {
     rig.EffectAt(SmokeParticle, rig.HitPoint());
     rig.EffectUnderAnchor(TornadoParticle);
   } else {
-    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
+    DisablePower();
     if (MeshRenderer* r = ball.Get()) r->SetEnabled(false);
     if (sound) {
       sound->SeBallBalloonDiePlay();

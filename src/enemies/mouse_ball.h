@@ -7,37 +7,28 @@
 // roll on away from the cat. They take the four ball colours in turn, one rotation for both.
 #include <vector>
 
-#include "battle/enemy_hit.h"
-#include "enemies/enemy_pattern.h"
+#include "enemies/enemy.h"
 
 namespace ps {
 
-class MouseBall : public Component, public EnemyHitTarget {
+class MouseBall : public Enemy {
  public:
+  // Its rig's renderer is the ball's.
   using ModeType = EnemyModeType;
-  using SizeType = EnemySizeType;
 
-  EnemyRig rig;  // its renderer is the ball's
-  Handle<ps::Cat> Cat;
-  Handle<ps::EnemyPower> EnemyPower;
   std::vector<MaterialPtr> MaterialC = std::vector<MaterialPtr>(4);  // the ball colours
-  TemplateRef characterCoin;
   TemplateRef SmokeParticle;      // at the hit point of a hit it survives
   TemplateRef TornadoParticle;    // under "Particle" at every hit
   TemplateRef SparkleParticle;    // under "Particle" at the last hit
   TemplateRef InitSmokeParticle;  // where it appears
-  TemplateRef ComboTextPrefab;
   ModeType Mode = ModeType::Normal;
-  SizeType Size = SizeType::S;
   // Fixed by the class; scaled by Size at the start step.
   int Coin = 1;
   float MoveSpeed = 5;
   float MoveAngle = 0;  // the heading it rolls on (yaw, degrees)
-  float PowerValue = 1;
-  float Power = 0;
   float WaitCnt = 0;  // seconds since it appeared
-  Handle<ps::SoundController> SoundController;
 
+  MouseBall() : Enemy(1) {}
   bool InDamageMode() const override { return Mode == ModeType::Damage; }
   void OnStart() override;
   void OnFrame() override;
@@ -46,34 +37,26 @@ class MouseBall : public Component, public EnemyHitTarget {
   static void Describe(TypeBuilder<MouseBall>& t);
 };
 
-class MouseBallZaco : public Component, public EnemyHitTarget {
+class MouseBallZaco : public Enemy {
  public:
+  // Its rig's renderer and animation player are the mouse's.
   using ModeType = EnemyModeType;
-  using SizeType = EnemySizeType;
 
-  EnemyRig rig;  // its renderer and animation player are the mouse's
   Handle<MeshRenderer> ball;
-  Handle<ps::Cat> Cat;
-  Handle<ps::EnemyPower> EnemyPower;
   std::vector<MaterialPtr> MaterialC = std::vector<MaterialPtr>(4);  // the ball colours
   MaterialPtr Material;   // the mouse while not damaged
   MaterialPtr MaterialD;  // the mouse during the damage routine
-  TemplateRef characterCoin;
   TemplateRef SmokeParticle;
   TemplateRef TornadoParticle;
   TemplateRef SparkleParticle;
   TemplateRef InitSmokeParticle;
-  TemplateRef ComboTextPrefab;
   ModeType Mode = ModeType::Normal;
-  SizeType Size = SizeType::S;
   int Coin = 2;
   float MoveSpeed = 5;
   float MoveAngle = 0;
-  float PowerValue = 4;
-  float Power = 0;
   float WaitCnt = 0;
-  Handle<ps::SoundController> SoundController;
 
+  MouseBallZaco() : Enemy(4) {}
   bool InDamageMode() const override { return Mode == ModeType::Damage; }
   void OnStart() override;
   void OnFrame() override;

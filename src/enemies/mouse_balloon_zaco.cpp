@@ -1,6 +1,7 @@
 #include "enemies/mouse_balloon_zaco.h"
 
 #include "core/params.h"
+#include "core/sound_controller.h"
 #include "platform/anim/tween.h"
 
 namespace ps {
@@ -9,14 +10,17 @@ namespace {
 constexpr const char* kFloat = "mouse_zaco_balloon";
 }  // namespace
 
+MouseBalloonZaco::MouseBalloonZaco()
+    : Walker({.coin = 2, .angle_speed = 5, .move_speed = 2, .power_value = 4}, {}) {}
+
 void MouseBalloonZaco::OnStart() {
   rig.Take(*this, "mouse_zaco/mouse_zaco_001", Material);
   if (Object* b = FindPart(*this, "mouse_balloon")) balloon = b->Get<MeshRenderer>();
   TakeColour(Params::BalloonColor, balloon.Get(), MaterialC);
   if (Object* mouse = FindPart(*this, "mouse_zaco")) rig.anim = mouse->Get<Animation>();
   if (Animation* a = rig.anim.Get()) a->Play(kFloat);
-  LinkScene(Cat, EnemyPower, SoundController);
-  StartBySize(*this);
+  LinkScene();
+  StartBySize();
   // Wherever it was put, it starts from the floor's height.
   Transform& t = transform();
   Position = vec3(t.Position().x, 0, t.Position().z);
@@ -38,8 +42,7 @@ void MouseBalloonZaco::OnFrame() {
   Position = t.Position();
   if (Power != 0) KeepUpright(t);
   if (DamageFlg == 0) return;
-  Mode = ModeType::Damage;
-  if (DamageFlg == 1) CountPawHit(ComboTextPrefab, t.Position() + vec3(0, t.LocalScale().y, 0));
+  EnterDamage();
   SetGravity(true);
   // The float ends here without its callback, and so does an unfinished pop-in.
   tween::StopAll(object());
@@ -47,13 +50,15 @@ void MouseBalloonZaco::OnFrame() {
 }
 
 Routine MouseBalloonZaco::coroutineDamage() {
-  // It falls while it spins; afterwards it climbs from where it is back to the top.
-  constexpr RiderLook kLook{.bar_factor = 0, .enemy_damage_sound = false, .carrier_sounds = true};
-  return RiderDamage(*this, balloon, kLook, [this] {
-    SetGravity(false);
-    Position = transform().Position();
-    Float(Position.y, kHigh, "GlideCallbackMoveUp");
-  });
+  // It falls while it spins.
+  return RiderDamage(balloon,
+                     {.bar_factor = 0, .enemy_damage_sound = false, .carrier_sounds = true});
+}
+
+void MouseBalloonZaco::Recovered() {
+  SetGravity(false);
+  Position = transform().Position();
+  Float(Position.y, kHigh, "GlideCallbackMoveUp");
 }
 
 void MouseBalloonZaco::ToMove(float value) {

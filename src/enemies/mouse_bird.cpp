@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "battle/cat.h"
 #include "battle/scene_links.h"
+#include "core/sound_controller.h"
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 #include "platform/physics/physics.h"
@@ -29,11 +31,15 @@ float FlatDistance(const vec3& a, const vec3& b) { return std::hypot(b.x - a.x, 
 
 // ---- MouseBird ----
 
+MouseBird::MouseBird()
+    : Walker({.coin = 4, .angle_speed = 5, .move_speed = 3, .power_value = 8},
+             {kFly, kFlySpeed, kDamage, 1.5f}) {}
+
 void MouseBird::OnStart() {
   rig.Take(*this, "mouse_bird_001", Material);
   rig.Play(kFly, kFlySpeed);
-  LinkScene(Cat, EnemyPower, SoundController);
-  StartBySize(*this);
+  LinkScene();
+  StartBySize();
   // It takes off from the ground.
   const vec3 at = transform().Position();
   Position = vec3(at.x, 0, at.z);
@@ -113,7 +119,7 @@ Routine MouseBird::coroutineMissile() {
 void MouseBird::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (SpinWhileDamaged(*this, dt)) return;
+  if (SpinWhileDamaged(dt)) return;
   if (WaitCnt >= 0.8f && !MissileNow) {
     HomingStep(t, rig.CatPosition(), dt * AngleSpeed, dt * MoveSpeed);
     Position = t.Position();
@@ -124,14 +130,11 @@ void MouseBird::OnFrame() {
     DamageFlg = 0;
     return;
   }
-  Mode = ModeType::Damage;
-  if (DamageFlg == 1) CountPawHit(ComboTextPrefab, t.Position() + vec3(0, t.LocalScale().y, 0));
+  EnterDamage();
   if (Rigidbody* b = rig.body.Get()) b->SetUseGravity(true);
   tween::StopAll(object());
   StartRoutine(coroutineDamage());
 }
-
-Routine MouseBird::coroutineDamage() { return WalkerDamage(*this, {kFly, kFlySpeed, kDamage, 1.5f}); }
 
 void MouseBird::Recovered() {
   // It flies on, rising from where the knock-back left it.

@@ -8,48 +8,20 @@
 // The bomb (MouseMissile) falls straight down and bursts in the frame after it touches a
 // wall, floor, stone, enemy object or the cat; its blast (MouseMissileAttack) grows and fades
 // for 0.5 s and hurts the cat that comes into it. Neither is a target.
-#include "battle/enemy_hit.h"
-#include "enemies/enemy_pattern.h"
+#include "enemies/walker.h"
 
 namespace ps {
 
-class MouseBird : public Component, public EnemyHitTarget {
+class MouseBird : public Walker {
  public:
-  using ModeType = EnemyModeType;
-  using SizeType = EnemySizeType;
-
-  EnemyRig rig;
-  Handle<ps::Cat> Cat;
-  Handle<ps::EnemyPower> EnemyPower;
-  MaterialPtr Material;   // the body while not damaged
-  MaterialPtr MaterialD;  // the body during the damage routine
   TemplateRef MouseMissile;  // the bomb a bomb run drops
-  TemplateRef characterCoin;
-  TemplateRef SmokeParticle;      // at the hit point of a hit it survives
-  TemplateRef TornadoParticle;    // under "Particle" at every hit
-  TemplateRef SparkleParticle;    // under "Particle" at the last hit
-  TemplateRef InitSmokeParticle;  // where it appears
-  TemplateRef ComboTextPrefab;
-  ModeType Mode = ModeType::Normal;
-  SizeType Size = SizeType::S;
-  // Fixed by the class; scaled by Size at the start step.
-  int Coin = 4;
-  float AngleSpeed = 5;
-  float MoveSpeed = 3;
-  float PowerValue = 8;
-  float Power = 0;
-  vec3 Position{0};   // where it flies: ground point and the bob's height
-  float WaitCnt = 0;  // seconds since it appeared
+  vec3 Position{0};          // where it flies: ground point and the bob's height
   bool MissileNow = false;
-  Handle<ps::SoundController> SoundController;
 
-  bool InDamageMode() const override { return Mode == ModeType::Damage; }
+  MouseBird();
   void OnStart() override;
   void OnFrame() override;
-  Routine coroutineDamage();
   Routine coroutineMissile();
-  // The end of the damage routine of a hit it survived: gravity off, up to the top again.
-  void Recovered();
   // The height of the bob.
   void ToMove(float value);
   // The top of a bob: a bomb run when right over a cat that is not hurt, else down again.
@@ -59,6 +31,8 @@ class MouseBird : public Component, public EnemyHitTarget {
   static void Describe(TypeBuilder<MouseBird>& t);
 
  private:
+  // After a hit it survived: gravity off, up to the top again.
+  void Recovered() override;
   // A bob from one height to another, ending at the top (`up`) or the bottom.
   void Bob(float from, float to, bool up);
   void Still();

@@ -2,6 +2,7 @@
 
 #include "battle/scene_links.h"
 #include "core/params.h"
+#include "core/sound_controller.h"
 #include "platform/anim/tween.h"
 #include "platform/scene/world.h"
 
@@ -22,7 +23,7 @@ void MouseBox::OnStart() {
            static_cast<size_t>(colour) < MaterialC.size() ? MaterialC[colour] : nullptr,
            /*with_body=*/false);
   rig.Play(kTurn);
-  LinkScene(Cat, EnemyPower, SoundController);
+  LinkScene();
   PowerValue *= PowerFactor(Size);
   Power = PowerValue;
   BoxBody = object().Find("mouse_box");
@@ -46,7 +47,7 @@ void MouseBox::OnFrame() {
   tween::StopAll(object());
   Mode = ModeType::Damage;
   if (DamageFlg == 1)
-    CountPawHit(ComboTextPrefab, t.Position() + vec3(0, SizeScale(Size) * 2 + 0.4f, 0));
+    CountPawHit(t.Position() + vec3(0, SizeScale(Size) * 2 + 0.4f, 0));
   StartRoutine(coroutineDamage());
 }
 
@@ -55,13 +56,12 @@ Routine MouseBox::coroutineDamage() {
   if (auto* sound = SoundController.Get()) sound->SeBoxDamagePlay();
   const bool alive = Power > 0;
   if (alive) {
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, 2 * SizeScale(Size), 0), PowerValue, Power);
+    ShowPower(2);
     tween::ValueTo(object(), 1.1f, 1.15f,
                    {.time = 0.1f, .ease = "easeInOutQuad", .on_update = "ToScale",
                     .on_complete = "GlideCallbackScale1"});
   } else {
-    if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
+    DisablePower();
     if (auto* collider = object().Get<Collider>()) collider->SetEnabled(false);
     rig.Play(kOpen);
     rig.RemoveShadow();

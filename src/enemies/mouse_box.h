@@ -9,32 +9,23 @@
 // hops out spinning, counts as a target, pays its coin after 1 s and goes; nothing can hit it.
 #include <vector>
 
-#include "battle/enemy_hit.h"
-#include "enemies/enemy_pattern.h"
+#include "enemies/enemy.h"
 
 namespace ps {
 
-class MouseBox : public Component, public EnemyHitTarget {
+class MouseBox : public Enemy {
  public:
   using ModeType = EnemyModeType;
-  using SizeType = EnemySizeType;
+  // Its characterCoin is the content, released as it is (its value untouched).
 
-  EnemyRig rig;
-  Handle<ps::Cat> Cat;
-  Handle<ps::EnemyPower> EnemyPower;
   Handle<Object> BoxBody;  // child "mouse_box": the part the squash scales
   std::vector<MaterialPtr> MaterialC = std::vector<MaterialPtr>(4);  // the four colours
-  TemplateRef characterCoin;      // the content, released as it is (its value untouched)
   TemplateRef SmokeParticle;      // half way to the cat at every hit
   TemplateRef RingParticle;       // under "Particle" at every hit
   TemplateRef InitSmokeParticle;  // where it appears
-  TemplateRef ComboTextPrefab;
   ModeType Mode = ModeType::Normal;
-  SizeType Size = SizeType::S;
-  float PowerValue = 8;  // scaled by Size at the start step
-  float Power = 0;
-  Handle<ps::SoundController> SoundController;
 
+  MouseBox() : Enemy(8) {}
   bool InDamageMode() const override { return Mode == ModeType::Damage; }
   void OnStart() override;
   void OnFrame() override;

@@ -1,5 +1,6 @@
 #include "enemies/mouse_daruma.h"
 
+#include "core/sound_controller.h"
 #include "platform/anim/tween.h"
 #include "platform/base/log.h"
 
@@ -22,7 +23,7 @@ void MouseDaruma::OnStart() {
   DamageModel = FindPart(*this, kDamageModel);
   // The tower itself stands without a body; the one flung at the fall is the damage model's.
   rig.Take(*this, std::string(kStack) + "/" + kBlockNames[0], Material, /*with_body=*/false);
-  LinkScene(Cat, EnemyPower, SoundController);
+  LinkScene();
   PowerValue *= PowerFactor(Size);
   Coin *= CoinFactor(Size);
   Power = PowerValue;
@@ -58,7 +59,7 @@ void MouseDaruma::OnFrame() {
   tween::StopAll(object());
   Mode = ModeType::Damage;
   if (DamageFlg == 1)
-    CountPawHit(ComboTextPrefab, t.Position() + vec3(0, SizeScale(Size) * 1.5f + 0.4f, 0));
+    CountPawHit(t.Position() + vec3(0, SizeScale(Size) * 1.5f + 0.4f, 0));
   StartRoutine(coroutineDamage());
 }
 
@@ -112,8 +113,7 @@ void MouseDaruma::Closing() {
   if (sound) sound->SeDarumaDamagePlay();
   const Transform& t = transform();
   if (Power > 0) {
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, 1.5f * SizeScale(Size), 0), PowerValue, Power);
+    ShowPower(1.5f);
     if (sound) sound->SeMouseDamagePlay();
     const Object* cat = rig.cat.Get();
     const vec3 cat_forward = cat ? cat->transform().Forward() : vec3(0);
@@ -124,7 +124,7 @@ void MouseDaruma::Closing() {
     return;
   }
   // The fall: the stack gives way to the loose head, flung up and away from the cat.
-  if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
+  DisablePower();
   if (sound) {
     sound->SeMouseDiePlay();
     sound->SeEnemyTornadoPlay();

@@ -7,46 +7,37 @@
 // hits it through the stack child "MouseDarumaMain"; touching it does not hurt.
 #include <array>
 
-#include "battle/enemy_hit.h"
-#include "enemies/enemy_pattern.h"
+#include "enemies/enemy.h"
 
 namespace ps {
 
-class MouseDaruma : public Component, public EnemyHitTarget {
+class MouseDaruma : public Enemy {
  public:
   using ModeType = EnemyModeType;
-  using SizeType = EnemySizeType;
   static constexpr int kBlockCount = 5;
 
-  // Its body is the damage model's, the renderer the head's (the only material swapped),
-  // "Particle" the root's; the fall has an anchor of its own.
-  EnemyRig rig;
-  Handle<ps::Cat> Cat;
-  Handle<ps::EnemyPower> EnemyPower;
+  // PowerValue is that of one block, Power what is left in the current one. Its rig's body
+  // is the damage model's, the renderer the head's (the only material swapped), "Particle"
+  // the root's; the fall has an anchor of its own.
   Handle<Object> FallAnchor;  // "MouseDarumaDamage/Particle": the fall's effects and the coin
   MaterialPtr Material;       // the head while not damaged
   MaterialPtr MaterialD;      // the head after a hit, until its squash or drop ends
-  TemplateRef characterCoin;
   TemplateRef SmokeParticle;      // half way to the cat at every hit it stands
   TemplateRef TornadoParticle;    // under the fall anchor at the fall
   TemplateRef RingParticle;       // under "Particle" at every hit it stands
   TemplateRef SparkleParticle;    // under the fall anchor at the fall
   TemplateRef InitSmokeParticle;  // where it appears
-  TemplateRef ComboTextPrefab;
   Handle<Object> Stack;  // "MouseDarumaMain"
   // [0] the head, [1..4] "mouse_daruma_body00".."03"; blocks[PowerCnt - 1] is the current one.
   std::array<Handle<Object>, kBlockCount> Blocks;
   Handle<Object> DamageModel;  // "MouseDarumaDamage", shown in place of the stack at the fall
   ModeType Mode = ModeType::Normal;
-  SizeType Size = SizeType::S;
   // Fixed by the class; scaled by Size at the start step.
   int Coin = 5;
-  float PowerValue = 6;  // of one block
-  float Power = 6;       // left in the current block
   int PowerCnt = kBlockCount;
   bool MoveNow = false;  // the stack is dropping after a knock-out
-  Handle<ps::SoundController> SoundController;
 
+  MouseDaruma() : Enemy(6, 6) {}
   bool InDamageMode() const override { return Mode == ModeType::Damage; }
   void OnStart() override;
   void OnFrame() override;

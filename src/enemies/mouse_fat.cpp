@@ -4,17 +4,43 @@
 #include <string_view>
 
 #include "battle/scene_links.h"
+#include "core/sound_controller.h"
 
 namespace ps {
 
+namespace {
+
+constexpr BossLook kFat{
+    .body = "mouse_fat_001",
+    .walk = {"mouse_fat_walk", "mouse_fat_walk", "mouse_fat_walk"},
+    .walk_speed = 1.5f,
+    .attack = {"mouse_fat_attack00", "mouse_fat_attack01", "mouse_fat_attack02"},
+    .attack_speed = 1,
+    .damage = "mouse_fat_damage",
+    .idle = "mouse_fat_wait",
+    .idle_seconds = 2,
+    .attack_distance = {7.5f, 8.5f, 9.5f},
+    .smoke_extra = 1,
+    .effect_scale = 2,
+    .bar_factor = 3.3f,
+    .idle_sound = nullptr,
+    .damage_sound = &SoundController::SeFatDamagePlay,
+    .die_sound = &SoundController::SeFatDiePlay,
+    .volume_through_attack = false,
+};
+
+}  // namespace
+
+MouseFat::MouseFat() : Boss(kFat, {.angle_speed = 8, .move_speed = 2.5f, .power_value = 20}) {}
+
 Routine MouseFat::coroutineAttackEffect() {
-  boss::Sound(*this, &ps::SoundController::SeFatAttack1Play);
+  PlaySound(&ps::SoundController::SeFatAttack1Play);
   co_await WaitSeconds(0.8);
   if (Mode == ModeType::Damage) co_return;
   if (Rigidbody* b = rig.body.Get()) b->AddForce(transform().Up() * 13.0f, ForceMode::VelocityChange);
   co_await WaitSeconds(1.3);
   if (Mode == ModeType::Damage) co_return;
-  boss::Sound(*this, &ps::SoundController::SeFatAttack2Play);
+  PlaySound(&ps::SoundController::SeFatAttack2Play);
   rig.EffectUnderAnchor(AttckParticle);
   SendWaves();
 }
@@ -34,6 +60,11 @@ void MouseFat::SendWaves() {
     wave->transform().SetEulerAngles(angles + vec3(0, 45.0f * static_cast<float>(i), 0));
     last_wave = wave;
   }
+}
+
+void MouseFat::Describe(TypeBuilder<MouseFat>& t) {
+  DescribeEnemy(t);
+  t.Field("AttckPrefab", &MouseFat::AttckPrefab);
 }
 
 // ---- MouseFatAttack ----
@@ -92,8 +123,8 @@ Routine MouseFatAttack::coroutineDestroy() {
 
 void MouseFatAttack::Describe(TypeBuilder<MouseFatAttack>& t) {
   t.Field("SmokeParticle", &MouseFatAttack::SmokeParticle)
-      .Field("RingParticle", &MouseFatAttack::RingParticle)
-      .Field("MoveSpeed", &MouseFatAttack::MoveSpeed);
+    .Field("RingParticle", &MouseFatAttack::RingParticle)
+    .Field("MoveSpeed", &MouseFatAttack::MoveSpeed);
 }
 
 }  // namespace ps

@@ -1,6 +1,7 @@
 #include "enemies/mouse_hoping_zaco.h"
 
 #include "core/params.h"
+#include "core/sound_controller.h"
 #include "platform/base/random.h"
 
 namespace ps {
@@ -11,6 +12,9 @@ constexpr const char* kJump = "mouse_zaco_hopping00";
 constexpr const char* kFall = "mouse_zaco_hopping01";
 }  // namespace
 
+MouseHopingZaco::MouseHopingZaco()
+    : Walker({.coin = 3, .angle_speed = 40, .move_speed = 2, .power_value = 6}, {}) {}
+
 void MouseHopingZaco::OnStart() {
   rig.Take(*this, "mouse_zaco/mouse_zaco_001", Material);
   if (Object* t = FindPart(*this, "mouse_hoping/mouse_hoping_001")) toy = t->Get<MeshRenderer>();
@@ -19,15 +23,15 @@ void MouseHopingZaco::OnStart() {
   if (Animation* a = toy_anim.Get()) a->SetSpeed(kToyJump, 1.5f);
   if (Object* mouse = FindPart(*this, "mouse_zaco")) rig.anim = mouse->Get<Animation>();
   rig.Play(kFall);
-  LinkScene(Cat, EnemyPower, SoundController);
-  StartBySize(*this);
+  LinkScene();
+  StartBySize();
   Posision = transform().Position();
 }
 
 void MouseHopingZaco::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (SpinWhileDamaged(*this, dt)) return;
+  if (SpinWhileDamaged(dt)) return;
   if (WaitCnt >= 0.8f) t.SetPosition(t.Position() + t.Forward() * (dt * MoveSpeed));
   // Its own colliders are no ground: the ray would start inside them.
   if (Physics::Raycast(t.Position(), vec3(0, -1, 0), kGroundRay, nullptr, kDefaultRaycastLayers,
@@ -39,8 +43,7 @@ void MouseHopingZaco::OnFrame() {
   }
   if (Power != 0) KeepUpright(t);
   if (DamageFlg != 0) {
-    Mode = ModeType::Damage;
-    if (DamageFlg == 1) CountPawHit(ComboTextPrefab, t.Position() + vec3(0, t.LocalScale().y, 0));
+    EnterDamage();
     StartRoutine(coroutineDamage());
   }
   Posision = t.Position();
@@ -65,9 +68,7 @@ void MouseHopingZaco::Jump(float dt) {
 
 Routine MouseHopingZaco::coroutineDamage() {
   // The clips go on as they were.
-  constexpr RiderLook kLook{
-      .bar_factor = 0.2f, .enemy_damage_sound = true, .carrier_sounds = false};
-  return RiderDamage(*this, toy, kLook, [] {});
+  return RiderDamage(toy, {.bar_factor = 0.2f, .enemy_damage_sound = true, .carrier_sounds = false});
 }
 
 void MouseHopingZaco::Describe(TypeBuilder<MouseHopingZaco>& t) { DescribeEnemy(t); }

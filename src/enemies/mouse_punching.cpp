@@ -1,5 +1,7 @@
 #include "enemies/mouse_punching.h"
 
+#include "core/sound_controller.h"
+
 namespace ps {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr const char* kDamage = "mouse_punching_damage";
 void MousePunching::OnStart() {
   rig.Take(*this, "mouse_punching_001", Material);
   rig.Play(kWait);
-  LinkScene(Cat, EnemyPower, SoundController);
+  LinkScene();
   PowerValue *= PowerFactor(Size);
   Coin *= CoinFactor(Size);
   Power = PowerValue;
@@ -43,7 +45,7 @@ void MousePunching::OnFrame() {
   }
   Mode = ModeType::Damage;
   if (DamageFlg == 1)
-    CountPawHit(ComboTextPrefab, t.Position() + vec3(0, SizeScale(Size) * 2 + 0.4f, 0));
+    CountPawHit(t.Position() + vec3(0, SizeScale(Size) * 2 + 0.4f, 0));
   StartRoutine(coroutineDamage());
 }
 
@@ -55,8 +57,7 @@ Routine MousePunching::coroutineDamage() {
   if (sound) sound->SePunchingDamagePlay();
   if (Power > 0) {
     if (sound) sound->SeMouseDamagePlay();
-    if (auto* bar = EnemyPower.Get())
-      bar->ShowPower(&object(), vec3(0, 2 * SizeScale(Size), 0), PowerValue, Power);
+    ShowPower(2);
     rig.EffectAt(SmokeParticle, rig.HitPoint());
     rig.EffectUnderAnchor(RingParticle);
     // No knock-back and no wait: the next hit counts from the next frame on.
@@ -64,7 +65,7 @@ Routine MousePunching::coroutineDamage() {
     DamageFlg = 0;
     co_return;
   }
-  if (auto* bar = EnemyPower.Get()) bar->DisablePower(&object());
+  DisablePower();
   if (sound) {
     sound->SeMouseDiePlay();
     sound->SeEnemyTornadoPlay();

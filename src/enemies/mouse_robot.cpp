@@ -1,6 +1,33 @@
 #include "enemies/mouse_robot.h"
 
+#include "core/sound_controller.h"
+
 namespace ps {
+
+namespace {
+
+constexpr BossLook kRobot{
+    .body = "mouse_robot_001",
+    .walk = {"mouse_robot_walk00", "mouse_robot_walk01", "mouse_robot_walk02"},
+    .walk_speed = 1,
+    .attack = {"mouse_robot_attack00", "mouse_robot_attack01", "mouse_robot_attack02"},
+    .attack_speed = 1.5f,
+    .damage = "mouse_robot_damage",
+    .idle = "mouse_robot_wait",
+    .idle_seconds = 2,
+    .attack_distance = {5.5f, 6.5f, 7.5f},
+    .smoke_extra = 0.5f,
+    .effect_scale = 1.5f,
+    .bar_factor = 3.3f,
+    .idle_sound = &SoundController::SeRobotWaitPlay,
+    .damage_sound = &SoundController::SeRobotDamagePlay,
+    .die_sound = &SoundController::SeRobotDiePlay,
+    .volume_through_attack = false,
+};
+
+}  // namespace
+
+MouseRobot::MouseRobot() : Boss(kRobot, {.angle_speed = 8, .move_speed = 3.5f, .power_value = 15}) {}
 
 void MouseRobot::FindParts() {
   attack_volume = FindPart(*this, "MouseRobotAttack");
@@ -13,11 +40,11 @@ void MouseRobot::AttackVolume(bool on) {
 }
 
 Routine MouseRobot::coroutineAttackEffect() {
-  boss::Sound(*this, &ps::SoundController::SeRobotWaitPlay);
+  PlaySound(&ps::SoundController::SeRobotWaitPlay);
   co_await WaitSeconds(0.8);
-  boss::Sound(*this, &ps::SoundController::SeRobotAttackPlay);
+  PlaySound(&ps::SoundController::SeRobotAttackPlay);
   if (Mode == ModeType::Damage) co_return;
-  if (rig.Playing(boss::AttackClip(*this))) {
+  if (rig.Playing(AttackClip())) {
     rig.EffectUnder(AttckParticle, anchor2.Get());
     rig.EffectUnder(AttckParticle, anchor3.Get());
   }
@@ -28,5 +55,7 @@ Routine MouseRobot::coroutineAttackEffect() {
   co_await WaitSeconds(0.2);
   AttackVolume(false);
 }
+
+void MouseRobot::Describe(TypeBuilder<MouseRobot>& t) { DescribeEnemy(t); }
 
 }  // namespace ps

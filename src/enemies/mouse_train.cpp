@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/sound_controller.h"
 #include "platform/base/log.h"
 #include "platform/scene/world.h"
 
@@ -15,9 +16,14 @@ constexpr const char* kDamage = "mouse_train_damage";
 
 // ---- MouseTrain ----
 
+// It steers by its waypoint, not by a turn speed.
+MouseTrain::MouseTrain()
+    : Walker({.coin = 1, .angle_speed = 0, .move_speed = 8, .power_value = 2},
+             {kWalk, 1.5f, kDamage, 1}) {}
+
 void MouseTrain::OnStart() {
   rig.Take(*this, "mouse_train_001", Material);
-  LinkScene(Cat, EnemyPower, SoundController);
+  LinkScene();
   rig.Play(kWalk, 1.5f);
   PowerValue *= PowerFactor(Size);
   Coin *= CoinFactor(Size);
@@ -33,7 +39,7 @@ void MouseTrain::OnStart() {
 void MouseTrain::OnFrame() {
   const float dt = world().DeltaTime();
   Transform& t = transform();
-  if (SpinWhileDamaged(*this, dt)) return;
+  if (SpinWhileDamaged(dt)) return;
   if (WaitCnt >= 0.8f) {
     // Straight at the waypoint, whatever lies between; on the point itself it keeps its heading.
     if (Object* w = Waypoint.Get()) Face(t, w->transform().Position());
@@ -41,12 +47,9 @@ void MouseTrain::OnFrame() {
   }
   if (Power != 0) KeepUpright(t);
   if (DamageFlg == 0) return;
-  Mode = ModeType::Damage;
-  if (DamageFlg == 1) CountPawHit(ComboTextPrefab, t.Position() + vec3(0, t.LocalScale().y, 0));
+  EnterDamage();
   StartRoutine(coroutineDamage());
 }
-
-Routine MouseTrain::coroutineDamage() { return WalkerDamage(*this, {kWalk, 1.5f, kDamage, 1}); }
 
 void MouseTrain::Describe(TypeBuilder<MouseTrain>& t) { DescribeEnemy(t); }
 

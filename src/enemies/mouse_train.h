@@ -9,42 +9,17 @@
 // The ring holds its cars by weak handles, so a car knocked out leaves an empty slot.
 #include <array>
 
-#include "battle/enemy_hit.h"
-#include "enemies/enemy_pattern.h"
+#include "enemies/walker.h"
 
 namespace ps {
 
-class MouseTrain : public Component, public EnemyHitTarget {
+class MouseTrain : public Walker {
  public:
-  using ModeType = EnemyModeType;
-  using SizeType = EnemySizeType;
-
-  EnemyRig rig;
-  Handle<ps::Cat> Cat;
   Handle<Object> Waypoint;  // set by the ring: the point the car heads for
-  Handle<ps::EnemyPower> EnemyPower;
-  MaterialPtr Material;   // the body while not damaged
-  MaterialPtr MaterialD;  // the body during the damage routine
-  TemplateRef characterCoin;
-  TemplateRef SmokeParticle;
-  TemplateRef TornadoParticle;
-  TemplateRef SparkleParticle;
-  TemplateRef InitSmokeParticle;
-  TemplateRef ComboTextPrefab;
-  ModeType Mode = ModeType::Normal;
-  SizeType Size = SizeType::S;
-  // Fixed by the class; scaled by Size at the start step.
-  int Coin = 1;
-  float MoveSpeed = 8;
-  float PowerValue = 2;
-  float Power = 0;
-  float WaitCnt = 0;  // seconds since it appeared
-  Handle<ps::SoundController> SoundController;
 
-  bool InDamageMode() const override { return Mode == ModeType::Damage; }
+  MouseTrain();
   void OnStart() override;
   void OnFrame() override;
-  Routine coroutineDamage();
   static void Describe(TypeBuilder<MouseTrain>& t);
 };
 

@@ -4,8 +4,8 @@
 //
 // May use battle/, core/ and the engine; nothing else builds on it.
 //
-// A kind is one component class (its own fields, start step, frame step and damage routine,
-// built from the pieces of enemy_pattern.h), registered here under its class name, and its
+// A kind is one component class derived from Enemy (enemy.h), Walker (walker.h) or Boss
+// (boss_pattern.h), holding its own fields and steps, registered here under its class name, and its
 // three templates "Prefabs/Enemy/<class><S|M|L>" whose root carries that name and the tag
 // "Enemy". tests/support/enemy_battle.h plays one against the real cat; once a kind exists,
 // the cat tests' stand-in for it derives from it (tests/support/cat_fixture.h, StandInFor).

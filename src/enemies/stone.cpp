@@ -4,6 +4,7 @@
 #include <array>
 
 #include "battle/coin.h"
+#include "core/sound_controller.h"
 #include "platform/scene/world.h"
 
 namespace ps {
@@ -25,7 +26,7 @@ const Stone::TypeRow& Stone::Row(StoneType type) {
 
 void Stone::OnStart() {
   rig.Take(*this, "", nullptr);
-  LinkScene(Cat, EnemyPower, SoundController);
+  LinkScene();
   const TypeRow& row = Row(Type);
   PowerValue = row.power * PowerFactor(Size);
   Coin = row.coin * CoinFactor(Size);
@@ -51,20 +52,19 @@ void Stone::OnFrame() {
     return;
   }
   Mode = ModeType::Damage;
-  if (DamageFlg == 1) CountPawHit(ComboTextPrefab, t.Position() + vec3(0, Height() + 0.4f, 0));
+  if (DamageFlg == 1) CountPawHit(t.Position() + vec3(0, Height() + 0.4f, 0));
   StartRoutine(coroutineDamage());
 }
 
 Routine Stone::coroutineDamage() {
   Power = AfterHit(Power, DamageFlg);
   ps::SoundController* sound = SoundController.Get();
-  ps::EnemyPower* bar = EnemyPower.Get();
   const bool alive = Power > 0;
   if (alive) {
-    if (bar) bar->ShowPower(&object(), vec3(0, Height(), 0), PowerValue, Power);
+    ShowPower(Row(Type).height);
     if (sound) sound->SeStoneDamagePlay();
   } else {
-    if (bar) bar->DisablePower(&object());
+    DisablePower();
     if (sound) sound->SeStoneDiePlay();
     rig.RemoveShadow();
   }

@@ -3,15 +3,13 @@
 // letter). Room templates and boxes bring stones in; no wave does. It hops straight up as it
 // appears and falls back, never moves sideways, takes no hit in its first 0.3 s, and breaks
 // for a coin of 10 x (type + 1) x the size's coin factor. Touching it never hurts.
-#include "battle/enemy_hit.h"
-#include "enemies/enemy_pattern.h"
+#include "enemies/enemy.h"
 
 namespace ps {
 
-class Stone : public Component, public EnemyHitTarget {
+class Stone : public Enemy {
  public:
   using ModeType = EnemyModeType;
-  using SizeType = EnemySizeType;
   enum class StoneType { A = 0, B = 1, C = 2, D = 3 };
 
   // By type: hit points and coins before the size, the height factor of the health bar and
@@ -24,24 +22,16 @@ class Stone : public Component, public EnemyHitTarget {
   };
   static const TypeRow& Row(StoneType type);
 
-  EnemyRig rig;
-  Handle<ps::Cat> Cat;
-  Handle<ps::EnemyPower> EnemyPower;
-  TemplateRef characterCoin;
   TemplateRef SmokeParticle1;  // at the hit point of a hit it survives
   TemplateRef SmokeParticle2;  // where it breaks
   TemplateRef RingParticle;    // at every hit
-  TemplateRef ComboTextPrefab;
   ModeType Mode = ModeType::Normal;
-  SizeType Size = SizeType::S;
   StoneType Type = StoneType::A;
   int Coin = 0;
-  float PowerValue = 2;
-  float Power = 2;
   vec3 Position{0};        // x and z stay where it appeared
   float MutekiTime = 0;    // seconds since it appeared: hits before 0.3 s are lost
-  Handle<ps::SoundController> SoundController;
 
+  Stone() : Enemy(2, 2) {}  // the type's hit points from the start step on
   bool InDamageMode() const override { return Mode == ModeType::Damage; }
   void OnStart() override;
   void OnFrame() override;

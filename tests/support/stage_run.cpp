@@ -216,6 +216,7 @@ std::string Summary(const StageReport& r) {
   s += when;
   if (!r.stuck_reason.empty()) s += ", " + r.stuck_reason;
   if (r.continues) s += ", " + std::to_string(r.continues) + " continues";
+  s += ", " + std::to_string(r.coins) + " coins";
   if (r.outcome != ScriptedPlayer::Outcome::Cleared) {
     s += ", " + std::to_string(r.targets) + " targets left";
     for (size_t i = 0; i < r.targets_left.size() && i < 5; ++i)

@@ -73,7 +73,8 @@ StageReport PlayStage(const StageRun& run);
 // The folder a replay's save goes to: "replays/Stage03.replay" -> "replays/Stage03.save",
 // another name gets ".save" added.
 std::string ReplaySaveFolder(const std::string& replay);
-// One line: what was played and how it ended, with the room, the frame and what is left.
+// One line: what was played and how it ended, with the room, the frame, the coins and what
+// is left.
 std::string Summary(const StageReport& report);
 // How to play a recorded run again, for a message: its replay, the save it started from and
 // the program's command line.

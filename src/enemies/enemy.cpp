@@ -1,0 +1,28 @@
+#include "enemies/enemy.h"
+
+#include "battle/cat.h"
+#include "battle/combo.h"
+#include "battle/enemy_power.h"
+#include "battle/scene_links.h"
+#include "core/sound_controller.h"
+
+namespace ps {
+
+void Enemy::LinkScene() {
+  Cat = FindOnObject<ps::Cat>("Cat", "enemy");
+  EnemyPower = ps::EnemyPower::Find();
+  SoundController = FindOnObject<ps::SoundController>("SoundController", "enemy");
+}
+
+void Enemy::CountPawHit(const vec3& at) const { combo::CountPawHit(ComboTextPrefab, at); }
+
+void Enemy::ShowPower(float bar_factor) {
+  if (ps::EnemyPower* bar = EnemyPower.Get())
+    bar->ShowPower(&object(), vec3(0, bar_factor * SizeScale(Size), 0), PowerValue, Power);
+}
+
+void Enemy::DisablePower() {
+  if (ps::EnemyPower* bar = EnemyPower.Get()) bar->DisablePower(&object());
+}
+
+}  // namespace ps
