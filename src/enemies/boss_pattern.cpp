@@ -149,15 +149,10 @@ Routine Boss::coroutineWalk() {
 }
 
 Routine Boss::coroutineDamage() {
-  Power = AfterHit(Power, DamageFlg);
+  TakeHit();
   DamageLook(true);
   rig.Play(look_.damage);
   rig.FaceCat();
-  ps::SoundController* sound = Sound();
-  if (sound) {
-    sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
   const bool alive = Power > 0;
   if (alive) {
     ShowPower(look_.bar_factor);

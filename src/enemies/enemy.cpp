@@ -21,6 +21,16 @@ void Enemy::ShowPower(float bar_factor) {
     bar->ShowPower(&object(), vec3(0, bar_factor * SizeScale(Size), 0), PowerValue, Power);
 }
 
+ps::SoundController* Enemy::TakeHit(bool enemy_damage_sound) {
+  Power = AfterHit(Power, DamageFlg);
+  ps::SoundController* sound = Sound();
+  if (sound) {
+    if (enemy_damage_sound) sound->SeEnemyDamagePlay();
+    sound->SeEnemyTornadoPlay();
+  }
+  return sound;
+}
+
 void Enemy::DisablePower() {
   if (ps::EnemyPower* bar = EnemyPower.Get()) bar->DisablePower(&object());
 }

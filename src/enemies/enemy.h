@@ -45,6 +45,9 @@ class Enemy : public Component, public EnemyHitTarget {
   void DisablePower();
   // The scene's sound controller, or nullptr.
   ps::SoundController* Sound() const { return SoundController.Get(); }
+  // The hit's cost off Power and the sounds of an enemy hit (SeEnemyDamagePlay unless told
+  // otherwise, SeEnemyTornadoPlay); the sound controller, or nullptr.
+  ps::SoundController* TakeHit(bool enemy_damage_sound = true);
 
  protected:
   explicit Enemy(float power_value, float power = 0) : PowerValue(power_value), Power(power) {}
@@ -57,18 +60,10 @@ class Enemy : public Component, public EnemyHitTarget {
 template <typename T>
 void DescribeEnemy(TypeBuilder<T>& t);
 
-namespace detail {
-// A field of T or of one of its bases.
-template <typename T, typename F, typename B>
-void EnemyField(TypeBuilder<T>& t, const char* name, F B::*member) {
-  t.Field(name, static_cast<F T::*>(member));
-}
-}  // namespace detail
-
 template <typename T>
 void DescribeEnemy(TypeBuilder<T>& t) {
 #define PS_ENEMY_FIELD(name) \
-  if constexpr (requires { &T::name; }) detail::EnemyField(t, #name, &T::name)
+  if constexpr (requires { &T::name; }) t.Field(#name, &T::name)
   PS_ENEMY_FIELD(Mode);
   PS_ENEMY_FIELD(Size);
   PS_ENEMY_FIELD(Material);

@@ -42,15 +42,10 @@ void Walker::EnterDamage() {
 }
 
 Routine Walker::WalkerDamage() {
-  Power = AfterHit(Power, DamageFlg);
+  ps::SoundController* sound = TakeHit();
   rig.SetMaterial(MaterialD);
   rig.Play(look_.damage);
   rig.FaceCat();
-  ps::SoundController* sound = Sound();
-  if (sound) {
-    sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
   const bool alive = Power > 0;
   if (alive) {
     ShowPower(look_.bar_factor);
@@ -78,14 +73,9 @@ Routine Walker::WalkerDamage() {
 }
 
 Routine Walker::RiderDamage(Handle<MeshRenderer> carrier, RiderLook look) {
-  Power = AfterHit(Power, DamageFlg);
+  ps::SoundController* sound = TakeHit(look.enemy_damage_sound);
   rig.SetMaterial(MaterialD);
   rig.FaceCat();
-  ps::SoundController* sound = Sound();
-  if (sound) {
-    if (look.enemy_damage_sound) sound->SeEnemyDamagePlay();
-    sound->SeEnemyTornadoPlay();
-  }
   const bool alive = Power > 0;
   if (alive) {
     ShowPower(look.bar_factor);
