@@ -54,12 +54,12 @@ HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more) {
   return o;
 }
 
-Object* BuildFixtureEnemy(Harness& h, const std::string& name, const std::string& component,
-                          vec3 p, const std::string& tag, Object* parent) {
+Object* BuildFixtureEnemy(Harness& h, const std::string& name, const std::string& component, vec3 p,
+                          const std::string& tag, Object* parent) {
   Json comps = Json::array({{{"type", "BoxCollider"}, {"size", {0.8, 0.8, 0.8}}}});
   if (!component.empty()) comps.push_back({{"type", StandInType(component)}});
-  return h.Build({{"name", name}, {"tag", tag}, {"position", {p.x, p.y, p.z}}, {"components", comps}},
-                 parent);
+  return h.Build(
+      {{"name", name}, {"tag", tag}, {"position", {p.x, p.y, p.z}}, {"components", comps}}, parent);
 }
 
 EnemyHits HitsOf(Object& enemy) {

@@ -18,8 +18,8 @@
 #include "enemies/mouse_zaco.h"
 #include "enemies/stone.h"
 #include "platform/scene/reflect.h"
-#include "support/json_fwd.h"
 #include "support/harness.h"
+#include "support/json_fwd.h"
 
 namespace ps::test {
 
@@ -83,7 +83,8 @@ HarnessOptions WithFixtureEnemies(std::function<void(Registry&)> more = {});
 // An object named `name` at `position` with a static box collider (tag `tag`) and, unless
 // `component` is empty, the stand-in for that kind's class.
 Object* BuildFixtureEnemy(Harness& h, const std::string& name, const std::string& component,
-                          vec3 position, const std::string& tag = "Enemy", Object* parent = nullptr);
+                          vec3 position, const std::string& tag = "Enemy",
+                          Object* parent = nullptr);
 // The stand-in's hit counts, whatever its kind.
 struct EnemyHits {
   int paw = 0, special = 0;
