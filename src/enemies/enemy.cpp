@@ -31,6 +31,12 @@ ps::SoundController* Enemy::TakeHit(bool enemy_damage_sound) {
   return sound;
 }
 
+void Enemy::EnterStage(const TemplateRef& smoke) {
+  rig.EnterTargets();
+  DamageFlg = 0;
+  rig.Appear(smoke, SizeScale(Size));
+}
+
 void Enemy::DisablePower() {
   if (ps::EnemyPower* bar = EnemyPower.Get()) bar->DisablePower(&object());
 }

@@ -48,6 +48,8 @@ class Enemy : public Component, public EnemyHitTarget {
   // The hit's cost off Power and the sounds of an enemy hit (SeEnemyDamagePlay unless told
   // otherwise, SeEnemyTornadoPlay); the sound controller, or nullptr.
   ps::SoundController* TakeHit(bool enemy_damage_sound = true);
+  // Into the target count, unhit, and its pop-in with a puff of `smoke` at its size's scale.
+  void EnterStage(const TemplateRef& smoke);
 
  protected:
   explicit Enemy(float power_value, float power = 0) : PowerValue(power_value), Power(power) {}

@@ -34,9 +34,7 @@ void StartRolling(Ball& b) {
   b.Coin *= CoinFactor(b.Size);
   b.MoveSpeed *= SpeedFactor(b.Size);
   b.Power = b.PowerValue;
-  b.rig.EnterTargets();
-  b.DamageFlg = 0;
-  b.rig.Appear(b.InitSmokeParticle, SizeScale(b.Size));
+  b.EnterStage(b.InitSmokeParticle);
   b.MoveAngle = YawTowards(b.transform(), b.rig.CatPosition());
   b.transform().SetEulerAngles(vec3(0, b.MoveAngle, 0));
 }

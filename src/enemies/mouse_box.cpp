@@ -27,9 +27,7 @@ void MouseBox::OnStart() {
   PowerValue *= PowerFactor(Size);
   Power = PowerValue;
   BoxBody = object().Find("mouse_box");
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
+  EnterStage(InitSmokeParticle);
 }
 
 void MouseBox::OnFrame() {

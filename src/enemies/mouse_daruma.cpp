@@ -33,9 +33,7 @@ void MouseDaruma::OnStart() {
     if (!rig.body) LogError("daruma '" + self.Path() + "': its damage model has no body");
     d->SetActive(false);
   }
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
+  EnterStage(InitSmokeParticle);
   rig.FaceCat();
 }
 

@@ -16,9 +16,7 @@ void MousePunching::OnStart() {
   PowerValue *= PowerFactor(Size);
   Coin *= CoinFactor(Size);
   Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
+  EnterStage(InitSmokeParticle);
   rig.FaceCat();
   Position = transform().Position();
   if (Rigidbody* b = rig.body.Get()) b->SetUseGravity(false);

@@ -17,9 +17,7 @@ void Walker::StartBySize() {
   AngleSpeed *= SpeedFactor(Size);
   MoveSpeed *= SpeedFactor(Size);
   Power = PowerValue;
-  rig.EnterTargets();
-  DamageFlg = 0;
-  rig.Appear(InitSmokeParticle, SizeScale(Size));
+  EnterStage(InitSmokeParticle);
   rig.FaceCat();
 }
 
@@ -41,6 +39,17 @@ void Walker::EnterDamage() {
   }
 }
 
+void Walker::HitEffects(bool alive) {
+  rig.KnockBack();
+  if (alive) {
+    rig.EffectAt(SmokeParticle, rig.HitPoint());
+  } else {
+    rig.RemoveShadow();
+    rig.EffectUnderAnchor(SparkleParticle);
+  }
+  rig.EffectUnderAnchor(TornadoParticle);
+}
+
 Routine Walker::WalkerDamage() {
   ps::SoundController* sound = TakeHit();
   rig.SetMaterial(MaterialD);
@@ -50,16 +59,11 @@ Routine Walker::WalkerDamage() {
   if (alive) {
     ShowPower(look_.bar_factor);
     if (sound) sound->SeMouseDamagePlay();
-    rig.KnockBack();
-    rig.EffectAt(SmokeParticle, rig.HitPoint());
   } else {
     DisablePower();
     if (sound) sound->SeMouseDiePlay();
-    rig.KnockBack();
-    rig.RemoveShadow();
-    rig.EffectUnderAnchor(SparkleParticle);
   }
-  rig.EffectUnderAnchor(TornadoParticle);
+  HitEffects(alive);
   co_await WaitSeconds(1);
   if (alive) {
     Mode = ModeType::Normal;
@@ -83,8 +87,6 @@ Routine Walker::RiderDamage(Handle<MeshRenderer> carrier, RiderLook look) {
       if (look.carrier_sounds) sound->SeBallBalloonDamagePlay();
       sound->SeMouseDamagePlay();
     }
-    rig.KnockBack();
-    rig.EffectAt(SmokeParticle, rig.HitPoint());
   } else {
     DisablePower();
     if (MeshRenderer* r = carrier.Get()) r->SetEnabled(false);
@@ -93,11 +95,8 @@ Routine Walker::RiderDamage(Handle<MeshRenderer> carrier, RiderLook look) {
       if (look.carrier_sounds) sound->SeBallBalloonDiePlay();
       sound->SeMouseDiePlay();
     }
-    rig.KnockBack();
-    rig.RemoveShadow();
-    rig.EffectUnderAnchor(SparkleParticle);
   }
-  rig.EffectUnderAnchor(TornadoParticle);
+  HitEffects(alive);
   co_await WaitSeconds(1);
   if (alive) {
     rig.SetMaterial(Material);

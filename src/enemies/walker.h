@@ -93,6 +93,10 @@ class Walker : public Enemy {
   // material, Normal, DamageFlg 0, then Recovered(); else it drops its coin and goes.
   Routine RiderDamage(Handle<MeshRenderer> carrier, RiderLook look);
 
+  // The knock-back and the effects of a hit: smoke at the hit point of one survived, no
+  // shadow and the sparkle for the last; the whirl for both.
+  void HitEffects(bool alive);
+
   // What the kind does to go on after a hit it survived (a flyer takes off again).
   virtual void Recovered() {}
 
